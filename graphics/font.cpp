@@ -1,0 +1,16 @@
+// The font table and its loader.
+#include "graphics/graphics.h"
+#include "platform/dos_file.h"
+
+namespace graphics {
+
+tTextMassiv TextMassiv{};
+
+void InitText() {
+  platform::ReadOnlyFile file(kFontFileName);
+  for (auto& glyph : TextMassiv)
+    for (uint8_t& row : glyph) row = file.ReadByte();
+  file.Close();
+}
+
+}  // namespace graphics

@@ -1,0 +1,162 @@
+// The graphics unit: a 640 x 480 frame buffer of 16-bit 5:6:5 colour words in
+// ordinary memory, the drawing procedures that write into it, the presentation
+// that copies it to the emulated VBE adapter, and 8 x 16 bitmap text.
+//
+// Coordinates and channel values are 32-bit signed integers. Procedures whose
+// name begins with Draw (and DrawPutPixel, DrawHLine, DrawVLine, GetPixel) take
+// screen coordinates: x from 0 (left) to 639, y from 0 (top) to 479. The
+// clipping procedures take viewport coordinates, relative to (XLeft, YTop).
+// Arguments outside the documented limits never read or write outside the
+// frame buffer: pixels and spans that fall off the screen are cut or ignored.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+
+namespace graphics {
+
+inline constexpr int32_t kScreenWidth = 640;
+inline constexpr int32_t kScreenHeight = 480;
+
+// ---------------------------------------------------------------------------
+// Frame buffer and drawing state
+// ---------------------------------------------------------------------------
+
+// Colour word, 5:6:5:
+//   bit 15      11 10        5 4       0
+//      [ red 5  ][  green 6   ][ blue 5 ]
+using tColor = uint16_t;
+
+// 480 rows of 640 colour words, row-major with no gap: pixel (x, y) is
+// Buf[y][x], at byte offset y * 1280 + 2 * x, the layout of video memory in
+// mode 111h.
+using tBuf = std::array<std::array<tColor, kScreenWidth>, kScreenHeight>;
+
+// Packs three channels meant to lie in 0..31 into a colour word: the low 16
+// bits of r * 2048 + g * 64 + b. Green is shifted by 6, not 5, so all three
+// channels share the range 0..31 and bit 5 stays clear; the parts are added,
+// not masked, so an out-of-range channel carries into its neighbour.
+[[nodiscard]] constexpr tColor PackColor(int32_t r, int32_t g, int32_t b) noexcept {
+  // Unsigned arithmetic wraps modulo 2^32, which keeps the low 16 bits of the
+  // signed sum without overflow for any argument.
+  return static_cast<tColor>(static_cast<uint32_t>(r) * 2048u + static_cast<uint32_t>(g) * 64u +
+                             static_cast<uint32_t>(b));
+}
+static_assert(PackColor(31, 31, 31) == 0xFFDF, "white is FFDFh, not FFFFh");
+static_assert(PackColor(31, 31, 0) == 0xFFC0 && PackColor(0, 31, 0) == 0x07C0);
+static_assert(PackColor(0, 0, 32) == 0x0020 && PackColor(32, 0, 0) == 0x0000);
+
+alignas(64) extern tBuf Buf;  // the frame buffer; every pixel 0000h at start-up
+extern tColor CC;             // current drawing colour; FFC0h (yellow) at start-up
+extern tColor BC;             // background colour; 0000h (black) at start-up
+extern int16_t XLeft;         // viewport left edge, inclusive, screen coordinates; 0
+extern int16_t YTop;          // viewport top edge, inclusive; 0
+extern int16_t XRight;        // viewport right edge, inclusive; 639
+extern int16_t YBottom;       // viewport bottom edge, inclusive; 479
+
+// CC := PackColor(r, g, b).
+void SetColor(int32_t r, int32_t g, int32_t b) noexcept;
+// BC := PackColor(r, g, b).
+void SetBkColor(int32_t r, int32_t g, int32_t b) noexcept;
+// Sets the viewport to left x1, top y1, right x2, bottom y2 (inclusive, screen
+// coordinates), each truncated to its low 16 bits. An inverted viewport makes
+// the clipping procedures draw nothing; a viewport reaching off the screen
+// makes them draw only the part that lies on it.
+void SetViewport(int32_t x1, int32_t y1, int32_t x2, int32_t y2) noexcept;
+// Fills the whole frame buffer with BC, two pixels per 32-bit store.
+void ClearDevice() noexcept;
+
+[[nodiscard]] constexpr bool OnScreen(int32_t x, int32_t y) noexcept {
+  return static_cast<uint32_t>(x) < static_cast<uint32_t>(kScreenWidth) &&
+         static_cast<uint32_t>(y) < static_cast<uint32_t>(kScreenHeight);
+}
+
+// Buf[y][x] := CC; screen coordinates, column first. Off the screen: nothing.
+inline void DrawPutPixel(int32_t x, int32_t y) noexcept {
+  if (OnScreen(x, y)) Buf[static_cast<size_t>(y)][static_cast<size_t>(x)] = CC;
+}
+
+// Returns Buf[y][x]; screen coordinates, column first. Off the screen: 0000h.
+[[nodiscard]] inline tColor GetPixel(int32_t x, int32_t y) noexcept {
+  return OnScreen(x, y) ? Buf[static_cast<size_t>(y)][static_cast<size_t>(x)] : tColor{0};
+}
+
+// Buf[y][x1..x2] := CC, both ends included; row first, then the two columns.
+// The span is cut to the screen; x1 > x2 or a row off the screen draws nothing.
+void DrawHLine(int32_t y, int32_t x1, int32_t x2) noexcept;
+// Buf[y1..y2][x] := CC, both ends included; column first, then the two rows.
+// The span is cut to the screen; y1 > y2 or a column off the screen draws nothing.
+void DrawVLine(int32_t x, int32_t y1, int32_t y2) noexcept;
+
+// Puts every drawing default back as the unit starts with: BC black, CC
+// yellow, Buf cleared, text cursor (1, 1) in the drawing colours, viewport
+// the whole screen. The globals already hold these values when a program
+// starts; this is for programs and tests that want them again.
+void ResetDefaults() noexcept;
+
+// The unit's start-up as a program runs it first thing: ResetDefaults, then
+// InitText. A missing or unreadable font file stops the program.
+void StartGraphicsUnit();
+
+// ---------------------------------------------------------------------------
+// Video mode and frame presentation (the emulated VBE adapter)
+// ---------------------------------------------------------------------------
+
+// The adapter's 64 KB video window at A0000h as 32-bit words: a store to word j
+// lands in video memory at byte (window position * 65536) + 4 * j.
+using tScreen = std::array<int32_t, 16384>;
+
+// Switches the adapter to VBE mode 111h (640 x 480, 65,536 colours).
+void InitGraph();
+// Switches the adapter back to 80 x 25 colour text mode 03h.
+void CloseGraph();
+// Moves window A to position bank (in 64 KB units); a position outside video
+// memory is ignored.
+void SetBank(int16_t bank);
+// Returns at the start of the next vertical retrace.
+void Sync();
+// Fills the whole screen with BC after the retrace wait; Buf is unchanged.
+void ClearScreen();
+// Copies all of Buf to the screen after the retrace wait, one 64 KB window
+// position at a time (positions 0 to 9).
+void OutputToScreen();
+
+// ---------------------------------------------------------------------------
+// Lines, clipped lines, rectangles and outlines
+// ---------------------------------------------------------------------------
+
+// ---------------------------------------------------------------------------
+// Filled polygons
+// ---------------------------------------------------------------------------
+
+// ---------------------------------------------------------------------------
+// Bitmap font
+// ---------------------------------------------------------------------------
+
+// 256 glyphs of 16 row bytes, row 0 at the top, bit 7 the leftmost pixel.
+using tTextMassiv = std::array<std::array<uint8_t, 16>, 256>;
+
+extern tTextMassiv TextMassiv;  // the font table, filled by InitText
+
+// The file InitText reads, by its bare name in the current directory.
+inline constexpr const char* kFontFileName = "font.ftb";
+
+// Loads "font.ftb" from the current directory into TextMassiv: byte 16 * c + r
+// of the file is row r of glyph c; positions at or past the end of a short
+// file become 1Ah, bytes past 4096 are never read. A failed open, read or
+// close stops the program with the run-time error derived from the system's
+// error code (2 when the file is missing, 5 when access is denied or the name
+// is a directory).
+void InitText();
+
+// ---------------------------------------------------------------------------
+// Text cursor and writing
+// ---------------------------------------------------------------------------
+
+extern int32_t WhereX;       // text cursor column, 1 (left) to 80; 1 at start-up
+extern int32_t WhereY;       // text cursor row, 1 (top) to 30; 1 at start-up
+extern tColor ColorText;     // colour of a glyph's set pixels; FFC0h at start-up
+extern tColor ColorBgText;   // colour of a glyph's clear pixels; 0000h at start-up
+
+}  // namespace graphics

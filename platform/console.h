@@ -1,0 +1,19 @@
+// The console: standard input read as lines, and the keyboard of the window.
+#pragma once
+
+#include <string>
+
+namespace platform {
+
+// Reads one line from standard input (or typed in the window) and returns it
+// without its end. A line ends at LF, CR LF or CR; the end of input, or the
+// window being closed, ends it too and is no error. A failed read stops the
+// program with run-time error 100.
+std::string ReadLine();
+
+// Keys typed in the window, as the bytes they stand for ('\r' for Enter).
+void PushWindowKey(char key);
+// The window was closed: what is typed ends here.
+void CloseWindowKeyboard();
+
+}  // namespace platform

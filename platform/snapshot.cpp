@@ -1,0 +1,103 @@
+// PNG snapshots through libpng. The picture is written to a temporary file in
+// the target's folder and renamed over the target only when it is complete.
+#include "platform/snapshot.h"
+
+#include <png.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <csetjmp>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace platform {
+namespace {
+
+// 5 or 6 bits widened to 8 by repeating the top bits in the low ones, so that
+// 0 stays 0 and the largest value becomes 255.
+constexpr uint8_t Widen5(unsigned v) { return static_cast<uint8_t>((v << 3) | (v >> 2)); }
+constexpr uint8_t Widen6(unsigned v) { return static_cast<uint8_t>((v << 2) | (v >> 4)); }
+
+void RowToRgb(const uint16_t* pixels, uint8_t* rgb) {
+  for (int x = 0; x < kScreenWidth; ++x) {
+    const unsigned p = pixels[x];
+    *rgb++ = Widen5(p >> 11);
+    *rgb++ = Widen6((p >> 5) & 0x3F);
+    *rgb++ = Widen5(p & 0x1F);
+  }
+}
+
+// Encodes into an open file; false when libpng reports an error.
+bool EncodePng(std::FILE* file, std::span<const uint16_t, kScreenPixels> pixels, std::string& error) {
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  if (png == nullptr) {
+    error = "cannot start the PNG encoder";
+    return false;
+  }
+  png_infop info = png_create_info_struct(png);
+  static std::array<uint8_t, size_t{kScreenWidth} * 3> row;
+  if (info == nullptr || setjmp(png_jmpbuf(png))) {
+    png_destroy_write_struct(&png, &info);
+    error = "the PNG encoder failed";
+    return false;
+  }
+  png_init_io(png, file);
+  png_set_IHDR(png, info, kScreenWidth, kScreenHeight, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_write_info(png, info);
+  for (size_t y = 0; y < static_cast<size_t>(kScreenHeight); ++y) {
+    RowToRgb(pixels.data() + y * kScreenWidth, row.data());
+    png_write_row(png, row.data());
+  }
+  png_write_end(png, info);
+  png_destroy_write_struct(&png, &info);
+  return true;
+}
+
+}  // namespace
+
+bool WritePng(const std::string& path, std::span<const uint16_t, kScreenPixels> pixels, std::string& error) {
+  std::string temporary = path + ".XXXXXX";
+  const int fd = ::mkstemp(temporary.data());
+  if (fd < 0) {
+    error = "cannot create " + temporary + ": " + std::strerror(errno);
+    return false;
+  }
+  static_cast<void>(::fchmod(fd, 0644));  // mkstemp makes the file private
+  std::FILE* file = ::fdopen(fd, "wb");
+  if (file == nullptr) {
+    error = std::string("cannot write: ") + std::strerror(errno);
+    ::close(fd);
+    ::unlink(temporary.c_str());
+    return false;
+  }
+  bool ok = EncodePng(file, pixels, error);
+  if (std::fflush(file) != 0 || ::fsync(fd) != 0) {
+    if (ok) error = "cannot write " + temporary + ": " + std::strerror(errno);
+    ok = false;
+  }
+  if (std::fclose(file) != 0 && ok) {
+    error = "cannot write " + temporary + ": " + std::strerror(errno);
+    ok = false;
+  }
+  if (ok && std::rename(temporary.c_str(), path.c_str()) != 0) {
+    error = "cannot rename " + temporary + " to " + path + ": " + std::strerror(errno);
+    ok = false;
+  }
+  if (!ok) ::unlink(temporary.c_str());
+  return ok;
+}
+
+void SnapshotScreenIfAsked() {
+  const char* path = std::getenv("RASTER_SNAPSHOT");
+  if (path == nullptr || *path == '\0') return;
+  static std::array<uint16_t, kScreenPixels> pixels;
+  CopyScreen(pixels);
+  std::string error;
+  if (!WritePng(path, pixels, error)) std::fprintf(stderr, "snapshot: %s\n", error.c_str());
+}
+
+}  // namespace platform
