@@ -5,6 +5,7 @@
 // VGA signal.
 #include "platform/adapter.h"
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cstdlib>
@@ -20,6 +21,7 @@ namespace {
 using Clock = std::chrono::steady_clock;
 constexpr std::chrono::nanoseconds kRefreshPeriod{1'000'000'000 / 60};
 constexpr std::chrono::nanoseconds kRetraceLength{kRefreshPeriod * 45 / 525};
+constexpr std::chrono::microseconds kRetracePollPause{50};
 constexpr size_t kWindowWords = kWindowBytes / 4;
 constexpr int kWindowPositions = static_cast<int>(kVideoMemoryBytes / kWindowBytes);
 
@@ -32,8 +34,8 @@ RetraceTiming retrace_timing = RetraceTiming::kRefresh;
 const Clock::time_point clock_origin = Clock::now();
 
 // Where the last status read saw the signal: refresh number * 2, plus 1 when
-// past the retrace. A read that finds the same phase again sleeps until the
-// phase changes, so a polling loop costs a few reads per refresh.
+// past the retrace. A read that finds the same phase again waits, so a
+// polling loop costs a few reads per refresh instead of a busy core.
 int64_t last_phase = -1;
 bool immediate_bit = false;
 
@@ -109,7 +111,12 @@ uint16_t ReadStatus() {
   }
   int64_t phase = PhaseAt(Clock::now());
   if (phase == last_phase) {
-    std::this_thread::sleep_until(PhaseStart(phase + 1));
+    // Between retraces the next change is far off: sleep until it. During a
+    // retrace the bit stays set for a while yet, so only pause briefly.
+    if (phase % 2 == 1)
+      std::this_thread::sleep_until(PhaseStart(phase + 1));
+    else
+      std::this_thread::sleep_for(std::min<Clock::duration>(kRetracePollPause, PhaseStart(phase + 1) - Clock::now()));
     phase = PhaseAt(Clock::now());
   }
   in_retrace = phase % 2 == 0;

@@ -1,0 +1,22 @@
+// Runs a program as a child process with a given folder, environment
+// additions and standard input, and collects what it wrote and its exit code.
+#pragma once
+
+#include <string>
+#include <utility>
+#include <vector>
+
+struct ProcessResult {
+  int exit_code = -1;  // the exit status, or 128 + signal number
+  std::string out;
+  std::string err;
+};
+
+struct ProcessOptions {
+  std::string directory;                                    // current folder; empty keeps ours
+  std::vector<std::pair<std::string, std::string>> env;     // set in the child
+  std::vector<std::string> unset;                           // removed in the child
+  std::string input;                                        // its standard input, then the end
+};
+
+ProcessResult RunProcess(const std::string& program, const ProcessOptions& options);

@@ -1,0 +1,92 @@
+// The stripe programs run as processes, headless.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "png_reader.h"
+#include "process.h"
+#include "temp_dir.h"
+
+namespace {
+
+struct Program {
+  const char* name;
+  std::string path;
+  bool rows;  // horizontal green stripes instead of vertical blue ones
+};
+
+const std::vector<Program>& Programs() {
+  static const std::vector<Program> programs = {{"rasterdemo-columns", RASTER_COLUMNS_PROGRAM, false},
+                                                {"rasterdemo-rows", RASTER_ROWS_PROGRAM, true}};
+  return programs;
+}
+
+ProcessOptions Headless(const std::string& input) {
+  ProcessOptions options;
+  options.directory = std::filesystem::current_path().string();
+  options.env = {{"RASTER_DISPLAY", "headless"}, {"RASTER_SNAPSHOT", "screen.png"}};
+  options.input = input;
+  return options;
+}
+
+// 001Fh, 07C0h and FFDFh as the snapshot widens them to 8 bits a channel.
+constexpr uint32_t kBlue = 0x0000FF;
+constexpr uint32_t kGreen = 0x00FB00;
+constexpr uint32_t kWhite = 0xFFFBFF;
+
+}  // namespace
+
+TEST(StripePrograms, ShowTheirStripesAndEndAfterOneLineOrTheEndOfInput) {
+  for (const Program& program : Programs()) {
+    for (const std::string input : {"", "\n", "typed text\r\n", "abc\rmore lines\n"}) {
+      TempDir dir;
+      std::filesystem::copy_file(RASTER_FONT_FILE, "font.ftb");
+      const ProcessResult run = RunProcess(program.path, Headless(input));
+      EXPECT_EQ(run.exit_code, 0) << program.name << " " << run.err;
+      EXPECT_EQ(run.out, "") << program.name;
+      EXPECT_EQ(run.err, "") << program.name;
+      RgbImage screen;
+      ASSERT_TRUE(ReadRgbPng("screen.png", screen)) << program.name;
+      ASSERT_EQ(screen.width, 640u);
+      ASSERT_EQ(screen.height, 480u);
+      size_t wrong = 0;
+      for (uint32_t y = 0; y < 480; ++y)
+        for (uint32_t x = 0; x < 640; ++x) {
+          const uint32_t counter = program.rows ? y : x;
+          const uint32_t expected = counter % 2 == 1 ? kWhite : (program.rows ? kGreen : kBlue);
+          wrong += (screen.At(x, y) != expected) ? 1u : 0u;
+        }
+      EXPECT_EQ(wrong, 0u) << program.name;
+      EXPECT_EQ(screen.At(0, 0), program.rows ? kGreen : kBlue);
+      EXPECT_EQ(screen.At(639, 479), kWhite);
+      // Only the snapshot and the font are left in the folder.
+      size_t files = 0;
+      for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(".")) ++files;
+      EXPECT_EQ(files, 2u);
+    }
+  }
+}
+
+TEST(StripePrograms, StopInTextModeWithErrorTwoWithoutTheFont) {
+  for (const Program& program : Programs()) {
+    TempDir dir;
+    const ProcessResult run = RunProcess(program.path, Headless("\n"));
+    EXPECT_EQ(run.exit_code, 2) << program.name;
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, std::string(program.name) + ": run-time error 2: cannot open font.ftb: No such file or directory\n");
+    EXPECT_FALSE(std::filesystem::exists("screen.png")) << "no graphics mode was set";
+  }
+}
+
+TEST(StripePrograms, ADemandedWindowWithoutADisplayIsAClearError) {
+  TempDir dir;
+  std::filesystem::copy_file(RASTER_FONT_FILE, "font.ftb");
+  ProcessOptions options = Headless("\n");
+  options.env = {{"RASTER_DISPLAY", "window"}};
+  options.unset = {"DISPLAY", "WAYLAND_DISPLAY"};
+  const ProcessResult run = RunProcess(Programs()[0].path, options);
+  EXPECT_NE(run.exit_code, 0);
+  EXPECT_NE(run.err.find("RASTER_DISPLAY=window, but no window can be opened"), std::string::npos) << run.err;
+}
