@@ -58,9 +58,15 @@ void MoveWindow(uint16_t position) {
   if (window_move_observer != nullptr) window_move_observer(window_position);
 }
 
+// The window moves and retraces seen when the display last took the picture.
+uint64_t shown_moves = ~uint64_t{0};
+uint64_t shown_retraces = ~uint64_t{0};
+
 void ShowScreen() {
   Display* display = CurrentDisplay();
   if (mode != VideoMode::kGraphics || display == nullptr) return;
+  shown_moves = counters.window_moves;
+  shown_retraces = counters.retraces;
   static std::array<uint16_t, kScreenPixels> pixels;
   CopyScreen(pixels);
   display->Show(pixels.data());
@@ -157,6 +163,10 @@ std::span<const std::byte, kVideoMemoryBytes> VideoMemory() {
 }
 
 AdapterCounters Counters() { return counters; }
+
+void RefreshDisplay() {
+  if (counters.window_moves != shown_moves || counters.retraces != shown_retraces) ShowScreen();
+}
 
 void SetWindowMoveObserver(WindowMoveObserver observer) { window_move_observer = observer; }
 

@@ -71,6 +71,10 @@ struct AdapterCounters {
 };
 [[nodiscard]] AdapterCounters Counters();
 
+// Gives the open display the picture again if video memory may have changed
+// since it last took it (a frame copied in after the retrace it waited for).
+void RefreshDisplay();
+
 // Called after every accepted window move with the new position.
 using WindowMoveObserver = void (*)(int position);
 void SetWindowMoveObserver(WindowMoveObserver observer);

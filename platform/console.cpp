@@ -11,6 +11,7 @@
 #include <cstring>
 #include <deque>
 
+#include "platform/adapter.h"
 #include "platform/display.h"
 #include "platform/run_time_error.h"
 
@@ -67,6 +68,7 @@ std::string ReadLine() {
     if (window_closed) return line;
     Display* display = CurrentDisplay();
     if (display != nullptr && display->Interactive() && !StandardInputReady()) {
+      RefreshDisplay();
       display->HandleEvents(kEventWaitMs);
       continue;
     }

@@ -2,6 +2,8 @@
 // the target's folder and renamed over the target only when it is complete.
 #include "platform/snapshot.h"
 
+#include "platform/rgb565.h"
+
 #include <png.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -16,17 +18,11 @@
 namespace platform {
 namespace {
 
-// 5 or 6 bits widened to 8 by repeating the top bits in the low ones, so that
-// 0 stays 0 and the largest value becomes 255.
-constexpr uint8_t Widen5(unsigned v) { return static_cast<uint8_t>((v << 3) | (v >> 2)); }
-constexpr uint8_t Widen6(unsigned v) { return static_cast<uint8_t>((v << 2) | (v >> 4)); }
-
 void RowToRgb(const uint16_t* pixels, uint8_t* rgb) {
   for (int x = 0; x < kScreenWidth; ++x) {
-    const unsigned p = pixels[x];
-    *rgb++ = Widen5(p >> 11);
-    *rgb++ = Widen6((p >> 5) & 0x3F);
-    *rgb++ = Widen5(p & 0x1F);
+    *rgb++ = Red8(pixels[x]);
+    *rgb++ = Green8(pixels[x]);
+    *rgb++ = Blue8(pixels[x]);
   }
 }
 

@@ -6,10 +6,12 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/adapter.h"
 #include "platform/console.h"
 #include "platform/display.h"
+#include "platform/rgb565.h"
 #include "platform/window.h"
 
 namespace platform {
@@ -40,15 +42,18 @@ class SdlWindow final : public Display {
     renderer_ = SDL_CreateRenderer(window_, -1, 0);
     if (renderer_ == nullptr) return Failed(error);
     SDL_RenderSetLogicalSize(renderer_, kScreenWidth, kScreenHeight);
-    texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB565, SDL_TEXTUREACCESS_STREAMING, kScreenWidth,
+    texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, kScreenWidth,
                                  kScreenHeight);
     if (texture_ == nullptr) return Failed(error);
     SDL_StartTextInput();
     return true;
   }
 
+  // Widened here rather than by SDL, so the window shows the same 8-bit
+  // colours as a snapshot of the same screen.
   void Show(const uint16_t* pixels) override {
-    SDL_UpdateTexture(texture_, nullptr, pixels, kScreenWidth * 2);
+    for (size_t k = 0; k < kScreenPixels; ++k) rgb_[k] = Rgb888(pixels[k]);
+    SDL_UpdateTexture(texture_, nullptr, rgb_.data(), kScreenWidth * 4);
     Paint();
   }
 
@@ -105,6 +110,7 @@ class SdlWindow final : public Display {
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
   SDL_Texture* texture_ = nullptr;
+  std::vector<uint32_t> rgb_ = std::vector<uint32_t>(kScreenPixels);
 };
 
 std::unique_ptr<Display> OpenSdlWindow(const std::string& title, std::string& error) {
