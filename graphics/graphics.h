@@ -126,6 +126,15 @@ void OutputToScreen();
 // Lines, clipped lines, rectangles and outlines
 // ---------------------------------------------------------------------------
 
+// A polygon vertex: x is the column, y the row.
+struct tPoint {
+  int16_t x;
+  int16_t y;
+};
+// The usual vertex array. Vertex k of a polygon (counted from 1) is element
+// k - 1 of the array that the caller passes.
+using tPoly = std::array<tPoint, 1000>;
+
 // ---------------------------------------------------------------------------
 // Filled polygons
 // ---------------------------------------------------------------------------
