@@ -15,6 +15,8 @@ namespace {
 using graphics::DrawLine;
 using graphics::tColor;
 using lines_test::Call;
+using lines_test::Drawn;
+using lines_test::DrewExactly;
 using lines_test::Pixel;
 using lines_test::PixelSet;
 using lines_test::ReferenceLine;

@@ -54,6 +54,39 @@ inline graphics::tBuf& BackgroundBuffer() {
   return background;
 }
 
+// The pixels the last calls set: every pixel that left the background. Puts
+// the background back.
+inline PixelSet Drawn() {
+  PixelSet drawn;
+  const graphics::tBuf& background = BackgroundBuffer();
+  for (size_t y = 0; y < Buf.size(); ++y) {
+    if (Buf[y] == background[y]) continue;
+    for (size_t x = 0; x < Buf[y].size(); ++x) {
+      if (Buf[y][x] != background[y][x]) drawn.insert({static_cast<int64_t>(x), static_cast<int64_t>(y)});
+    }
+    Buf[y] = background[y];
+  }
+  return drawn;
+}
+
+// Whether exactly `expected` (cut to the screen) holds `color` and every
+// other pixel kept its background. Puts the background back either way.
+inline ::testing::AssertionResult DrewExactly(const PixelSet& expected, tColor color = kInk) {
+  std::ostringstream problems;
+  int reported = 0;
+  for (const Pixel& p : expected) {
+    if (p.x < 0 || p.x >= graphics::kScreenWidth || p.y < 0 || p.y >= graphics::kScreenHeight) continue;
+    tColor& pixel = Buf[static_cast<size_t>(p.y)][static_cast<size_t>(p.x)];
+    if (pixel != color && reported++ < 8) problems << "(" << p.x << ", " << p.y << ") not drawn; ";
+    pixel = Background(p.x, p.y);
+  }
+  for (const Pixel& p : Drawn()) {
+    if (reported++ < 8) problems << "(" << p.x << ", " << p.y << ") drawn but not expected; ";
+  }
+  if (reported == 0) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << reported << " wrong pixels: " << problems.str();
+}
+
 // Default state, the patterned background and CC = kInk before every case.
 class LinesTest : public ::testing::Test {
  protected:
@@ -61,39 +94,6 @@ class LinesTest : public ::testing::Test {
     graphics::ResetDefaults();
     Buf = BackgroundBuffer();
     graphics::CC = kInk;
-  }
-
-  // Whether exactly `expected` (cut to the screen) holds `color` and every
-  // other pixel kept its background. Puts the background back either way.
-  static ::testing::AssertionResult DrewExactly(const PixelSet& expected, tColor color = kInk) {
-    std::ostringstream problems;
-    int reported = 0;
-    for (const Pixel& p : expected) {
-      if (p.x < 0 || p.x >= graphics::kScreenWidth || p.y < 0 || p.y >= graphics::kScreenHeight) continue;
-      tColor& pixel = Buf[static_cast<size_t>(p.y)][static_cast<size_t>(p.x)];
-      if (pixel != color && reported++ < 8) problems << "(" << p.x << ", " << p.y << ") not drawn; ";
-      pixel = Background(p.x, p.y);
-    }
-    for (const Pixel& p : Drawn()) {
-      if (reported++ < 8) problems << "(" << p.x << ", " << p.y << ") drawn but not expected; ";
-    }
-    if (reported == 0) return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << reported << " wrong pixels: " << problems.str();
-  }
-
-  // The pixels the call set: every pixel that left the background. Puts the
-  // background back.
-  static PixelSet Drawn() {
-    PixelSet drawn;
-    const graphics::tBuf& background = BackgroundBuffer();
-    for (size_t y = 0; y < Buf.size(); ++y) {
-      if (Buf[y] == background[y]) continue;
-      for (size_t x = 0; x < Buf[y].size(); ++x) {
-        if (Buf[y][x] != background[y][x]) drawn.insert({static_cast<int64_t>(x), static_cast<int64_t>(y)});
-      }
-      Buf[y] = background[y];
-    }
-    return drawn;
   }
 };
 
