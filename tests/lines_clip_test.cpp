@@ -24,31 +24,16 @@ using graphics::Rectangle;
 using graphics::SetViewport;
 using graphics::tPoint;
 using lines_test::Call;
+using lines_test::Column;
 using lines_test::Drawn;
 using lines_test::DrewExactly;
 using lines_test::Pixel;
 using lines_test::PixelSet;
 using lines_test::ReferenceLine;
+using lines_test::Row;
+using lines_test::Union;
 
 using LineClipTest = lines_test::LinesTest;
-
-PixelSet Row(int64_t y, int64_t from, int64_t to) {
-  PixelSet pixels;
-  for (int64_t x = from; x <= to; ++x) pixels.insert({x, y});
-  return pixels;
-}
-
-PixelSet Column(int64_t x, int64_t from, int64_t to) {
-  PixelSet pixels;
-  for (int64_t y = from; y <= to; ++y) pixels.insert({x, y});
-  return pixels;
-}
-
-PixelSet Union(std::initializer_list<PixelSet> parts) {
-  PixelSet all;
-  for (const PixelSet& part : parts) all.insert(part.begin(), part.end());
-  return all;
-}
 
 struct ClipCase {
   int32_t x1, y1, x2, y2;

@@ -15,25 +15,15 @@ namespace {
 using graphics::DrawLine;
 using graphics::tColor;
 using lines_test::Call;
+using lines_test::Column;
 using lines_test::Drawn;
 using lines_test::DrewExactly;
 using lines_test::Pixel;
 using lines_test::PixelSet;
 using lines_test::ReferenceLine;
+using lines_test::Row;
 
 using DrawLineTest = lines_test::LinesTest;
-
-PixelSet Row(int64_t y, int64_t from, int64_t to) {
-  PixelSet pixels;
-  for (int64_t x = from; x <= to; ++x) pixels.insert({x, y});
-  return pixels;
-}
-
-PixelSet Column(int64_t x, int64_t from, int64_t to) {
-  PixelSet pixels;
-  for (int64_t y = from; y <= to; ++y) pixels.insert({x, y});
-  return pixels;
-}
 
 struct LineCase {
   int32_t x1, y1, x2, y2;

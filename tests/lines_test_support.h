@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <initializer_list>
 #include <cstdint>
 #include <cstdlib>
 #include <set>
@@ -31,6 +32,25 @@ inline std::string Show(const PixelSet& pixels) {
   std::ostringstream out;
   for (const Pixel& p : pixels) out << "{" << p.x << ", " << p.y << "}, ";
   return out.str();
+}
+
+// Row y from column `from` to column `to`, and the like for a column and a union.
+inline PixelSet Row(int64_t y, int64_t from, int64_t to) {
+  PixelSet pixels;
+  for (int64_t x = from; x <= to; ++x) pixels.insert({x, y});
+  return pixels;
+}
+
+inline PixelSet Column(int64_t x, int64_t from, int64_t to) {
+  PixelSet pixels;
+  for (int64_t y = from; y <= to; ++y) pixels.insert({x, y});
+  return pixels;
+}
+
+inline PixelSet Union(std::initializer_list<PixelSet> parts) {
+  PixelSet all;
+  for (const PixelSet& part : parts) all.insert(part.begin(), part.end());
+  return all;
 }
 
 // The background of every test: no two neighbours alike, and bit 5 always
