@@ -11,6 +11,7 @@
 // pixel and error term follow from these two formulas.
 #include <algorithm>
 #include <cstdlib>
+#include <utility>
 
 #include "graphics/clip_arithmetic.h"
 #include "graphics/graphics.h"
