@@ -127,6 +127,29 @@ void OutputToScreen();
 // Lines, clipped lines, rectangles and outlines
 // ---------------------------------------------------------------------------
 
+// A polygon vertex: x is the column, y the row.
+struct tPoint {
+  int16_t x;
+  int16_t y;
+};
+// The usual vertex array. Vertex k of a polygon (counted from 1) is element
+// k - 1 of the array that the caller passes.
+using tPoly = std::array<tPoint, 1000>;
+
+// The outcode of a point against the viewport: the set of sides it lies
+// beyond, side k as bit k. The bounds themselves count as inside.
+//   bit 0  left   x < XLeft        bit 2  above  y < YTop
+//   bit 1  right  x > XRight       bit 3  below  y > YBottom
+using tCode = uint8_t;
+
+// Bresenham line from (x1, y1) to (x2, y2) in CC, screen coordinates, both
+// endpoints included, not clipped to the viewport. The walk runs left to right
+// (lines wider than high) or top to bottom (all others), so swapping the
+// endpoints sets the same pixels. Endpoints off the screen: exactly the pixels
+// of the same line that lie on the screen are set, at a cost that does not
+// grow with the part off the screen.
+void DrawLine(int32_t x1, int32_t y1, int32_t x2, int32_t y2) noexcept;
+
 // ---------------------------------------------------------------------------
 // Filled polygons
 // ---------------------------------------------------------------------------
