@@ -1,5 +1,5 @@
 // The benchmark kit of the demonstration programs: nine workloads, each one
-// library operation over the whole screen, the keyboard poll KeyPressed, and
+// library operation repeated across the screen, the keyboard poll KeyPressed, and
 // the driver Testing, which finds how often a workload runs per second by
 // doubling its repeat count until one timed pass lasts at least 2.00 seconds.
 // The workloads set nothing up: they draw with the colours, cursor and screen
@@ -38,6 +38,23 @@ inline void TestDrawHLine() {
 // 640 full-height spans, columns 0 to 639.
 inline void TestDrawVLine() {
   for (int32_t x = 0; x <= 639; ++x) graphics::DrawVLine(x, 0, 479);
+}
+
+// 968 lines: for each i from 0 to 120, two fans from each corner, one to the
+// far vertical edge and one to the far horizontal edge, ending 0 to 120
+// pixels from the corner's own row or column; for i = 0, the four screen
+// edges, each drawn in both directions.
+inline void TestDrawLine() {
+  for (int32_t i = 0; i <= 120; ++i) {
+    graphics::DrawLine(0, 0, 639, i);
+    graphics::DrawLine(639, 0, 0, i);
+    graphics::DrawLine(0, 479, 639, 479 - i);
+    graphics::DrawLine(639, 479, 0, 479 - i);
+    graphics::DrawLine(0, 0, i, 479);
+    graphics::DrawLine(0, 479, i, 0);
+    graphics::DrawLine(639, 0, 639 - i, 479);
+    graphics::DrawLine(639, 479, 639 - i, 0);
+  }
 }
 
 // 307,200 pixels, row by row.
@@ -123,10 +140,16 @@ struct NamedWorkload {
   Workload workload;
 };
 inline constexpr NamedWorkload kBenchWorkloads[] = {
-    {"TestClearScreen", TestClearScreen}, {"TestOutputToScreen", TestOutputToScreen},
-    {"TestClearDevice", TestClearDevice}, {"TestDrawHLine", TestDrawHLine},
-    {"TestDrawVLine", TestDrawVLine},     {"TestDrawPutPixel", TestDrawPutPixel},
-    {"TestPutChar", TestPutChar},         {"TestWriteS", TestWriteS}};
+    {"TestClearScreen", TestClearScreen},
+    {"TestOutputToScreen", TestOutputToScreen},
+    {"TestClearDevice", TestClearDevice},
+    {"TestDrawHLine", TestDrawHLine},
+    {"TestDrawVLine", TestDrawVLine},
+    {"TestDrawLine", TestDrawLine},
+    {"TestDrawPutPixel", TestDrawPutPixel},
+    {"TestPutChar", TestPutChar},
+    {"TestWriteS", TestWriteS},
+};
 
 // A test setting, not for measuring: RASTER_BENCH_PASS=N (1 to 200) ends each
 // of rasterdemo-bench's workload measurements at the first pass of N

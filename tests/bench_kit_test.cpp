@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <array>
+#include <cmath>
 #include <csignal>
 #include <cstdlib>
 #include <deque>
@@ -136,6 +137,60 @@ TEST_F(Workloads, TestWriteSFillsEveryRowWithTheDigitsAndComesBackToTheStart) {
     }
     EXPECT_EQ(wrong, 0) << "from " << x << ", " << y;
   }
+}
+
+namespace {
+
+struct Segment {
+  int x1, y1, x2, y2;
+};
+
+// The 968 lines of TestDrawLine, as its table lists them.
+std::vector<Segment> FanLines() {
+  std::vector<Segment> lines;
+  for (int i = 0; i <= 120; ++i) {
+    const std::vector<Segment> eight = {{0, 0, 639, i},         {639, 0, 0, i},        {0, 479, 639, 479 - i},
+                                        {639, 479, 0, 479 - i}, {0, 0, i, 479},        {0, 479, i, 0},
+                                        {639, 0, 639 - i, 479}, {639, 479, 639 - i, 0}};
+    lines.insert(lines.end(), eight.begin(), eight.end());
+  }
+  return lines;
+}
+
+// Paints a line pixel by pixel by the rounding rule of the line rasteriser:
+// the pixel j steps along the major axis from the start (the left endpoint of
+// a line wider than high, else the upper one) lies ceil(j * minor / major -
+// 1/2) steps along the minor axis, toward the other endpoint.
+void PaintReferenceLine(g::tBuf& frame, Segment s, g::tColor colour) {
+  const bool x_major = std::abs(s.x2 - s.x1) > std::abs(s.y2 - s.y1);
+  if (x_major ? s.x1 > s.x2 : s.y1 > s.y2) s = {s.x2, s.y2, s.x1, s.y1};
+  const int major = x_major ? s.x2 - s.x1 : s.y2 - s.y1;
+  const int minor = x_major ? s.y2 - s.y1 : s.x2 - s.x1;
+  const int sign = minor < 0 ? -1 : 1;
+  for (int j = 0; j <= major; ++j) {
+    // ceil(a / b) for b > 0, with a = 2 j |minor| - major and b = 2 major.
+    const int a = 2 * j * std::abs(minor) - major;
+    const int b = 2 * (major == 0 ? 1 : major);
+    const int offset = sign * (a >= 0 ? (a + b - 1) / b : -(-a / b));
+    const int x = x_major ? s.x1 + j : s.x1 + offset;
+    const int y = x_major ? s.y1 + offset : s.y1 + j;
+    frame[static_cast<size_t>(y)][static_cast<size_t>(x)] = colour;
+  }
+}
+
+}  // namespace
+
+TEST_F(Workloads, TestDrawLineDrawsTheEightFansOfEveryI) {
+  g::tBuf expected = g::Buf;
+  for (const Segment& s : FanLines()) PaintReferenceLine(expected, s, g::CC);
+  demo::TestDrawLine();
+  size_t differences = 0;
+  for (size_t y = 0; y < 480; ++y)
+    for (size_t x = 0; x < 640; ++x) differences += g::Buf[y][x] != expected[y][x] ? 1u : 0u;
+  EXPECT_EQ(differences, 0u);
+  // The four screen edges are lines of their own (i = 0).
+  for (int x = 0; x < 640; ++x) EXPECT_TRUE(g::GetPixel(x, 0) == g::CC && g::GetPixel(x, 479) == g::CC) << x;
+  for (int y = 0; y < 480; ++y) EXPECT_TRUE(g::GetPixel(0, y) == g::CC && g::GetPixel(639, y) == g::CC) << y;
 }
 
 // --- KeyPressed ---
