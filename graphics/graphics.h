@@ -14,6 +14,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <string_view>
 
 namespace graphics {
 
@@ -202,9 +203,49 @@ void InitText();
 // Text cursor and writing
 // ---------------------------------------------------------------------------
 
+// Text goes into Buf on a grid of 80 columns by 30 rows of 8 x 16 cells that
+// covers the screen: the cell of column X, row Y (both from 1) covers pixel
+// columns 8 * (X - 1) to 8 * (X - 1) + 7 and rows 16 * (Y - 1) to
+// 16 * (Y - 1) + 15. Every character is an opaque cell from TextMassiv: set
+// bits in ColorText, clear bits in ColorBgText. Every code is a glyph; CR, LF,
+// tab and the rest are drawn and advance like any other. The viewport, CC and
+// BC play no part. Strings are 8-bit codes of any length.
+//
+// A cursor outside the grid (only GotoXY puts it there): PutChar and the
+// writers draw nothing and leave the cursor where it is. Once inside, the
+// writers keep it inside.
+
+inline constexpr int32_t kTextColumns = 80;
+inline constexpr int32_t kTextRows = 30;
+inline constexpr int32_t kCellWidth = 8;
+inline constexpr int32_t kCellHeight = 16;
+
 extern int32_t WhereX;       // text cursor column, 1 (left) to 80; 1 at start-up
 extern int32_t WhereY;       // text cursor row, 1 (top) to 30; 1 at start-up
 extern tColor ColorText;     // colour of a glyph's set pixels; FFC0h at start-up
 extern tColor ColorBgText;   // colour of a glyph's clear pixels; 0000h at start-up
+
+// WhereX := x, WhereY := y; any values, no clamping.
+void GotoXY(int32_t x, int32_t y) noexcept;
+// ColorText := PackColor(r, g, b).
+void TextColor(int32_t r, int32_t g, int32_t b) noexcept;
+// ColorBgText := PackColor(r, g, b).
+void TextBackground(int32_t r, int32_t g, int32_t b) noexcept;
+// Draws the glyph of c (code 0 to 255) in the cell at the cursor; the cursor
+// does not move.
+void PutChar(char c) noexcept;
+// Draws the characters of s from the cursor on, moving it one cell right after
+// each: after column 80 to column 1 of the next row, and after (80, 30) to
+// (1, 1), so further text overwrites the top. Nothing scrolls.
+void WriteS(std::string_view s) noexcept;
+// Writes n in decimal through WriteS: "-" and the digits when negative, the
+// digits alone otherwise, "-2147483648" for the smallest value.
+void WriteI(int32_t n) noexcept;
+// Writes s in a field of |w| characters: w >= 0 puts spaces before it until it
+// fills the field (of any width), w < 0 writes it and then, one WriteS(" ")
+// each, the spaces that fill the field. A longer text is written whole.
+void WriteSF(std::string_view s, int32_t w) noexcept;
+// Writes n in decimal, as WriteI, through WriteSF with width w.
+void WriteIF(int32_t n, int32_t w) noexcept;
 
 }  // namespace graphics
