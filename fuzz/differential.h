@@ -1,0 +1,384 @@
+// The differential check: the calls that an input spells are made on the
+// graphics unit and on the reference (reference_drawing.h). After every call
+// the colours, viewport, cursor, mode and window position must agree, every
+// GetPixel must return the reference's pixel, every present must leave the
+// reference's screen, and the frame buffer must equal the reference's before
+// anything clears it and at the end.
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+#include <span>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "fuzz/drawing_calls.h"
+#include "fuzz/reference_drawing.h"
+#include "graphics/graphics.h"
+#include "platform/adapter.h"
+
+namespace fuzz {
+
+struct Outcome {
+  bool same = true;
+  size_t calls = 0;      // the calls made, the one that differed included
+  std::string mismatch;  // what differed, after which call
+  std::string code;      // with tracing: the calls made, as Calls() builder code
+};
+
+namespace differential_detail {
+
+// A font whose glyphs all differ and whose rows hold both set and clear bits.
+inline void LoadFuzzFont() {
+  for (size_t c = 0; c < 256; ++c)
+    for (size_t r = 0; r < 16; ++r) graphics::TextMassiv[c][r] = static_cast<uint8_t>((c * 37 + r * 101) ^ (c >> 3));
+}
+
+inline std::string Hex(uint32_t v) {
+  std::ostringstream out;
+  out << "0x" << std::hex << std::uppercase << v;
+  return out.str();
+}
+
+// Where actual differs from expected: the count and the first few pixels.
+inline std::string Differences(const graphics::tBuf& actual, const graphics::tBuf& expected, std::string_view what) {
+  if (std::memcmp(actual.data(), expected.data(), sizeof(graphics::tBuf)) == 0) return "";
+  std::ostringstream out;
+  size_t count = 0;
+  for (size_t y = 0; y < actual.size(); ++y)
+    for (size_t x = 0; x < actual[y].size(); ++x) {
+      if (actual[y][x] == expected[y][x]) continue;
+      if (count++ < 4)
+        out << " (" << x << ", " << y << ") is " << Hex(actual[y][x]) << ", expected " << Hex(expected[y][x]) << ";";
+    }
+  return std::string(what) + ": " + std::to_string(count) + " pixels differ:" + out.str();
+}
+
+// Builder code for the arguments of a traced call.
+inline std::string Code(int32_t v) {
+  return v == INT32_MIN ? std::string("INT32_MIN") : std::to_string(v);
+}
+inline std::string Code(std::string_view s) {
+  std::string text = "std::string_view(\"";
+  for (char c : s) {
+    const auto u = static_cast<unsigned char>(c);
+    if (u >= 0x20 && u < 0x7F && c != '"' && c != '\\') {
+      text += c;
+    } else {
+      const char octal[] = {'\\', static_cast<char>('0' + (u >> 6)), static_cast<char>('0' + ((u >> 3) & 7)),
+                            static_cast<char>('0' + (u & 7)), '\0'};
+      text += octal;
+    }
+  }
+  return text + "\", " + std::to_string(s.size()) + ")";
+}
+inline std::string Code(const Shape& shape) {
+  std::string text;
+  if (shape.kind == Shape::Kind::kList) {
+    text = "fuzz::Shape::List({";
+    for (size_t k = 0; k < shape.list.size(); ++k)
+      text += (k == 0 ? "{" : ", {") + Code(shape.list[k].x) + ", " + Code(shape.list[k].y) + "}";
+    return text + "})";
+  }
+  text = shape.kind == Shape::Kind::kStar ? "fuzz::Shape::Star(" : "fuzz::Shape::Walk(";
+  for (size_t k = 0; k < shape.params.size(); ++k) text += (k == 0 ? "" : ", ") + Code(shape.params[k]);
+  return text + ")";
+}
+
+class Runner {
+ public:
+  using Tamper = void (*)(size_t call);
+  Runner(ReferenceScreen& reference, bool trace, Tamper tamper) : ref_(reference), trace_(trace), tamper_(tamper) {}
+
+  Outcome Run(std::span<const uint8_t> input) {
+    platform::SetRetraceTiming(platform::RetraceTiming::kImmediate);
+    graphics::ResetDefaults();
+    ref_.ResetDefaults();
+    LoadFuzzFont();
+    // The adapter keeps its state from earlier inputs; the reference takes it as it is.
+    ref_.graphics_mode = platform::CurrentMode() == platform::VideoMode::kGraphics;
+    ref_.window_position = platform::WindowPosition();
+    ref_.screen = Screen();
+    if (trace_) outcome_.code = "fuzz::Calls()";
+    Reader in(input);
+    while (!in.AtEnd() && outcome_.same) {
+      ++outcome_.calls;
+      Call(in);
+      if (tamper_ != nullptr) tamper_(outcome_.calls);
+      if (outcome_.same) Expect(StateDifferences());
+      // A traced run looks for the first call after which Buf differs.
+      if (trace_ && outcome_.same) Expect(Differences(graphics::Buf, ref_.buf, "Buf"));
+    }
+    if (outcome_.same) Expect(Differences(graphics::Buf, ref_.buf, "Buf at the end"));
+    if (outcome_.same) Expect(Differences(Screen(), ref_.screen, "the screen at the end"));
+    return outcome_;
+  }
+
+ private:
+  template <typename... Args>
+  void Trace(const char* name, const Args&... args) {
+    if (!trace_) return;
+    std::string text = std::string("\n    .") + name + "(";
+    bool first = true;
+    ((text += (first ? "" : ", ") + Code(args), first = false), ...);
+    outcome_.code += text + ")";
+  }
+
+  void Expect(const std::string& difference) {
+    if (difference.empty() || !outcome_.same) return;
+    outcome_.same = false;
+    outcome_.mismatch = "after call " + std::to_string(outcome_.calls) + ": " + difference;
+  }
+
+  static const graphics::tBuf& Screen() {
+    static graphics::tBuf screen;
+    platform::CopyScreen(std::span<uint16_t, platform::kScreenPixels>(&screen[0][0], platform::kScreenPixels));
+    return screen;
+  }
+
+  [[nodiscard]] std::string StateDifferences() const {
+    std::string out;
+    const auto check = [&out](const char* name, int64_t actual, int64_t expected) {
+      if (actual != expected)
+        out += std::string(name) + " is " + std::to_string(actual) + ", expected " + std::to_string(expected) + "; ";
+    };
+    check("CC", graphics::CC, ref_.cc);
+    check("BC", graphics::BC, ref_.bc);
+    check("XLeft", graphics::XLeft, ref_.left);
+    check("YTop", graphics::YTop, ref_.top);
+    check("XRight", graphics::XRight, ref_.right);
+    check("YBottom", graphics::YBottom, ref_.bottom);
+    check("WhereX", graphics::WhereX, ref_.where_x);
+    check("WhereY", graphics::WhereY, ref_.where_y);
+    check("ColorText", graphics::ColorText, ref_.color_text);
+    check("ColorBgText", graphics::ColorBgText, ref_.color_bg_text);
+    check("graphics mode", platform::CurrentMode() == platform::VideoMode::kGraphics, ref_.graphics_mode);
+    check("window position", platform::WindowPosition(), ref_.window_position);
+    return out;
+  }
+
+  void Call(Reader& in);
+  void CallShape(Reader& in, bool clipped);
+
+  ReferenceScreen& ref_;
+  bool trace_;
+  Tamper tamper_;
+  Outcome outcome_;
+};
+
+inline void Runner::CallShape(Reader& in, bool clipped) {
+  const int32_t n = in.Int();
+  const Shape shape = in.ReadShape();
+  Trace(clipped ? "DrawPoly" : "DrawDrawPoly", n, shape);
+  const std::vector<graphics::tPoint> p = shape.Vertices();
+  // The pointer form trusts n; the span form cuts n to the vertices given.
+  const bool trusted = n <= static_cast<int64_t>(p.size());
+  if (clipped) {
+    trusted ? graphics::DrawPoly(n, p.data()) : graphics::DrawPoly(n, std::span<const graphics::tPoint>(p));
+    if (!ref_.DrawPoly(n, p)) Expect("the reference clip needed a fifth pass");
+  } else {
+    trusted ? graphics::DrawDrawPoly(n, p.data()) : graphics::DrawDrawPoly(n, std::span<const graphics::tPoint>(p));
+    ref_.DrawDrawPoly(n, p);
+  }
+}
+
+inline void Runner::Call(Reader& in) {
+  namespace g = graphics;
+  const Op op = in.Call();
+  // Three or four integers, read in argument order.
+  const auto three = [&in] { const int32_t a = in.Int(), b = in.Int(), c = in.Int(); return std::array{a, b, c}; };
+  const auto four = [&in] {
+    const int32_t a = in.Int(), b = in.Int(), c = in.Int(), d = in.Int();
+    return std::array{a, b, c, d};
+  };
+  switch (op) {
+    case Op::kSetColor: {
+      const auto [r, gr, b] = three();
+      Trace("SetColor", r, gr, b);
+      g::SetColor(r, gr, b);
+      ref_.cc = ReferencePack(r, gr, b);
+      break;
+    }
+    case Op::kSetBkColor: {
+      const auto [r, gr, b] = three();
+      Trace("SetBkColor", r, gr, b);
+      g::SetBkColor(r, gr, b);
+      ref_.bc = ReferencePack(r, gr, b);
+      break;
+    }
+    case Op::kSetViewport: {
+      const auto [x1, y1, x2, y2] = four();
+      Trace("SetViewport", x1, y1, x2, y2);
+      g::SetViewport(x1, y1, x2, y2);
+      ref_.SetViewport(x1, y1, x2, y2);
+      break;
+    }
+    case Op::kClearDevice:
+    case Op::kResetDefaults: {
+      // Both overwrite the whole buffer: what was drawn before is checked first.
+      Expect(Differences(g::Buf, ref_.buf, "Buf before the buffer is cleared"));
+      const bool reset = op == Op::kResetDefaults;
+      Trace(reset ? "ResetDefaults" : "ClearDevice");
+      reset ? g::ResetDefaults() : g::ClearDevice();
+      reset ? ref_.ResetDefaults() : ref_.ClearDevice();
+      break;
+    }
+    case Op::kDrawPutPixel: {
+      const int32_t x = in.Int(), y = in.Int();
+      Trace("DrawPutPixel", x, y);
+      g::DrawPutPixel(x, y);
+      ref_.Plot(x, y);
+      break;
+    }
+    case Op::kGetPixel: {
+      const int32_t x = in.Int(), y = in.Int();
+      Trace("GetPixel", x, y);
+      const g::tColor got = g::GetPixel(x, y), expected = ref_.Pixel(x, y);
+      if (got != expected) Expect("GetPixel returned " + Hex(got) + ", expected " + Hex(expected));
+      break;
+    }
+    case Op::kDrawHLine: {
+      const auto [y, x1, x2] = three();
+      Trace("DrawHLine", y, x1, x2);
+      g::DrawHLine(y, x1, x2);
+      ref_.DrawHLine(y, x1, x2);
+      break;
+    }
+    case Op::kDrawVLine: {
+      const auto [x, y1, y2] = three();
+      Trace("DrawVLine", x, y1, y2);
+      g::DrawVLine(x, y1, y2);
+      ref_.DrawVLine(x, y1, y2);
+      break;
+    }
+    case Op::kDrawLine: {
+      const auto [x1, y1, x2, y2] = four();
+      Trace("DrawLine", x1, y1, x2, y2);
+      g::DrawLine(x1, y1, x2, y2);
+      ref_.DrawLine(x1, y1, x2, y2);
+      break;
+    }
+    case Op::kLine: {
+      const auto [x1, y1, x2, y2] = four();
+      Trace("Line", x1, y1, x2, y2);
+      g::Line(x1, y1, x2, y2);
+      if (!ref_.Line(x1, y1, x2, y2)) Expect("the reference clip needed a fifth pass");
+      break;
+    }
+    case Op::kRectangle: {
+      const auto [x1, y1, x2, y2] = four();
+      Trace("Rectangle", x1, y1, x2, y2);
+      g::Rectangle(x1, y1, x2, y2);
+      if (!ref_.Rectangle(x1, y1, x2, y2)) Expect("the reference clip needed a fifth pass");
+      break;
+    }
+    case Op::kDrawPoly:
+    case Op::kDrawDrawPoly:
+      CallShape(in, op == Op::kDrawPoly);
+      break;
+    case Op::kGotoXY: {
+      const int32_t x = in.Int(), y = in.Int();
+      Trace("GotoXY", x, y);
+      g::GotoXY(x, y);
+      ref_.where_x = x;
+      ref_.where_y = y;
+      break;
+    }
+    case Op::kTextColor: {
+      const auto [r, gr, b] = three();
+      Trace("TextColor", r, gr, b);
+      g::TextColor(r, gr, b);
+      ref_.color_text = ReferencePack(r, gr, b);
+      break;
+    }
+    case Op::kTextBackground: {
+      const auto [r, gr, b] = three();
+      Trace("TextBackground", r, gr, b);
+      g::TextBackground(r, gr, b);
+      ref_.color_bg_text = ReferencePack(r, gr, b);
+      break;
+    }
+    case Op::kPutChar: {
+      const int32_t code = in.Int() & 0xFF;
+      Trace("PutChar", code);
+      g::PutChar(static_cast<char>(code));
+      ref_.PutChar(static_cast<char>(code));
+      break;
+    }
+    case Op::kWriteS: {
+      const std::string s = in.Text();
+      Trace("WriteS", std::string_view(s));
+      g::WriteS(s);
+      ref_.WriteS(s);
+      break;
+    }
+    case Op::kWriteI: {
+      const int32_t n = in.Int();
+      Trace("WriteI", n);
+      g::WriteI(n);
+      ref_.WriteI(n);
+      break;
+    }
+    case Op::kWriteSF: {
+      const std::string s = in.Text();
+      const int32_t w = in.Int();
+      Trace("WriteSF", std::string_view(s), w);
+      g::WriteSF(s, w);
+      ref_.WriteSF(s, w);
+      break;
+    }
+    case Op::kWriteIF: {
+      const int32_t n = in.Int(), w = in.Int();
+      Trace("WriteIF", n, w);
+      g::WriteIF(n, w);
+      ref_.WriteIF(n, w);
+      break;
+    }
+    case Op::kOutputToScreen:
+    case Op::kClearScreen:
+    case Op::kInitGraph: {
+      const bool output = op == Op::kOutputToScreen, clear = op == Op::kClearScreen;
+      Trace(output ? "OutputToScreen" : clear ? "ClearScreen" : "InitGraph");
+      output ? g::OutputToScreen() : clear ? g::ClearScreen() : g::InitGraph();
+      output ? ref_.OutputToScreen() : clear ? ref_.ClearScreen() : ref_.InitGraph();
+      Expect(Differences(Screen(), ref_.screen, "the screen"));
+      break;
+    }
+    case Op::kCloseGraph:
+      Trace("CloseGraph");
+      g::CloseGraph();
+      ref_.CloseGraph();
+      break;
+    case Op::kSetBank: {
+      const int32_t bank = static_cast<int16_t>(in.Int());
+      Trace("SetBank", bank);
+      g::SetBank(static_cast<int16_t>(bank));
+      ref_.SetBank(static_cast<int16_t>(bank));
+      break;
+    }
+    case Op::kSetGlyph: {
+      const auto [code, row, bits] = three();
+      Trace("SetGlyph", code, row, bits);
+      g::TextMassiv[static_cast<uint32_t>(code) % 256][static_cast<uint32_t>(row) % 16] = static_cast<uint8_t>(bits);
+      break;
+    }
+    case Op::kCount:
+      break;
+  }
+}
+
+}  // namespace differential_detail
+
+// Runs the calls of input on the graphics unit and the reference and says
+// whether they agreed; with trace, the outcome carries the calls as code.
+// tamper, for testing the check itself, runs after each call of the library
+// (numbered from 1) and before the comparison.
+inline Outcome RunDifferential(std::span<const uint8_t> input, bool trace = false,
+                               differential_detail::Runner::Tamper tamper = nullptr) {
+  static ReferenceScreen reference;
+  return differential_detail::Runner(reference, trace, tamper).Run(input);
+}
+
+}  // namespace fuzz

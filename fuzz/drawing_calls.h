@@ -1,0 +1,260 @@
+// The fuzzer's input format: a byte string read as a sequence of calls of the
+// graphics unit with their arguments. Every byte string is a sequence; bytes
+// missing at the end read as 0. Calls, the builder below, writes the same
+// format, so tests and the seed corpus spell their sequences as code.
+//
+//   call      one byte b: operation b % 23 among the first 23 (Op), or, when
+//             b is FFh, a second byte c: operation c % 5 among the last five
+//   integer   a tag byte, then its payload, little-endian:
+//               tag % 4 = 0   1 byte, a signed 8-bit value
+//               tag % 4 = 1   2 bytes, a signed 16-bit value
+//               tag % 4 = 2   4 bytes, a signed 32-bit value
+//               tag % 4 = 3   nothing: kSpecialValues[tag / 4 % 32]
+//   text      an integer n, then n % (kMaxText + 1) bytes (n taken as unsigned)
+//   shape     a kind byte, then by kind % 3, with count % (kMaxVertices + 1):
+//               0  list   count, then count vertices (x and y integers)
+//               1  star   count, centre x, centre y, outer and inner radius
+//               2  walk   count, start x, start y, step, seed
+//             vertex coordinates are cut to the 16-bit range
+#pragma once
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "graphics/graphics.h"
+
+namespace fuzz {
+
+// The calls that redraw the whole frame or screen come last: they are costly,
+// so the format spends a byte more on them and the fuzzer makes them rarely.
+enum class Op : uint8_t {
+  kSetColor, kSetBkColor, kSetViewport, kDrawPutPixel, kGetPixel, kDrawHLine, kDrawVLine, kDrawLine, kLine,
+  kRectangle, kDrawPoly, kDrawDrawPoly, kGotoXY, kTextColor, kTextBackground, kPutChar, kWriteS, kWriteI,
+  kWriteSF, kWriteIF, kCloseGraph, kSetBank, kSetGlyph,
+  kClearDevice, kResetDefaults, kOutputToScreen, kClearScreen, kInitGraph,
+  kCount
+};
+inline constexpr int kFrameOps = static_cast<int>(Op::kClearDevice);  // the calls before the costly ones
+inline constexpr int kCostlyOps = static_cast<int>(Op::kCount) - kFrameOps;
+inline constexpr uint8_t kCostlyPrefix = 0xFF;
+
+inline constexpr size_t kMaxText = 1023;
+inline constexpr size_t kMaxVertices = 4000;
+
+// Values near the limits of the screen, the text grid, 16 and 32 bits.
+inline constexpr std::array<int32_t, 32> kSpecialValues = {
+    0,      1,      -1,     2,     479,   480,   639,     640,     80,          81,         30,
+    31,     255,    256,    127,   128,   32767, -32768,  32768,   -32769,      65535,      65536,
+    -640,   -480,   1000,   1001,  2400,  -2400, std::numeric_limits<int32_t>::max(),
+    std::numeric_limits<int32_t>::min(),  std::numeric_limits<int32_t>::max() - 639,
+    std::numeric_limits<int32_t>::min() + 1};
+
+[[nodiscard]] inline int16_t CutTo16(int64_t v) noexcept {
+  return static_cast<int16_t>(std::clamp<int64_t>(v, -32768, 32767));
+}
+
+// A polygon's vertices and how the builder writes them.
+struct Shape {
+  enum class Kind : uint8_t { kList, kStar, kWalk } kind = Kind::kList;
+  std::vector<graphics::tPoint> list;  // kList
+  std::array<int32_t, 5> params{};     // kStar, kWalk: count and four more
+
+  static Shape List(std::vector<graphics::tPoint> vertices) { return {Kind::kList, std::move(vertices), {}}; }
+  // count vertices around (cx, cy), alternately at the outer and inner radius.
+  static Shape Star(int32_t count, int32_t cx, int32_t cy, int32_t outer, int32_t inner) {
+    return {Kind::kStar, {}, {count, cx, cy, outer, inner}};
+  }
+  // count vertices from (x, y), each a pseudo-random step of at most |step| in x and y away.
+  static Shape Walk(int32_t count, int32_t x, int32_t y, int32_t step, int32_t seed) {
+    return {Kind::kWalk, {}, {count, x, y, step, seed}};
+  }
+
+  [[nodiscard]] std::vector<graphics::tPoint> Vertices() const {
+    if (kind == Kind::kList) return list;
+    const size_t count = static_cast<uint32_t>(params[0]) % (kMaxVertices + 1);
+    std::vector<graphics::tPoint> vertices(count);
+    if (kind == Kind::kStar) {
+      for (size_t k = 0; k < count; ++k) {
+        const double angle = 2.0 * 3.14159265358979323846 * static_cast<double>(k) / static_cast<double>(count);
+        const double radius = k % 2 == 0 ? params[3] : params[4];
+        vertices[k] = {CutTo16(params[1] + std::llround(radius * std::cos(angle))),
+                       CutTo16(params[2] + std::llround(radius * std::sin(angle)))};
+      }
+      return vertices;
+    }
+    const int64_t reach = std::min<int64_t>(std::abs(int64_t{params[3]}), 65535);
+    uint32_t state = static_cast<uint32_t>(params[4]) | 1u;
+    const auto next = [&state, reach] {  // xorshift32, then a step in -reach .. reach
+      state ^= state << 13;
+      state ^= state >> 17;
+      state ^= state << 5;
+      return static_cast<int64_t>(state % static_cast<uint32_t>(2 * reach + 1)) - reach;
+    };
+    int64_t x = params[1], y = params[2];
+    for (graphics::tPoint& v : vertices) {
+      x = CutTo16(x + next());
+      y = CutTo16(y + next());
+      v = {static_cast<int16_t>(x), static_cast<int16_t>(y)};
+    }
+    return vertices;
+  }
+};
+
+// Reads calls and their arguments from the fuzzer's bytes.
+class Reader {
+ public:
+  explicit Reader(std::span<const uint8_t> data) noexcept : data_(data) {}
+
+  [[nodiscard]] bool AtEnd() const noexcept { return next_ >= data_.size(); }
+
+  [[nodiscard]] uint8_t Byte() noexcept { return next_ < data_.size() ? data_[next_++] : uint8_t{0}; }
+
+  [[nodiscard]] Op Call() noexcept {
+    const uint8_t b = Byte();
+    return static_cast<Op>(b != kCostlyPrefix ? b % kFrameOps : kFrameOps + Byte() % kCostlyOps);
+  }
+
+  [[nodiscard]] int32_t Int() noexcept {
+    const uint8_t tag = Byte();
+    switch (tag % 4) {
+      case 0:
+        return static_cast<int8_t>(Byte());
+      case 1:
+        return static_cast<int16_t>(Little(2));
+      case 2:
+        return static_cast<int32_t>(Little(4));
+      default:
+        return kSpecialValues[tag / 4u % kSpecialValues.size()];
+    }
+  }
+
+  [[nodiscard]] std::string Text() {
+    const size_t length = static_cast<uint32_t>(Int()) % (kMaxText + 1);
+    std::string text(length, '\0');
+    for (char& c : text) c = static_cast<char>(Byte());
+    return text;
+  }
+
+  [[nodiscard]] Shape ReadShape() {
+    Shape shape;
+    shape.kind = static_cast<Shape::Kind>(Byte() % 3);
+    if (shape.kind != Shape::Kind::kList) {
+      for (int32_t& p : shape.params) p = Int();
+      return shape;
+    }
+    shape.list.resize(static_cast<uint32_t>(Int()) % (kMaxVertices + 1));
+    for (graphics::tPoint& v : shape.list) {
+      v.x = static_cast<int16_t>(Int());
+      v.y = static_cast<int16_t>(Int());
+    }
+    return shape;
+  }
+
+ private:
+  uint32_t Little(int bytes) noexcept {
+    uint32_t v = 0;
+    for (int k = 0; k < bytes; ++k) v |= uint32_t{Byte()} << (8 * k);
+    return v;
+  }
+
+  std::span<const uint8_t> data_;
+  size_t next_ = 0;
+};
+
+// Writes a call sequence in the input format, one method per operation.
+class Calls {
+ public:
+  Calls& SetColor(int32_t r, int32_t g, int32_t b) { return Put(Op::kSetColor).Int(r).Int(g).Int(b); }
+  Calls& SetBkColor(int32_t r, int32_t g, int32_t b) { return Put(Op::kSetBkColor).Int(r).Int(g).Int(b); }
+  Calls& SetViewport(int32_t x1, int32_t y1, int32_t x2, int32_t y2) { return Four(Op::kSetViewport, x1, y1, x2, y2); }
+  Calls& ClearDevice() { return Put(Op::kClearDevice); }
+  Calls& DrawPutPixel(int32_t x, int32_t y) { return Put(Op::kDrawPutPixel).Int(x).Int(y); }
+  Calls& GetPixel(int32_t x, int32_t y) { return Put(Op::kGetPixel).Int(x).Int(y); }
+  Calls& DrawHLine(int32_t y, int32_t x1, int32_t x2) { return Put(Op::kDrawHLine).Int(y).Int(x1).Int(x2); }
+  Calls& DrawVLine(int32_t x, int32_t y1, int32_t y2) { return Put(Op::kDrawVLine).Int(x).Int(y1).Int(y2); }
+  Calls& DrawLine(int32_t x1, int32_t y1, int32_t x2, int32_t y2) { return Four(Op::kDrawLine, x1, y1, x2, y2); }
+  Calls& Line(int32_t x1, int32_t y1, int32_t x2, int32_t y2) { return Four(Op::kLine, x1, y1, x2, y2); }
+  Calls& Rectangle(int32_t x1, int32_t y1, int32_t x2, int32_t y2) { return Four(Op::kRectangle, x1, y1, x2, y2); }
+  Calls& DrawPoly(int32_t n, const Shape& shape) { return Put(Op::kDrawPoly).Int(n).PutShape(shape); }
+  Calls& DrawDrawPoly(int32_t n, const Shape& shape) { return Put(Op::kDrawDrawPoly).Int(n).PutShape(shape); }
+  Calls& GotoXY(int32_t x, int32_t y) { return Put(Op::kGotoXY).Int(x).Int(y); }
+  Calls& TextColor(int32_t r, int32_t g, int32_t b) { return Put(Op::kTextColor).Int(r).Int(g).Int(b); }
+  Calls& TextBackground(int32_t r, int32_t g, int32_t b) { return Put(Op::kTextBackground).Int(r).Int(g).Int(b); }
+  // PutChar of the character with this code, taken modulo 256.
+  Calls& PutChar(int32_t code) { return Put(Op::kPutChar).Int(code); }
+  Calls& WriteS(std::string_view s) { return Put(Op::kWriteS).Text(s); }
+  Calls& WriteI(int32_t n) { return Put(Op::kWriteI).Int(n); }
+  Calls& WriteSF(std::string_view s, int32_t w) { return Put(Op::kWriteSF).Text(s).Int(w); }
+  Calls& WriteIF(int32_t n, int32_t w) { return Put(Op::kWriteIF).Int(n).Int(w); }
+  Calls& OutputToScreen() { return Put(Op::kOutputToScreen); }
+  Calls& ClearScreen() { return Put(Op::kClearScreen); }
+  Calls& InitGraph() { return Put(Op::kInitGraph); }
+  Calls& CloseGraph() { return Put(Op::kCloseGraph); }
+  Calls& SetBank(int32_t bank) { return Put(Op::kSetBank).Int(bank); }
+  // TextMassiv[code][row % 16] := bits; code is taken modulo 256.
+  Calls& SetGlyph(int32_t code, int32_t row, int32_t bits) { return Put(Op::kSetGlyph).Int(code).Int(row).Int(bits); }
+  Calls& ResetDefaults() { return Put(Op::kResetDefaults); }
+
+  [[nodiscard]] const std::vector<uint8_t>& Bytes() const noexcept { return bytes_; }
+
+ private:
+  Calls& Put(Op op) {
+    const int index = static_cast<int>(op);
+    if (index < kFrameOps) {
+      bytes_.push_back(static_cast<uint8_t>(index));
+    } else {
+      bytes_.insert(bytes_.end(), {kCostlyPrefix, static_cast<uint8_t>(index - kFrameOps)});
+    }
+    return *this;
+  }
+  Calls& Four(Op op, int32_t a, int32_t b, int32_t c, int32_t d) { return Put(op).Int(a).Int(b).Int(c).Int(d); }
+
+  // The shortest encoding of v.
+  Calls& Int(int32_t v) {
+    const auto* special = std::find(kSpecialValues.begin(), kSpecialValues.end(), v);
+    if (special != kSpecialValues.end()) {
+      bytes_.push_back(static_cast<uint8_t>(3 + 4 * (special - kSpecialValues.begin())));
+    } else if (v >= -128 && v <= 127) {
+      bytes_.insert(bytes_.end(), {0, static_cast<uint8_t>(v)});
+    } else if (v >= -32768 && v <= 32767) {
+      bytes_.push_back(1);
+      Little(static_cast<uint32_t>(v), 2);
+    } else {
+      bytes_.push_back(2);
+      Little(static_cast<uint32_t>(v), 4);
+    }
+    return *this;
+  }
+
+  Calls& Text(std::string_view s) {
+    Int(static_cast<int32_t>(std::min(s.size(), kMaxText)));
+    for (char c : s.substr(0, kMaxText)) bytes_.push_back(static_cast<uint8_t>(c));
+    return *this;
+  }
+
+  Calls& PutShape(const Shape& shape) {
+    bytes_.push_back(static_cast<uint8_t>(shape.kind));
+    if (shape.kind != Shape::Kind::kList) {
+      for (int32_t p : shape.params) Int(p);
+      return *this;
+    }
+    Int(static_cast<int32_t>(std::min(shape.list.size(), kMaxVertices)));
+    for (size_t k = 0; k < shape.list.size() && k < kMaxVertices; ++k) Int(shape.list[k].x).Int(shape.list[k].y);
+    return *this;
+  }
+
+  void Little(uint32_t v, int bytes) {
+    for (int k = 0; k < bytes; ++k) bytes_.push_back(static_cast<uint8_t>(v >> (8 * k)));
+  }
+
+  std::vector<uint8_t> bytes_;
+};
+
+}  // namespace fuzz

@@ -1,0 +1,300 @@
+// A plain per-pixel reference of the graphics unit, written from the rules of
+// each procedure rather than from its code: every pixel goes through one
+// bounds-checked Plot, lines are walked step by step with their error term,
+// spans and cells are painted pixel by pixel. Slow and obvious on purpose;
+// the differential check compares the library's results with it.
+//
+// Beyond the limits that callers must respect, it follows what graphics.h
+// promises: pixels, spans and lines off the screen are cut to it, a viewport
+// off the screen clips to what lies on the screen, a text cursor outside the
+// grid draws nothing.
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "graphics/clip_arithmetic.h"
+#include "graphics/graphics.h"
+
+namespace fuzz {
+
+__extension__ typedef __int128 Int128;
+
+// The low 16 bits of v read as a signed value.
+[[nodiscard]] inline int16_t Low16(int64_t v) {
+  int64_t low = ((v % 65536) + 65536) % 65536;
+  return static_cast<int16_t>(low >= 32768 ? low - 65536 : low);
+}
+
+// The low 16 bits of r * 2048 + g * 64 + b.
+[[nodiscard]] inline graphics::tColor ReferencePack(int32_t r, int32_t g, int32_t b) {
+  const int64_t sum = int64_t{r} * 2048 + int64_t{g} * 64 + int64_t{b};
+  return static_cast<graphics::tColor>(((sum % 65536) + 65536) % 65536);
+}
+
+class ReferenceScreen {
+ public:
+  static constexpr int64_t kWidth = graphics::kScreenWidth, kHeight = graphics::kScreenHeight;
+  // Lines up to this many steps are walked; longer ones are cut to the screen
+  // by the rounding rule, which gives the walk's pixels without the walk.
+  static constexpr int64_t kWalkedSteps = 1 << 12;
+
+  graphics::tBuf buf{};
+  graphics::tColor cc = 0, bc = 0, color_text = 0, color_bg_text = 0;
+  int16_t left = 0, top = 0, right = 0, bottom = 0;
+  int32_t where_x = 1, where_y = 1;
+  // The emulated adapter: what the screen holds, the mode, the window position.
+  graphics::tBuf screen{};
+  bool graphics_mode = false;
+  int window_position = 0;
+
+  // The unit's start-up values.
+  void ResetDefaults() {
+    bc = ReferencePack(0, 0, 0);
+    cc = ReferencePack(31, 31, 0);
+    ClearDevice();
+    where_x = where_y = 1;
+    color_text = cc;
+    color_bg_text = bc;
+    left = top = 0;
+    right = static_cast<int16_t>(kWidth - 1);
+    bottom = static_cast<int16_t>(kHeight - 1);
+  }
+
+  void Plot(int64_t x, int64_t y) {
+    if (x >= 0 && x < kWidth && y >= 0 && y < kHeight) buf[static_cast<size_t>(y)][static_cast<size_t>(x)] = cc;
+  }
+  [[nodiscard]] graphics::tColor Pixel(int64_t x, int64_t y) const {
+    return x >= 0 && x < kWidth && y >= 0 && y < kHeight ? buf[static_cast<size_t>(y)][static_cast<size_t>(x)] : 0;
+  }
+
+  void SetViewport(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
+    left = Low16(x1);
+    top = Low16(y1);
+    right = Low16(x2);
+    bottom = Low16(y2);
+  }
+
+  void ClearDevice() {
+    buf[0].fill(bc);
+    for (auto& row : buf) row = buf[0];
+  }
+
+  // Only the part of a span that can lie on the screen is visited.
+  void DrawHLine(int64_t y, int64_t x1, int64_t x2) {
+    for (int64_t x = std::max<int64_t>(x1, -1); x <= std::min<int64_t>(x2, kWidth); ++x) Plot(x, y);
+  }
+  void DrawVLine(int64_t x, int64_t y1, int64_t y2) {
+    for (int64_t y = std::max<int64_t>(y1, -1); y <= std::min<int64_t>(y2, kHeight); ++y) Plot(x, y);
+  }
+
+  void DrawLine(int64_t x1, int64_t y1, int64_t x2, int64_t y2) {
+    if (std::max(std::abs(x2 - x1), std::abs(y2 - y1)) <= kWalkedSteps) {
+      Walk(x1, y1, x2, y2);
+    } else {
+      RoundingRule(x1, y1, x2, y2);
+    }
+  }
+
+  // Cohen-Sutherland against the viewport, one bound per pass, the first
+  // endpoint always the one that moves; at most four passes. Returns false if
+  // a fifth pass would be needed, which the clip must never do.
+  bool Line(int64_t x1, int64_t y1, int64_t x2, int64_t y2) {
+    x1 += left;
+    x2 += left;
+    y1 += top;
+    y2 += top;
+    const auto code = [this](int64_t x, int64_t y) {
+      return (x < left ? 1 : x > right ? 2 : 0) | (y < top ? 4 : y > bottom ? 8 : 0);
+    };
+    int c1 = code(x1, y1), c2 = code(x2, y2);
+    for (int pass = 1; (c1 | c2) != 0 && (c1 & c2) == 0; ++pass) {
+      if (pass > 4) return false;
+      if (c1 == 0) {
+        std::swap(x1, x2);
+        std::swap(y1, y2);
+        std::swap(c1, c2);
+      }
+      if (x1 < left || x1 > right) {
+        const int64_t bound = x1 < left ? left : right;
+        y1 += graphics::detail::ClipOffset(y2 - y1, x2 - x1, bound - x1);
+        x1 = bound;
+      } else {
+        const int64_t bound = y1 < top ? top : bottom;
+        x1 += graphics::detail::ClipOffset(x2 - x1, y2 - y1, bound - y1);
+        y1 = bound;
+      }
+      c1 = code(x1, y1);
+    }
+    if ((c1 | c2) == 0) DrawLine(x1, y1, x2, y2);
+    return true;
+  }
+
+  bool Rectangle(int64_t x1, int64_t y1, int64_t x2, int64_t y2) {
+    bool ended = Line(x1, y1, x2, y1);
+    ended = Line(x1, y2, x2, y2) && ended;
+    ended = Line(x1, y1, x1, y2) && ended;
+    return Line(x2, y1, x2, y2) && ended;
+  }
+
+  // Edges 1-2 ... (n-1)-n, then 1-n; n is cut to the vertices there are.
+  template <typename Edge>
+  static void Outline(int32_t n, const std::vector<graphics::tPoint>& p, Edge edge) {
+    const int64_t count = std::min<int64_t>(n, static_cast<int64_t>(p.size()));
+    if (count <= 0) return;
+    for (size_t i = 0; i + 1 < static_cast<size_t>(count); ++i) edge(p[i], p[i + 1]);
+    edge(p[0], p[static_cast<size_t>(count) - 1]);
+  }
+  bool DrawPoly(int32_t n, const std::vector<graphics::tPoint>& p) {
+    bool ended = true;
+    Outline(n, p, [&](graphics::tPoint a, graphics::tPoint b) { ended = Line(a.x, a.y, b.x, b.y) && ended; });
+    return ended;
+  }
+  void DrawDrawPoly(int32_t n, const std::vector<graphics::tPoint>& p) {
+    Outline(n, p, [&](graphics::tPoint a, graphics::tPoint b) { DrawLine(a.x, a.y, b.x, b.y); });
+  }
+
+  // --- Text ---
+
+  [[nodiscard]] bool CursorInGrid() const { return where_x >= 1 && where_x <= 80 && where_y >= 1 && where_y <= 30; }
+
+  void PutChar(char c) {
+    if (CursorInGrid()) PaintCell(static_cast<unsigned char>(c));
+  }
+
+  void WriteS(std::string_view s) {
+    if (!CursorInGrid()) return;
+    for (char c : s) {
+      PaintCell(static_cast<unsigned char>(c));
+      Advance();
+    }
+  }
+
+  void WriteI(int32_t n) {
+    char text[16];
+    const int length = std::snprintf(text, sizeof text, "%d", static_cast<int>(n));
+    WriteS(std::string_view(text, static_cast<size_t>(length)));
+  }
+
+  void WriteSF(std::string_view s, int32_t w) {
+    if (!CursorInGrid()) return;
+    const int64_t field = std::abs(int64_t{w});
+    const int64_t spaces = std::max<int64_t>(field - static_cast<int64_t>(s.size()), 0);
+    if (w >= 0) {
+      WriteSpaces(spaces);
+      WriteS(s);
+    } else {
+      WriteS(s);
+      WriteSpaces(spaces);
+    }
+  }
+
+  void WriteIF(int32_t n, int32_t w) {
+    char text[16];
+    const int length = std::snprintf(text, sizeof text, "%d", static_cast<int>(n));
+    WriteSF(std::string_view(text, static_cast<size_t>(length)), w);
+  }
+
+  // --- The adapter ---
+
+  void InitGraph() {
+    screen[0].fill(0);
+    for (auto& row : screen) row = screen[0];
+    graphics_mode = true;
+  }
+  void CloseGraph() { graphics_mode = false; }
+  void SetBank(int16_t bank) {
+    if (bank >= 0 && bank < 16) window_position = bank;
+  }
+  void OutputToScreen() {
+    screen = buf;
+    window_position = 9;
+  }
+  void ClearScreen() {
+    screen[0].fill(bc);
+    for (auto& row : screen) row = screen[0];
+    window_position = 9;
+  }
+
+ private:
+  // Left to right when wider than high, top to bottom otherwise; a diagonal
+  // step when the error term is above 0.
+  void Walk(int64_t x1, int64_t y1, int64_t x2, int64_t y2) {
+    const int64_t dx = std::abs(x2 - x1), dy = std::abs(y2 - y1);
+    const bool x_major = dx > dy;
+    if (x_major ? x1 > x2 : y1 > y2) {
+      std::swap(x1, x2);
+      std::swap(y1, y2);
+    }
+    const int64_t major = x_major ? dx : dy, minor = x_major ? dy : dx;
+    const int64_t minor_step = (x_major ? y2 > y1 : x2 > x1) ? 1 : -1;
+    int64_t x = x1, y = y1, error = 2 * minor - major;
+    Plot(x, y);
+    for (int64_t step = 0; step < major; ++step) {
+      if (error > 0) {
+        (x_major ? y : x) += minor_step;
+        error += 2 * (minor - major);
+      } else {
+        error += 2 * minor;
+      }
+      ++(x_major ? x : y);
+      Plot(x, y);
+    }
+  }
+
+  // Pixel j of the walk lies ceil(j * minor / major - 1/2) along the minor
+  // axis; only the major coordinates on the screen are visited.
+  void RoundingRule(int64_t x1, int64_t y1, int64_t x2, int64_t y2) {
+    const int64_t dx = std::abs(x2 - x1), dy = std::abs(y2 - y1);
+    const bool x_major = dx > dy;
+    if (x_major ? x1 > x2 : y1 > y2) {
+      std::swap(x1, x2);
+      std::swap(y1, y2);
+    }
+    const int64_t major = x_major ? dx : dy, minor = x_major ? dy : dx;
+    const int64_t start_major = x_major ? x1 : y1, start_minor = x_major ? y1 : x1;
+    const int64_t minor_step = (x_major ? y2 > y1 : x2 > x1) ? 1 : -1;
+    for (int64_t a = 0; a < (x_major ? kWidth : kHeight); ++a) {
+      const int64_t j = a - start_major;
+      if (j < 0 || j > major) continue;
+      const auto m = static_cast<int64_t>((2 * Int128{j} * minor + major - 1) / (2 * Int128{major}));
+      const int64_t b = start_minor + minor_step * m;
+      x_major ? Plot(a, b) : Plot(b, a);
+    }
+  }
+
+  void PaintCell(unsigned char code) {
+    const int64_t x0 = 8 * (where_x - 1), y0 = 16 * (where_y - 1);
+    for (int64_t i = 0; i < 16; ++i)
+      for (int64_t k = 0; k < 8; ++k) {
+        const bool set = (graphics::TextMassiv[code][static_cast<size_t>(i)] >> (7 - k)) & 1;
+        buf[static_cast<size_t>(y0 + i)][static_cast<size_t>(x0 + k)] = set ? color_text : color_bg_text;
+      }
+  }
+
+  void Advance() {
+    if (++where_x > 80) {
+      where_x = 1;
+      if (++where_y > 30) where_y = 1;
+    }
+  }
+
+  // 2,400 spaces or more cover every cell; the cursor still ends where the
+  // count says.
+  void WriteSpaces(int64_t count) {
+    const int64_t painted = std::min<int64_t>(count, 2400);
+    for (int64_t k = 0; k < painted; ++k) {
+      PaintCell(' ');
+      Advance();
+    }
+    for (int64_t k = painted; k < painted + (count - painted) % 2400; ++k) Advance();
+  }
+};
+
+}  // namespace fuzz

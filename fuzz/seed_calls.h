@@ -1,0 +1,77 @@
+// The seed corpus as code: short call sequences that reach every operation,
+// the edges of its limits and well past them. make_seeds writes them to
+// fuzz/corpus; the differential test runs them directly as well.
+#pragma once
+
+#include <climits>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "fuzz/drawing_calls.h"
+
+namespace fuzz {
+
+struct Seed {
+  const char* name;
+  Calls calls;
+};
+
+inline std::vector<Seed> SeedCalls() {
+  std::vector<Seed> seeds;
+  seeds.push_back({"colours_pixels_spans",
+                   Calls()
+                       .SetColor(31, 31, 31).DrawPutPixel(0, 0).DrawPutPixel(639, 479).DrawPutPixel(640, 0)
+                       .DrawPutPixel(-1, 5).DrawPutPixel(INT32_MIN, INT32_MAX).GetPixel(639, 479).GetPixel(-1, 0)
+                       .SetColor(0, 0, 32).DrawHLine(5, 0, 639).DrawHLine(6, 3, 3).DrawHLine(7, 10, 9)
+                       .DrawHLine(480, 0, 639).DrawHLine(8, INT32_MIN, INT32_MAX).SetColor(32, 0, 0)
+                       .DrawVLine(7, 0, 479).DrawVLine(8, 9, 9).DrawVLine(640, 0, 479).DrawVLine(9, -100000, 100000)
+                       .SetColor(-1, 70000, INT32_MIN).DrawVLine(10, 479, 0).GetPixel(10, 200)
+                       .SetBkColor(12, 34, 5).ClearDevice().GetPixel(639, 479)});
+  seeds.push_back({"lines",
+                   Calls()
+                       .SetColor(0, 31, 0).DrawLine(0, 0, 4, 2).DrawLine(4, 12, 0, 10).DrawLine(0, 20, 2, 24)
+                       .DrawLine(3, 30, 0, 31).DrawLine(0, 40, 6, 41).DrawLine(5, 50, 5, 50).DrawLine(10, 57, 2, 57)
+                       .DrawLine(0, 0, 639, 479).DrawLine(639, 0, 0, 479).DrawLine(-100, -7, 700, 500)
+                       .DrawLine(INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX).DrawLine(INT32_MAX, 0, INT32_MIN, 479)
+                       .DrawLine(320, -1000000, 321, 1000000).DrawLine(-5000, 240, 5000, 241)});
+  seeds.push_back({"clipped_lines",
+                   Calls()
+                       .Line(-10, 5, 700, 5).Line(-10, -10, 700, -5).Line(-10, 5, 5, -10).Line(3, 3, 3, 3)
+                       .Line(-1, 10, 1, 11).Line(-1, 10, 1, 13).Line(-1, 11, 1, 12).Line(-15, 0, 5, 42)
+                       .Line(5, 42, -15, 0).Line(-20, -20, 700, 500).Rectangle(20, 15, 10, 10)
+                       .Rectangle(-5, -5, 700, 500).SetViewport(100, 50, 539, 429).Line(0, 0, 10, 0)
+                       .Line(0, 0, 440, 380).Rectangle(-50, -50, 500, 400).Line(INT32_MIN, 7, INT32_MAX, 9)
+                       .Line(-32768, -32768, 32767, 32767).SetViewport(300, 200, 100, 400).Line(0, 0, 50, 50)
+                       .SetViewport(-100, -100, 800, 600).Line(0, 0, 900, 700).Rectangle(90, 90, 200, 200)
+                       .SetViewport(65536 + 10, 20, 600, -65536 + 400).Line(-20, -20, 700, 500)});
+  seeds.push_back({"outlines",
+                   Calls()
+                       .DrawPoly(1, Shape::List({{7, 7}})).DrawPoly(2, Shape::List({{0, 0}, {30, 12}}))
+                       .DrawPoly(3, Shape::List({{0, 0}, {10, 0}, {10, 10}})).DrawPoly(0, Shape::List({{1, 1}}))
+                       .DrawPoly(-5, Shape::List({{1, 1}, {2, 2}})).DrawPoly(1000, Shape::List({{1, 1}, {600, 400}}))
+                       .DrawPoly(4000, Shape::Star(4000, 320, 240, 300, 100))
+                       .DrawDrawPoly(999, Shape::Walk(999, 320, 240, 40, 7))
+                       .DrawDrawPoly(3, Shape::List({{-32768, -32768}, {32767, 0}, {0, 32767}}))
+                       .SetViewport(200, 100, 440, 380).DrawPoly(64, Shape::Star(64, 120, 140, 30000, 5))
+                       .DrawDrawPoly(INT32_MAX, Shape::Star(33, 320, 240, 200, 200))});
+  seeds.push_back({"text",
+                   Calls()
+                       .PutChar('A').GotoXY(80, 30).PutChar(255).WriteS("x").GotoXY(1, 5)
+                       .WriteS(std::string(80, 'w')).WriteS(std::string("\r\n\032\0\377", 5)).WriteI(0)
+                       .WriteI(-45).WriteI(INT32_MIN).WriteIF(42, 5).WriteIF(42, -5).WriteIF(123456, 3)
+                       .WriteSF("field", 0).TextColor(31, 31, 31).TextBackground(0, 32, 0).SetGlyph(65, 3, 0x80)
+                       .SetGlyph(65, 4, 0x01).PutChar('A').GotoXY(0, 1).WriteS("off").PutChar('B').GotoXY(81, 30)
+                       .WriteIF(7, 9).GotoXY(INT32_MIN, INT32_MAX).WriteSF("no", INT32_MIN).GotoXY(40, 15)
+                       .WriteSF("big", 2397).WriteSF("huge", INT32_MAX).WriteSF("left", INT32_MIN)
+                       .WriteIF(INT32_MAX, -2401).WriteS(std::string(1023, '#'))});
+  seeds.push_back({"presents",
+                   Calls()
+                       .InitGraph().SetColor(31, 0, 31).DrawHLine(0, 0, 639).DrawHLine(479, 0, 639).OutputToScreen()
+                       .SetBkColor(0, 31, 31).ClearScreen().SetBank(5).SetBank(16).SetBank(-1).SetBank(32767)
+                       .OutputToScreen().CloseGraph().OutputToScreen().ClearScreen().InitGraph().ResetDefaults()
+                       .OutputToScreen().CloseGraph()});
+  return seeds;
+}
+
+}  // namespace fuzz
