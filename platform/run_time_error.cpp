@@ -1,6 +1,7 @@
 #include "platform/run_time_error.h"
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -35,6 +36,9 @@ int OpenErrorNumber(int errno_value) {
 }
 
 void RunTimeError(int code, std::string_view cause) {
+  // A report to a closed pipe fails quietly: the exit code still tells the
+  // error, where SIGPIPE would end the program with a code of its own.
+  std::signal(SIGPIPE, SIG_IGN);
   if (handler != nullptr) {
     handler(code, cause);
   } else {
