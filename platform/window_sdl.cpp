@@ -34,8 +34,21 @@ class SdlWindow final : public Display {
     }
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return Failed(error);
+    // Only the display servers named in the environment: where they cannot
+    // be reached, SDL would fall back to drivers that show nothing
+    // (offscreen), and that is no window anyone can see.
+    const bool x11 = EnvironmentSet("DISPLAY"), wayland = EnvironmentSet("WAYLAND_DISPLAY");
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, x11 && wayland ? "x11,wayland" : x11 ? "x11" : "wayland");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+      error = std::string("cannot reach the display server: ") + SDL_GetError();
+      return false;
+    }
     subsystem_started_ = true;
+    const std::string driver = SDL_GetCurrentVideoDriver() != nullptr ? SDL_GetCurrentVideoDriver() : "none";
+    if (driver != "x11" && driver != "wayland") {
+      error = "no display: SDL can use only its " + driver + " video driver";
+      return false;
+    }
     window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kScreenWidth,
                                kScreenHeight, SDL_WINDOW_RESIZABLE);
     if (window_ == nullptr) return Failed(error);
