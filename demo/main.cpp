@@ -7,6 +7,7 @@
 #include "graphics/graphics.h"
 #include "platform/console.h"
 #include "platform/run_time_error.h"
+#include "platform/standard_streams.h"
 #include "time/timing.h"
 #if RASTER_HAVE_WINDOW
 #include "platform/window.h"
@@ -44,6 +45,7 @@ void PaintStripes() {
 }  // namespace
 
 int main(int /*argc*/, char** argv) {
+  platform::PrepareStandardStreams();
   platform::SetProgramName(argv[0] != nullptr ? argv[0] : "");
 #if RASTER_HAVE_WINDOW
   platform::EnableWindowDisplay();
