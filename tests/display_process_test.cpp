@@ -1,0 +1,291 @@
+// The programs and the display: a window demanded where none can open, and,
+// under a virtual X server, the window closed or the program signalled while
+// it waits, and standard streams that are closed while a window is open.
+// The X cases are skipped where Xvfb or the X11 headers are missing.
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "png_reader.h"
+#include "robustness_child.h"
+#include "temp_dir.h"
+
+#if __has_include(<X11/Xlib.h>)
+#include <X11/Xlib.h>
+#include <dlfcn.h>
+#define ROBUSTNESS_HAVE_XLIB 1
+#endif
+
+namespace {
+
+using robustness::Child;
+using robustness::ChildOptions;
+using robustness::ChildResult;
+using robustness::Stream;
+
+struct Program {
+  const char* name;
+  const char* path;
+  bool rows;  // horizontal stripes
+};
+const Program kColumns = {"rasterdemo-columns", RASTER_COLUMNS_PROGRAM, false};
+const Program kRows = {"rasterdemo-rows", RASTER_ROWS_PROGRAM, true};
+const Program kBench = {"rasterdemo-bench", RASTER_BENCH_PROGRAM, false};
+
+// A program asked for a window, with the font, a snapshot and an open
+// standard input that nobody types into. The window libraries keep some
+// allocations until exit, which the leak check of a sanitizer build would
+// count against the program.
+ChildOptions WithWindow(const Program& program, const TempDir& dir, const std::string& display) {
+  std::filesystem::copy_file(RASTER_FONT_FILE, dir.path() / "font.ftb");
+  ChildOptions options;
+  options.argv = {program.path};
+  options.directory = dir.path();
+  options.env = {{"RASTER_DISPLAY", "window"},   {"DISPLAY", display},
+                 {"RASTER_SNAPSHOT", "screen.png"}, {"RASTER_BENCH_PASS", "1"},
+                 {"ASAN_OPTIONS", "detect_leaks=0"}};
+  options.unset = {"WAYLAND_DISPLAY"};
+  return options;
+}
+
+using Entries = std::vector<std::string>;
+
+}  // namespace
+
+TEST(DisplayProcess, ADemandedWindowWithoutADisplayIsAClearErrorInEveryProgram) {
+  struct Case {
+    const char* name;
+    bool set;
+    const char* display;
+  };
+  // No X server listens on display 1999: nothing in these tests starts one there.
+  const std::vector<Case> cases = {{"DISPLAY unset", false, ""}, {"DISPLAY without a server", true, ":1999"}};
+  for (const Program& program : {kColumns, kRows, kBench})
+    for (const Case& c : cases) {
+      TempDir dir;
+      ChildOptions options = WithWindow(program, dir, c.display);
+      if (!c.set) options.unset.push_back("DISPLAY");
+      options.in = Stream::Path("/dev/null", O_RDONLY);
+      const ChildResult run = Child(options).Wait();
+      EXPECT_EQ(run.status, 1) << program.name << ", " << c.name;
+      EXPECT_EQ(run.err.rfind(std::string(program.name) + ": RASTER_DISPLAY=window, but no window can be opened: ", 0),
+                0u)
+          << program.name << ", " << c.name << ": " << run.err;
+      EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << "one line: " << run.err;
+      EXPECT_EQ(run.out, "") << program.name << ", " << c.name;
+      // A snapshot of the blank screen at exit, or none; never a partial one.
+      const Entries entries = robustness::FolderEntries(dir.path());
+      EXPECT_TRUE(entries == Entries{"font.ftb"} || entries == (Entries{"font.ftb", "screen.png"}))
+          << program.name << ", " << c.name;
+    }
+}
+
+#if ROBUSTNESS_HAVE_XLIB
+
+namespace {
+
+// Xvfb on a display number it chooses itself, stopped with the test.
+class VirtualDisplay {
+ public:
+  VirtualDisplay() {
+    int ready[2];
+    if (::access("/usr/bin/Xvfb", X_OK) != 0 || ::pipe(ready) != 0) return;
+    ChildOptions options;
+    options.argv = {"/usr/bin/Xvfb", "-displayfd", std::to_string(ready[1]), "-screen", "0", "800x600x24",
+                    "-nolisten", "tcp"};
+    options.in = Stream::Path("/dev/null", O_RDONLY);
+    options.out = options.err = Stream::Path("/dev/null", O_WRONLY);
+    server_ = std::make_unique<Child>(options);
+    ::close(ready[1]);
+    std::string number;
+    char c;
+    while (::read(ready[0], &c, 1) == 1 && c != '\n') number += c;
+    ::close(ready[0]);
+    if (!number.empty()) name_ = ":" + number;
+  }
+  ~VirtualDisplay() {
+    if (server_ == nullptr) return;
+    server_->Signal(SIGTERM);
+    server_->Wait();
+  }
+  [[nodiscard]] const std::string& Name() const { return name_; }  // empty when none started
+
+ private:
+  std::unique_ptr<Child> server_;
+  std::string name_;
+};
+
+// A client of the X server through libX11, loaded at run time so that the
+// test runner does not link it: finds a top-level window by its title and
+// asks it to close as a window manager's close button does.
+class XClient {
+ public:
+  explicit XClient(const std::string& display) {
+    library_ = ::dlopen("libX11.so.6", RTLD_NOW | RTLD_LOCAL);
+    if (library_ == nullptr || !Load()) return;
+    display_ = open_(display.c_str());
+  }
+  ~XClient() {
+    if (display_ != nullptr) close_display_(display_);
+    if (library_ != nullptr) ::dlclose(library_);
+  }
+  [[nodiscard]] bool Connected() const { return display_ != nullptr; }
+
+  // The top-level window titled title, or 0.
+  Window Find(const std::string& title) {
+    sync_(display_, False);
+    Window root = default_root_(display_), parent = 0, *children = nullptr;
+    unsigned count = 0;
+    if (query_tree_(display_, root, &root, &parent, &children, &count) == 0) return 0;
+    Window found = 0;
+    for (unsigned k = 0; k < count && found == 0; ++k) {
+      char* name = nullptr;
+      if (fetch_name_(display_, children[k], &name) != 0 && name != nullptr) {
+        if (title == name) found = children[k];
+        free_(name);
+      }
+    }
+    if (children != nullptr) free_(children);
+    return found;
+  }
+
+  // WM_DELETE_WINDOW, the request to close.
+  void AskToClose(Window window) {
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = intern_(display_, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = static_cast<long>(intern_(display_, "WM_DELETE_WINDOW", False));
+    event.xclient.data.l[1] = CurrentTime;
+    send_event_(display_, window, False, NoEventMask, &event);
+    sync_(display_, False);
+  }
+
+ private:
+  template <typename F>
+  bool Symbol(F& function, const char* name) {
+    function = reinterpret_cast<F>(::dlsym(library_, name));
+    return function != nullptr;
+  }
+  bool Load() {
+    return Symbol(open_, "XOpenDisplay") && Symbol(close_display_, "XCloseDisplay") &&
+           Symbol(default_root_, "XDefaultRootWindow") && Symbol(query_tree_, "XQueryTree") &&
+           Symbol(fetch_name_, "XFetchName") && Symbol(free_, "XFree") && Symbol(intern_, "XInternAtom") &&
+           Symbol(send_event_, "XSendEvent") && Symbol(sync_, "XSync");
+  }
+
+  void* library_ = nullptr;
+  Display* display_ = nullptr;
+  decltype(&::XOpenDisplay) open_ = nullptr;
+  decltype(&::XCloseDisplay) close_display_ = nullptr;
+  decltype(&::XDefaultRootWindow) default_root_ = nullptr;
+  decltype(&::XQueryTree) query_tree_ = nullptr;
+  decltype(&::XFetchName) fetch_name_ = nullptr;
+  decltype(&::XFree) free_ = nullptr;
+  decltype(&::XInternAtom) intern_ = nullptr;
+  decltype(&::XSendEvent) send_event_ = nullptr;
+  decltype(&::XSync) sync_ = nullptr;
+};
+
+// The virtual display with a client on it, or a reason to skip.
+class WindowProcess : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    server_ = std::make_unique<VirtualDisplay>();
+    if (server_->Name().empty()) GTEST_SKIP() << "Xvfb is not installed or did not start";
+    client_ = std::make_unique<XClient>(server_->Name());
+    if (!client_->Connected()) GTEST_SKIP() << "libX11 cannot be loaded or cannot connect";
+  }
+  void TearDown() override {
+    client_.reset();
+    server_.reset();
+  }
+
+  // Waits for the program's window; false if the program ended instead or
+  // was built without window support.
+  bool WindowAppears(const Program& program, const Child& child) {
+    return robustness::Eventually([&] { return client_->Find(program.name) != 0 || ::kill(child.Pid(), 0) != 0; }) &&
+           client_->Find(program.name) != 0;
+  }
+  bool WindowGoes(const Program& program) {
+    return robustness::Eventually([&] { return client_->Find(program.name) == 0; });
+  }
+
+  std::unique_ptr<VirtualDisplay> server_;
+  std::unique_ptr<XClient> client_;
+};
+
+// 001Fh, 07C0h and FFDFh as the snapshot widens them.
+constexpr uint32_t kBlue = 0x0000FF, kGreen = 0x00FB00, kWhite = 0xFFFBFF;
+
+}  // namespace
+
+TEST_F(WindowProcess, ClosedWhileTheProgramWaitsItEndsNormallyWithItsSnapshot) {
+  for (const Program& program : {kColumns, kRows}) {
+    TempDir dir;
+    Child child(WithWindow(program, dir, server_->Name()));
+    ASSERT_TRUE(WindowAppears(program, child)) << program.name << ": " << child.Wait().err;
+    client_->AskToClose(client_->Find(program.name));
+    const ChildResult run = child.Wait();
+    EXPECT_EQ(run.status, 0) << program.name << ": " << run.err;
+    EXPECT_EQ(run.out, "") << program.name;
+    EXPECT_TRUE(WindowGoes(program)) << program.name;
+    RgbImage screen;
+    ASSERT_TRUE(ReadRgbPng("screen.png", screen)) << program.name;
+    const bool rows = program.rows;
+    EXPECT_EQ(screen.At(0, 0), rows ? kGreen : kBlue) << program.name;
+    EXPECT_EQ(screen.At(rows ? 0 : 1, rows ? 1 : 0), kWhite) << program.name;
+    EXPECT_EQ(screen.At(639, 479), kWhite) << program.name;
+    EXPECT_EQ(robustness::FolderEntries(dir.path()), (Entries{"font.ftb", "screen.png"})) << program.name;
+  }
+}
+
+// A signal in graphics mode ends the program by that signal; no snapshot is
+// written from a signal, so none is left, half-written or whole, and the
+// window goes with the program.
+TEST_F(WindowProcess, ASignalWhileTheWindowIsShownEndsTheProgramAndTheWindow) {
+  for (int signal_number : {SIGINT, SIGTERM}) {
+    TempDir dir;
+    Child child(WithWindow(kColumns, dir, server_->Name()));
+    ASSERT_TRUE(WindowAppears(kColumns, child)) << child.Wait().err;
+    ASSERT_TRUE(child.Signal(signal_number));
+    const ChildResult run = child.Wait();
+    EXPECT_EQ(run.status, 128 + signal_number) << run.err;
+    EXPECT_TRUE(WindowGoes(kColumns)) << "signal " << signal_number;
+    EXPECT_EQ(robustness::FolderEntries(dir.path()), Entries{"font.ftb"}) << "signal " << signal_number;
+  }
+}
+
+// The window's connection must not take the number of a closed standard
+// stream: standard input closed is a failed read (100) and the bench
+// program's standard output closed a failed write (101), as without a window.
+TEST_F(WindowProcess, ClosedStandardStreamsStayFailedReadsAndWritesBesideTheWindow) {
+  struct Case {
+    Program program;
+    bool input_closed;
+    int status;
+    const char* report;
+  };
+  const std::vector<Case> cases = {
+      {kColumns, true, 100, "run-time error 100: cannot read standard input: Bad file descriptor\n"},
+      {kBench, false, 101, "run-time error 101: cannot write standard output: Bad file descriptor\n"},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    ChildOptions options = WithWindow(c.program, dir, server_->Name());
+    (c.input_closed ? options.in : options.out) = Stream::Closed();
+    const ChildResult run = Child(options).Wait(std::chrono::seconds(30));
+    EXPECT_EQ(run.status, c.status) << c.program.name << ": " << run.err;
+    EXPECT_EQ(run.err, std::string(c.program.name) + ": " + c.report) << c.program.name;
+  }
+}
+
+#endif  // ROBUSTNESS_HAVE_XLIB
