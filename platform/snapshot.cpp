@@ -5,6 +5,7 @@
 #include "platform/rgb565.h"
 
 #include <png.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -53,9 +54,30 @@ bool EncodePng(std::FILE* file, std::span<const uint16_t, kScreenPixels> pixels,
   return true;
 }
 
+// Holds back the signals that end a program from a terminal or a service
+// manager while it lives, so that the temporary file is renamed or removed
+// before one of them ends the program; a signal that came meanwhile takes
+// effect when it goes.
+class SignalsHeldBack {
+ public:
+  SignalsHeldBack() {
+    sigset_t held;
+    sigemptyset(&held);
+    for (int signal_number : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) sigaddset(&held, signal_number);
+    ::sigprocmask(SIG_BLOCK, &held, &previous_);
+  }
+  ~SignalsHeldBack() { ::sigprocmask(SIG_SETMASK, &previous_, nullptr); }
+  SignalsHeldBack(const SignalsHeldBack&) = delete;
+  SignalsHeldBack& operator=(const SignalsHeldBack&) = delete;
+
+ private:
+  sigset_t previous_;
+};
+
 }  // namespace
 
 bool WritePng(const std::string& path, std::span<const uint16_t, kScreenPixels> pixels, std::string& error) {
+  const SignalsHeldBack held;
   std::string temporary = path + ".XXXXXX";
   const int fd = ::mkstemp(temporary.data());
   if (fd < 0) {

@@ -11,8 +11,8 @@ namespace platform {
 
 // Writes a 640 x 480 picture of 5:6:5 pixels as an 8-bit RGB PNG, widening
 // each channel by bit replication. The file appears whole or not at all: it is
-// written under a temporary name and renamed. Returns false and sets error on
-// failure.
+// written under a temporary name and renamed, and SIGINT, SIGTERM, SIGHUP and
+// SIGQUIT wait until that is done. Returns false and sets error on failure.
 bool WritePng(const std::string& path, std::span<const uint16_t, kScreenPixels> pixels,
               std::string& error);
 
