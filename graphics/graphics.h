@@ -13,6 +13,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <span>
 
 namespace graphics {
 
@@ -125,6 +126,53 @@ void OutputToScreen();
 // ---------------------------------------------------------------------------
 // Lines, clipped lines, rectangles and outlines
 // ---------------------------------------------------------------------------
+
+// A polygon vertex: x is the column, y the row.
+struct tPoint {
+  int16_t x;
+  int16_t y;
+};
+// The usual vertex array. Vertex k of a polygon (counted from 1) is element
+// k - 1 of the array that the caller passes.
+using tPoly = std::array<tPoint, 1000>;
+
+// The outcode of a point against the viewport: the set of sides it lies
+// beyond, side k as bit k. The bounds themselves count as inside.
+//   bit 0  left   x < XLeft        bit 2  above  y < YTop
+//   bit 1  right  x > XRight       bit 3  below  y > YBottom
+using tCode = uint8_t;
+
+// Bresenham line from (x1, y1) to (x2, y2) in CC, screen coordinates, both
+// endpoints included, not clipped to the viewport. The walk runs left to right
+// (lines wider than high) or top to bottom (all others), so swapping the
+// endpoints sets the same pixels. Endpoints off the screen: exactly the pixels
+// of the same line that lie on the screen are set, at a cost that does not
+// grow with the part off the screen.
+void DrawLine(int32_t x1, int32_t y1, int32_t x2, int32_t y2) noexcept;
+
+// The part of the line from (x1, y1) to (x2, y2), viewport coordinates, that
+// lies inside the viewport, in CC; Cohen-Sutherland clipping, then DrawLine.
+// Any coordinates are accepted; where the viewport leaves the screen only the
+// part on the screen is drawn.
+void Line(int32_t x1, int32_t y1, int32_t x2, int32_t y2) noexcept;
+
+// The closed outline of vertices 1 to n (elements 0 to n - 1 of p), viewport
+// coordinates, each edge clipped by Line: edges 1-2, 2-3, ..., (n-1)-n, and
+// last the closing edge from vertex 1 to vertex n. n = 1 draws the one point,
+// n <= 0 nothing. The pointer form trusts p to hold n vertices (a built-in
+// array passes as the pointer form); the span form draws only the vertices
+// that exist, as if n were at most p.size().
+void DrawPoly(int32_t n, const tPoint* p) noexcept;
+void DrawPoly(int32_t n, std::span<const tPoint> p) noexcept;
+
+// The same outline through DrawLine: screen coordinates, no viewport clipping.
+void DrawDrawPoly(int32_t n, const tPoint* p) noexcept;
+void DrawDrawPoly(int32_t n, std::span<const tPoint> p) noexcept;
+
+// The four sides of the rectangle with opposite corners (x1, y1) and (x2, y2),
+// viewport coordinates, in either order, each side clipped by Line on its own:
+// the side at y1, the side at y2, the side at x1, the side at x2.
+void Rectangle(int32_t x1, int32_t y1, int32_t x2, int32_t y2) noexcept;
 
 // ---------------------------------------------------------------------------
 // Filled polygons
