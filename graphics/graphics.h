@@ -201,6 +201,18 @@ using tYXBuf = std::array<tXList, kScreenHeight>;
 void DrawFillPoly(int16_t n, const tPoint* p) noexcept;
 void DrawFillPoly(int16_t n, std::span<const tPoint> p) noexcept;
 
+// Fills the polygon of vertices 1 to n of p, viewport coordinates: moves it by
+// (XLeft, YTop), clips it to the viewport and hands what is left to
+// DrawFillPoly, so fill and outline stay inside the viewport; p is not
+// changed. Nothing is drawn for n <= 0, for a polygon wholly outside one
+// viewport edge, for an inverted viewport, and, since the work arrays hold
+// 1000 vertices each, for more than 1000 vertices or a clip step that would
+// leave more than 1000 (a convex polygon of up to 996 vertices never does).
+// Coordinates are moved in 16 bits and wrap beyond them. The pointer form
+// trusts p to hold n vertices; the span form uses only the vertices that exist.
+void FillPoly(int16_t n, const tPoint* p) noexcept;
+void FillPoly(int16_t n, std::span<const tPoint> p) noexcept;
+
 // ---------------------------------------------------------------------------
 // Bitmap font
 // ---------------------------------------------------------------------------
