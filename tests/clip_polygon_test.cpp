@@ -221,9 +221,10 @@ TEST_F(ClipPolygon, TheSpanFormUsesOnlyTheVerticesThatExist) {
   EXPECT_FALSE(*three == *four);
 }
 
-// Random polygons around random viewports: the clipped vertices lie inside
-// the viewport, nothing outside the viewport and the moved polygon's box
-// changes, and a polygon wholly inside fills as DrawFillPoly fills it moved.
+// Random polygons around random viewports, some reaching off the screen: the
+// clipped vertices lie inside the viewport, nothing outside the viewport and
+// the moved polygon's box changes, and a polygon wholly inside fills as
+// DrawFillPoly fills it moved.
 TEST_F(ClipPolygon, RandomPolygonsStayInsideTheViewportAndTheirBox) {
   std::mt19937 rng(31337);
   for (int trial = 0; trial < 200; ++trial) {
@@ -232,6 +233,9 @@ TEST_F(ClipPolygon, RandomPolygonsStayInsideTheViewportAndTheirBox) {
     int x1 = col(rng), x2 = col(rng), y1 = row(rng), y2 = row(rng);
     if (x1 > x2) std::swap(x1, x2);
     if (y1 > y2) std::swap(y1, y2);
+    if (trial % 4 == 1) {  // a viewport reaching off the screen
+      x1 -= 300, y1 -= 300, x2 += 300, y2 += 300;
+    }
     graphics::SetViewport(x1, y1, x2, y2);
     const bool inside_only = trial % 4 == 0;
     std::uniform_int_distribution<int> vx(inside_only ? 0 : -200 - x1, inside_only ? x2 - x1 : 840 - x1);
