@@ -1,6 +1,9 @@
 // The stripe programs: one-pixel stripes painted pixel by pixel, presented
 // once, shown until Enter. Built twice: with RASTER_STRIPES_ROWS the stripes
 // are horizontal, green and white; without it vertical, blue and white.
+// Built a third time with RASTER_PROGRAM_BENCH, it is rasterdemo-bench, which
+// runs the benchmark kit instead.
+#include "demo/benchmarks.h"
 #include "graphics/graphics.h"
 #include "platform/console.h"
 #include "platform/run_time_error.h"
@@ -11,6 +14,9 @@
 
 #ifndef RASTER_STRIPES_ROWS
 #define RASTER_STRIPES_ROWS 0
+#endif
+#ifndef RASTER_PROGRAM_BENCH
+#define RASTER_PROGRAM_BENCH 0
 #endif
 
 namespace {
@@ -45,6 +51,7 @@ int main(int /*argc*/, char** argv) {
   // Start-up: the timing unit has nothing to do; the graphics unit ends by
   // loading the font, so a missing font stops the program in text mode.
   graphics::StartGraphicsUnit();
+  if (RASTER_PROGRAM_BENCH) return demo::BenchmarkProgram();
 
   graphics::InitGraph();
   PaintStripes();

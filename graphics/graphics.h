@@ -14,6 +14,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <string_view>
 
 namespace graphics {
 
@@ -178,6 +179,41 @@ void Rectangle(int32_t x1, int32_t y1, int32_t x2, int32_t y2) noexcept;
 // Filled polygons
 // ---------------------------------------------------------------------------
 
+// The crossings of one frame-buffer row: Count values in X[1..Count], slot 0
+// unused, so a list holds at most 127 values.
+struct tXList {
+  int16_t Count;
+  std::array<int16_t, 128> X;
+};
+// One crossing list per frame-buffer row, indexed by y (480 x 258 bytes).
+using tYXBuf = std::array<tXList, kScreenHeight>;
+
+// Fills the closed polygon of vertices 1 to n (elements 0 to n - 1 of p) in
+// CC by the even-odd rule and then draws its outline with DrawPoly; screen
+// coordinates, the fill not clipped. Each row below the topmost vertex down
+// to the bottommost is filled between the sorted crossings of the edges that
+// reach it, first with second, third with fourth; the topmost row gets only
+// the outline. Convex, concave and self-intersecting polygons all fill.
+// n <= 2 draws nothing, not even the outline. Outside the limits (vertices on
+// the screen, at most 127 edges over a row): vertices off the screen fill
+// exactly the on-screen part of the same spans, and a row crossed by more
+// edges is still filled from all of its crossings. The pointer form trusts p
+// to hold n vertices; the span form uses only the vertices that exist.
+void DrawFillPoly(int16_t n, const tPoint* p) noexcept;
+void DrawFillPoly(int16_t n, std::span<const tPoint> p) noexcept;
+
+// Fills the polygon of vertices 1 to n of p, viewport coordinates: moves it by
+// (XLeft, YTop), clips it to the viewport and hands what is left to
+// DrawFillPoly, so fill and outline stay inside the viewport; p is not
+// changed. Nothing is drawn for n <= 0, for a polygon wholly outside one
+// viewport edge, for an inverted viewport, and, since the work arrays hold
+// 1000 vertices each, for more than 1000 vertices or a clip step that would
+// leave more than 1000 (a convex polygon of up to 996 vertices never does).
+// Coordinates are moved in 16 bits and wrap beyond them. The pointer form
+// trusts p to hold n vertices; the span form uses only the vertices that exist.
+void FillPoly(int16_t n, const tPoint* p) noexcept;
+void FillPoly(int16_t n, std::span<const tPoint> p) noexcept;
+
 // ---------------------------------------------------------------------------
 // Bitmap font
 // ---------------------------------------------------------------------------
@@ -202,9 +238,49 @@ void InitText();
 // Text cursor and writing
 // ---------------------------------------------------------------------------
 
+// Text goes into Buf on a grid of 80 columns by 30 rows of 8 x 16 cells that
+// covers the screen: the cell of column X, row Y (both from 1) covers pixel
+// columns 8 * (X - 1) to 8 * (X - 1) + 7 and rows 16 * (Y - 1) to
+// 16 * (Y - 1) + 15. Every character is an opaque cell from TextMassiv: set
+// bits in ColorText, clear bits in ColorBgText. Every code is a glyph; CR, LF,
+// tab and the rest are drawn and advance like any other. The viewport, CC and
+// BC play no part. Strings are 8-bit codes of any length.
+//
+// A cursor outside the grid (only GotoXY puts it there): PutChar and the
+// writers draw nothing and leave the cursor where it is. Once inside, the
+// writers keep it inside.
+
+inline constexpr int32_t kTextColumns = 80;
+inline constexpr int32_t kTextRows = 30;
+inline constexpr int32_t kCellWidth = 8;
+inline constexpr int32_t kCellHeight = 16;
+
 extern int32_t WhereX;       // text cursor column, 1 (left) to 80; 1 at start-up
 extern int32_t WhereY;       // text cursor row, 1 (top) to 30; 1 at start-up
 extern tColor ColorText;     // colour of a glyph's set pixels; FFC0h at start-up
 extern tColor ColorBgText;   // colour of a glyph's clear pixels; 0000h at start-up
+
+// WhereX := x, WhereY := y; any values, no clamping.
+void GotoXY(int32_t x, int32_t y) noexcept;
+// ColorText := PackColor(r, g, b).
+void TextColor(int32_t r, int32_t g, int32_t b) noexcept;
+// ColorBgText := PackColor(r, g, b).
+void TextBackground(int32_t r, int32_t g, int32_t b) noexcept;
+// Draws the glyph of c (code 0 to 255) in the cell at the cursor; the cursor
+// does not move.
+void PutChar(char c) noexcept;
+// Draws the characters of s from the cursor on, moving it one cell right after
+// each: after column 80 to column 1 of the next row, and after (80, 30) to
+// (1, 1), so further text overwrites the top. Nothing scrolls.
+void WriteS(std::string_view s) noexcept;
+// Writes n in decimal through WriteS: "-" and the digits when negative, the
+// digits alone otherwise, "-2147483648" for the smallest value.
+void WriteI(int32_t n) noexcept;
+// Writes s in a field of |w| characters: w >= 0 puts spaces before it until it
+// fills the field (of any width), w < 0 writes it and then, one WriteS(" ")
+// each, the spaces that fill the field. A longer text is written whole.
+void WriteSF(std::string_view s, int32_t w) noexcept;
+// Writes n in decimal, as WriteI, through WriteSF with width w.
+void WriteIF(int32_t n, int32_t w) noexcept;
 
 }  // namespace graphics

@@ -72,11 +72,13 @@ void ShowScreen() {
   display->Show(pixels.data());
 }
 
-// A retrace has begun: the display shows the new picture.
+// A retrace has begun: the display shows the new picture, and a program that
+// presents frame after frame keeps its window responsive.
 void RetraceStarted(int64_t refresh) {
   ++counters.retraces;
   counters.last_retrace = refresh;
   ShowScreen();
+  if (Display* display = CurrentDisplay(); display != nullptr && mode == VideoMode::kGraphics) display->HandleEvents(0);
 }
 
 bool atexit_registered = false;

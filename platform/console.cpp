@@ -85,6 +85,8 @@ std::string ReadLine() {
 
 void PushWindowKey(char key) { window_keys.push_back(key); }
 
+bool WindowKeyWaiting() { return !window_keys.empty(); }
+
 void CloseWindowKeyboard() { window_closed = true; }
 
 }  // namespace platform

@@ -13,6 +13,8 @@ std::string ReadLine();
 
 // Keys typed in the window, as the bytes they stand for ('\r' for Enter).
 void PushWindowKey(char key);
+// True when a key typed in the window waits to be read; takes nothing.
+[[nodiscard]] bool WindowKeyWaiting();
 // The window was closed: what is typed ends here.
 void CloseWindowKeyboard();
 

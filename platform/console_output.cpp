@@ -1,0 +1,88 @@
+#include "platform/console_output.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <cmath>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "platform/run_time_error.h"
+
+namespace platform {
+namespace {
+
+constexpr int kMaxDecimals = 18;  // 10^18 is still exact in a 64-bit significand
+// From here on every long double is a whole number, so nothing is rounded.
+constexpr long double kWholeFrom = 18446744073709551616.0L;  // 2^64
+
+// A write to a closed pipe fails with EPIPE instead of raising SIGPIPE, whose
+// default action would end the program without a report. A handler the
+// program installed itself is left alone.
+void IgnoreBrokenPipe() {
+  static const bool done = [] {
+    struct sigaction current {};
+    if (::sigaction(SIGPIPE, nullptr, &current) == 0 && current.sa_handler == SIG_DFL) std::signal(SIGPIPE, SIG_IGN);
+    return true;
+  }();
+  static_cast<void>(done);
+}
+
+// 10^places, exact: 5^18 fits in the significand.
+long double PowerOfTen(size_t places) {
+  long double power = 1.0L;
+  for (size_t i = 0; i < places; ++i) power *= 10.0L;
+  return power;
+}
+
+// The decimal digits of a whole, non-negative long double.
+std::string WholeDigits(long double whole) {
+  std::array<char, 5000> text;  // the largest long double has 4,933 digits
+  const int length = std::snprintf(text.data(), text.size(), "%.0Lf", whole);
+  return std::string(text.data(), static_cast<size_t>(std::clamp(length, 0, static_cast<int>(text.size()) - 1)));
+}
+
+}  // namespace
+
+std::string FormatFixedPoint(long double value, int decimals) {
+  if (std::isnan(value)) return "NaN";
+  const bool negative = value < 0;
+  const std::string sign = negative ? "-" : "";
+  const long double magnitude = std::fabs(value);
+  if (std::isinf(magnitude)) return sign + "Inf";
+  const auto places = static_cast<size_t>(std::clamp(decimals, 0, kMaxDecimals));
+  std::string digits;
+  if (magnitude >= kWholeFrom) {
+    digits = WholeDigits(magnitude) + std::string(places, '0');
+  } else {
+    // roundl rounds half away from zero.
+    digits = WholeDigits(std::roundl(magnitude * PowerOfTen(places)));
+  }
+  if (places == 0) return sign + digits;
+  if (digits.size() <= places) digits.insert(0, places + 1 - digits.size(), '0');
+  digits.insert(digits.size() - places, 1, '.');
+  return sign + digits;
+}
+
+void WriteStandardOutput(std::string_view text) {
+  IgnoreBrokenPipe();
+  while (!text.empty()) {
+    const ssize_t put = ::write(STDOUT_FILENO, text.data(), text.size());
+    if (put < 0 && errno == EINTR) continue;
+    if (put <= 0) {
+      const std::string reason = put < 0 ? std::strerror(errno) : "nothing was written";
+      RunTimeError(kDiskWriteError, "cannot write standard output: " + reason);
+    }
+    text.remove_prefix(static_cast<size_t>(put));
+  }
+}
+
+void WriteFixedPoint(long double value, int decimals) { WriteStandardOutput(FormatFixedPoint(value, decimals)); }
+
+void WriteLineEnd() { WriteStandardOutput("\n"); }
+
+}  // namespace platform

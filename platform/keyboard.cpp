@@ -1,0 +1,103 @@
+#include "platform/keyboard.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+
+#include "platform/console.h"
+#include "platform/display.h"
+
+namespace platform {
+namespace {
+
+constexpr int kRestoringSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+
+// The terminal as it was, kept on a descriptor of our own so that it can be
+// restored even if standard input is replaced meanwhile. Signal handlers read
+// these, hence the atomic flag.
+volatile std::sig_atomic_t terminal_changed = 0;
+int terminal_fd = -1;
+termios saved_modes{};
+
+void RestoreAtExit() { RestoreTerminal(); }
+
+// Restores the terminal, then lets the signal do what it would have done.
+void RestoreOnSignal(int signal_number) {
+  RestoreTerminal();
+  std::signal(signal_number, SIG_DFL);
+  std::raise(signal_number);
+}
+
+void RestoreOnEveryWayOut() {
+  static bool arranged = false;
+  if (arranged) return;
+  arranged = true;
+  std::atexit(RestoreAtExit);
+  for (int signal_number : kRestoringSignals) {
+    struct sigaction current {};
+    // Signals the program ignores or handles itself are left alone.
+    if (::sigaction(signal_number, nullptr, &current) != 0 || current.sa_handler != SIG_DFL) continue;
+    struct sigaction restoring {};
+    restoring.sa_handler = RestoreOnSignal;
+    sigemptyset(&restoring.sa_mask);
+    ::sigaction(signal_number, &restoring, nullptr);
+  }
+}
+
+// On a terminal, keys arrive one by one instead of a line at a time.
+void TakeKeysWithoutEnter() {
+  if (terminal_changed != 0 || ::isatty(STDIN_FILENO) == 0) return;
+  // A background job that changed the terminal's modes would be stopped.
+  const pid_t foreground = ::tcgetpgrp(STDIN_FILENO);
+  if (foreground >= 0 && foreground != ::getpgrp()) return;
+  termios modes{};
+  if (::tcgetattr(STDIN_FILENO, &modes) != 0) return;
+  if (terminal_fd >= 0) ::close(terminal_fd);
+  terminal_fd = ::fcntl(STDIN_FILENO, F_DUPFD_CLOEXEC, 0);
+  if (terminal_fd < 0) return;
+  saved_modes = modes;
+  modes.c_lflag &= ~static_cast<tcflag_t>(ICANON);
+  modes.c_cc[VMIN] = 1;
+  modes.c_cc[VTIME] = 0;
+  RestoreOnEveryWayOut();
+  terminal_changed = 1;
+  if (::tcsetattr(terminal_fd, TCSANOW, &modes) != 0) terminal_changed = 0;
+}
+
+bool StandardInputByteWaiting() {
+  pollfd request{STDIN_FILENO, POLLIN, 0};
+  int ready;
+  do {
+    ready = ::poll(&request, 1, 0);
+  } while (ready < 0 && errno == EINTR);
+  if (ready <= 0 || (request.revents & POLLIN) == 0) return false;
+  // Readable may also mean the end of input: ask how many bytes wait. Where
+  // that cannot be asked, the readiness has to answer.
+  int count = 0;
+  if (::ioctl(STDIN_FILENO, FIONREAD, &count) == 0) return count > 0;
+  return true;
+}
+
+}  // namespace
+
+bool KeyWaiting() {
+  TakeKeysWithoutEnter();
+  // Keys typed in the window arrive with its events.
+  Display* display = CurrentDisplay();
+  if (display != nullptr && display->Interactive()) display->HandleEvents(0);
+  return WindowKeyWaiting() || StandardInputByteWaiting();
+}
+
+void RestoreTerminal() {
+  if (terminal_changed == 0) return;
+  ::tcsetattr(terminal_fd, TCSANOW, &saved_modes);
+  terminal_changed = 0;
+}
+
+}  // namespace platform

@@ -1,0 +1,71 @@
+// rasterdemo-bench run as a process, headless, with its measurements cut
+// short by the test setting RASTER_BENCH_PASS.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "png_reader.h"
+#include "process.h"
+#include "temp_dir.h"
+
+namespace {
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+std::vector<uint8_t> FontBytes() {
+  std::ifstream file(RASTER_FONT_FILE, std::ios::binary);
+  return std::vector<uint8_t>(std::istreambuf_iterator<char>(file), {});
+}
+
+}  // namespace
+
+TEST(BenchProgram, ReportsTestingThenEveryWorkloadAndEndsInTextMode) {
+  TempDir dir;
+  std::filesystem::copy_file(RASTER_FONT_FILE, "font.ftb");
+  ProcessOptions options;
+  options.env = {{"RASTER_DISPLAY", "headless"}, {"RASTER_BENCH_PASS", "1"}, {"RASTER_SNAPSHOT", "screen.png"}};
+  options.directory = dir.path().string();
+  const ProcessResult run = RunProcess(RASTER_BENCH_PROGRAM, options);
+  EXPECT_EQ(run.exit_code, 0) << run.err;
+  EXPECT_EQ(run.err, "");
+
+  const std::vector<std::string> lines = Lines(run.out);
+  ASSERT_EQ(lines.size(), 11u) << run.out;
+  std::smatch seconds;
+  ASSERT_TRUE(std::regex_match(lines[0], seconds, std::regex("Program worked ([0-9]+)\\.([0-9]{2}) seconds")))
+      << lines[0];
+  EXPECT_GE(std::stoi(seconds[1]) * 100 + std::stoi(seconds[2]), 200) << "Testing's last pass lasts 2.00 s or more";
+  EXPECT_TRUE(std::regex_match(lines[1], std::regex("FPS=[0-9]+"))) << lines[1];
+  const char* names[] = {"TestClearScreen", "TestOutputToScreen", "TestClearDevice", "TestDrawHLine",
+                         "TestDrawVLine",   "TestDrawLine",       "TestDrawPutPixel", "TestPutChar",
+                         "TestWriteS"};
+  for (size_t i = 0; i < std::size(names); ++i)
+    EXPECT_TRUE(std::regex_match(lines[2 + i], std::regex(std::string(names[i]) + " FPS=[0-9]+"))) << lines[2 + i];
+  EXPECT_NE(run.out.back(), ' ');
+  EXPECT_EQ(run.out.back(), '\n');
+
+  // The last frame presented, by TestOutputToScreen, is Testing's text: every
+  // row the digits 1 to 0 eight times, yellow on black.
+  RgbImage screen;
+  ASSERT_TRUE(ReadRgbPng("screen.png", screen));
+  const std::vector<uint8_t> font = FontBytes();
+  ASSERT_EQ(font.size(), 4096u);
+  size_t wrong = 0;
+  for (uint32_t y = 0; y < 480; ++y)
+    for (uint32_t x = 0; x < 640; ++x) {
+      const uint32_t digit = '0' + (x / 8 % 10 + 1) % 10;
+      const bool set = (font[digit * 16 + y % 16] >> (7 - x % 8)) & 1;
+      wrong += screen.At(x, y) != (set ? 0xFFFB00u : 0x000000u) ? 1u : 0u;
+    }
+  EXPECT_EQ(wrong, 0u);
+}
