@@ -45,16 +45,19 @@ endif()
 install(TARGETS ${raster_libraries} EXPORT raster-targets
         ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR})
 install(FILES ${PROJECT_SOURCE_DIR}/graphics/graphics.h DESTINATION ${RASTER_INSTALL_INCLUDEDIR}/graphics)
-install(FILES ${PROJECT_SOURCE_DIR}/time/timing.h DESTINATION ${RASTER_INSTALL_INCLUDEDIR}/time)
-# What a program uses of the emulated machine: the console, the run-time error
-# exit, the window, and the adapter, display and snapshot interfaces.
-set(raster_platform_headers adapter.h console.h display.h dos_file.h run_time_error.h snapshot.h window.h)
+install(FILES ${PROJECT_SOURCE_DIR}/time/timing.h ${PROJECT_SOURCE_DIR}/time/system_time.h
+        DESTINATION ${RASTER_INSTALL_INCLUDEDIR}/time)
+# What a program uses of the emulated machine: the console and keyboard, the
+# run-time error exit, the window, and the adapter, display, file and snapshot
+# interfaces.
+set(raster_platform_headers adapter.h console.h console_output.h display.h dos_file.h keyboard.h run_time_error.h
+    snapshot.h window.h)
 list(TRANSFORM raster_platform_headers PREPEND ${PROJECT_SOURCE_DIR}/platform/)
 install(FILES ${raster_platform_headers} DESTINATION ${RASTER_INSTALL_INCLUDEDIR}/platform)
 
 # The programs look for font.ftb in the current directory; the installed copy
 # is there to be copied or run beside.
-foreach(program IN ITEMS rasterdemo-columns rasterdemo-rows raster-example)
+foreach(program IN ITEMS rasterdemo-columns rasterdemo-rows rasterdemo-bench raster-example)
   if(TARGET ${program})
     install(TARGETS ${program} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
   endif()

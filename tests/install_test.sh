@@ -29,7 +29,7 @@ for file in "$libdir/libraster_graphics.a" "$libdir/libraster_timing.a" "$libdir
             share/raster/font.ftb share/raster/OFL-1.1.txt share/raster/FONT-NOTICE.txt \
             "$libdir/cmake/raster/rasterConfig.cmake" "$libdir/cmake/raster/rasterConfigVersion.cmake" \
             "$libdir/pkgconfig/raster.pc" "$libdir/pkgconfig/raster-window.pc" \
-            bin/rasterdemo-columns bin/rasterdemo-rows; do
+            bin/rasterdemo-columns bin/rasterdemo-rows bin/rasterdemo-bench bin/raster-example; do
   [ -f "$prefix/$file" ] || fail "$file was not installed"
 done
 cmp -s "$prefix/share/raster/font.ftb" "$build/demo/font.ftb" || fail "the installed font differs from the build's"
