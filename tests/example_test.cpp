@@ -7,7 +7,7 @@
 // cells straight from the font's bits.
 #include <gtest/gtest.h>
 
-#include <array>
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
