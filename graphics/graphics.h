@@ -69,6 +69,8 @@ void SetViewport(int32_t x1, int32_t y1, int32_t x2, int32_t y2) noexcept;
 // Fills the whole frame buffer with BC, two pixels per 32-bit store.
 void ClearDevice() noexcept;
 
+// True when (x, y), screen coordinates, is a pixel of the screen: 0 <= x <=
+// 639 and 0 <= y <= 479. Any values may be asked.
 [[nodiscard]] constexpr bool OnScreen(int32_t x, int32_t y) noexcept {
   return static_cast<uint32_t>(x) < static_cast<uint32_t>(kScreenWidth) &&
          static_cast<uint32_t>(y) < static_cast<uint32_t>(kScreenHeight);
@@ -167,6 +169,7 @@ void DrawPoly(int32_t n, const tPoint* p) noexcept;
 void DrawPoly(int32_t n, std::span<const tPoint> p) noexcept;
 
 // The same outline through DrawLine: screen coordinates, no viewport clipping.
+// Edges that leave the screen are cut to it as DrawLine cuts them.
 void DrawDrawPoly(int32_t n, const tPoint* p) noexcept;
 void DrawDrawPoly(int32_t n, std::span<const tPoint> p) noexcept;
 
@@ -178,6 +181,41 @@ void Rectangle(int32_t x1, int32_t y1, int32_t x2, int32_t y2) noexcept;
 // ---------------------------------------------------------------------------
 // Filled polygons
 // ---------------------------------------------------------------------------
+
+// The crossings of one frame-buffer row: Count values in X[1..Count], slot 0
+// unused, so a list holds at most 127 values.
+struct tXList {
+  int16_t Count;
+  std::array<int16_t, 128> X;
+};
+// One crossing list per frame-buffer row, indexed by y (480 x 258 bytes).
+using tYXBuf = std::array<tXList, kScreenHeight>;
+
+// Fills the closed polygon of vertices 1 to n (elements 0 to n - 1 of p) in
+// CC by the even-odd rule and then draws its outline with DrawPoly; screen
+// coordinates, the fill not clipped. Each row below the topmost vertex down
+// to the bottommost is filled between the sorted crossings of the edges that
+// reach it, first with second, third with fourth; the topmost row gets only
+// the outline. Convex, concave and self-intersecting polygons all fill.
+// n <= 2 draws nothing, not even the outline. Outside the limits (vertices on
+// the screen, at most 127 edges over a row): vertices off the screen fill
+// exactly the on-screen part of the same spans, and a row crossed by more
+// edges is still filled from all of its crossings. The pointer form trusts p
+// to hold n vertices; the span form uses only the vertices that exist.
+void DrawFillPoly(int16_t n, const tPoint* p) noexcept;
+void DrawFillPoly(int16_t n, std::span<const tPoint> p) noexcept;
+
+// Fills the polygon of vertices 1 to n of p, viewport coordinates: moves it by
+// (XLeft, YTop), clips it to the viewport and hands what is left to
+// DrawFillPoly, so fill and outline stay inside the viewport; p is not
+// changed. Nothing is drawn for n <= 0, for a polygon wholly outside one
+// viewport edge, for an inverted viewport, and, since the work arrays hold
+// 1000 vertices each, for more than 1000 vertices or a clip step that would
+// leave more than 1000 (a convex polygon of up to 996 vertices never does).
+// Coordinates are moved in 16 bits and wrap beyond them. The pointer form
+// trusts p to hold n vertices; the span form uses only the vertices that exist.
+void FillPoly(int16_t n, const tPoint* p) noexcept;
+void FillPoly(int16_t n, std::span<const tPoint> p) noexcept;
 
 // ---------------------------------------------------------------------------
 // Bitmap font
