@@ -122,19 +122,22 @@ class Child {
 
   bool Signal(int signal_number) const { return ::kill(pid_, signal_number) == 0; }
 
-  // Reads what the child writes until it closes its streams, then reaps it.
-  ChildResult Wait() {
+  // Collects what the child writes until it has ended and its streams are
+  // drained. A child still running after the guard time is killed (status
+  // 128 + 9): the guard only keeps a hanging program from hanging the test.
+  ChildResult Wait(std::chrono::seconds guard = std::chrono::seconds(60)) {
     CloseInput();
     ChildResult result;
-    bool out_open = output_ >= 0, err_open = error_ >= 0;
-    while (out_open || err_open) {
+    const auto end = std::chrono::steady_clock::now() + guard;
+    bool out_open = output_ >= 0, err_open = error_ >= 0, ended = false;
+    int status = 0;
+    while (!ended || out_open || err_open) {
       pollfd fds[2] = {{out_open ? output_ : -1, POLLIN, 0}, {err_open ? error_ : -1, POLLIN, 0}};
-      if (::poll(fds, 2, -1) < 0) continue;
+      if (::poll(fds, 2, ended ? 1000 : 10) == 0 && ended) break;  // held open by someone else
       if (fds[0].revents != 0) Drain(output_, result.out, out_open);
       if (fds[1].revents != 0) Drain(error_, result.err, err_open);
-    }
-    int status = 0;
-    while (::waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
+      if (!ended) ended = ::waitpid(pid_, &status, WNOHANG) == pid_;
+      if (!ended && std::chrono::steady_clock::now() > end) ::kill(pid_, SIGKILL);
     }
     waited_ = true;
     result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
