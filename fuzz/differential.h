@@ -160,7 +160,7 @@ class Runner {
   }
 
   void Call(Reader& in);
-  void CallShape(Reader& in, bool clipped);
+  void CallShape(Reader& in, Op op);
 
   ReferenceScreen& ref_;
   bool trace_;
@@ -168,19 +168,38 @@ class Runner {
   Outcome outcome_;
 };
 
-inline void Runner::CallShape(Reader& in, bool clipped) {
-  const int32_t n = in.Int();
+inline void Runner::CallShape(Reader& in, Op op) {
+  const int32_t read = in.Int();
+  const bool fill = op == Op::kFillPoly || op == Op::kDrawFillPoly;
+  const int32_t n = fill ? static_cast<int16_t>(read) : read;  // the fills' count has 16 bits
   const Shape shape = in.ReadShape();
-  Trace(clipped ? "DrawPoly" : "DrawDrawPoly", n, shape);
+  Trace(op == Op::kDrawPoly       ? "DrawPoly"
+        : op == Op::kDrawDrawPoly ? "DrawDrawPoly"
+        : op == Op::kFillPoly     ? "FillPoly"
+                                  : "DrawFillPoly",
+        n, shape);
   const std::vector<graphics::tPoint> p = shape.Vertices();
   // The pointer form trusts n; the span form cuts n to the vertices given.
   const bool trusted = n <= static_cast<int64_t>(p.size());
-  if (clipped) {
-    trusted ? graphics::DrawPoly(n, p.data()) : graphics::DrawPoly(n, std::span<const graphics::tPoint>(p));
-    if (!ref_.DrawPoly(n, p)) Expect("the reference clip needed a fifth pass");
-  } else {
-    trusted ? graphics::DrawDrawPoly(n, p.data()) : graphics::DrawDrawPoly(n, std::span<const graphics::tPoint>(p));
-    ref_.DrawDrawPoly(n, p);
+  const std::span<const graphics::tPoint> all(p);
+  const auto n16 = static_cast<int16_t>(n);
+  switch (op) {
+    case Op::kDrawPoly:
+      trusted ? graphics::DrawPoly(n, p.data()) : graphics::DrawPoly(n, all);
+      if (!ref_.DrawPoly(n, p)) Expect("the reference clip needed a fifth pass");
+      break;
+    case Op::kDrawDrawPoly:
+      trusted ? graphics::DrawDrawPoly(n, p.data()) : graphics::DrawDrawPoly(n, all);
+      ref_.DrawDrawPoly(n, p);
+      break;
+    case Op::kFillPoly:
+      trusted ? graphics::FillPoly(n16, p.data()) : graphics::FillPoly(n16, all);
+      ref_.FillPoly(n, p);
+      break;
+    default:
+      trusted ? graphics::DrawFillPoly(n16, p.data()) : graphics::DrawFillPoly(n16, all);
+      ref_.DrawFillPoly(n, p);
+      break;
   }
 }
 
@@ -276,7 +295,9 @@ inline void Runner::Call(Reader& in) {
     }
     case Op::kDrawPoly:
     case Op::kDrawDrawPoly:
-      CallShape(in, op == Op::kDrawPoly);
+    case Op::kFillPoly:
+    case Op::kDrawFillPoly:
+      CallShape(in, op);
       break;
     case Op::kGotoXY: {
       const int32_t x = in.Int(), y = in.Int();

@@ -3,7 +3,7 @@
 // missing at the end read as 0. Calls, the builder below, writes the same
 // format, so tests and the seed corpus spell their sequences as code.
 //
-//   call      one byte b: operation b % 23 among the first 23 (Op), or, when
+//   call      one byte b: operation b % 25 among the first 25 (Op), or, when
 //             b is FFh, a second byte c: operation c % 5 among the last five
 //   integer   a tag byte, then its payload, little-endian:
 //               tag % 4 = 0   1 byte, a signed 8-bit value
@@ -37,7 +37,7 @@ namespace fuzz {
 enum class Op : uint8_t {
   kSetColor, kSetBkColor, kSetViewport, kDrawPutPixel, kGetPixel, kDrawHLine, kDrawVLine, kDrawLine, kLine,
   kRectangle, kDrawPoly, kDrawDrawPoly, kGotoXY, kTextColor, kTextBackground, kPutChar, kWriteS, kWriteI,
-  kWriteSF, kWriteIF, kCloseGraph, kSetBank, kSetGlyph,
+  kWriteSF, kWriteIF, kCloseGraph, kSetBank, kSetGlyph, kFillPoly, kDrawFillPoly,
   kClearDevice, kResetDefaults, kOutputToScreen, kClearScreen, kInitGraph,
   kCount
 };
@@ -184,6 +184,9 @@ class Calls {
   Calls& Rectangle(int32_t x1, int32_t y1, int32_t x2, int32_t y2) { return Four(Op::kRectangle, x1, y1, x2, y2); }
   Calls& DrawPoly(int32_t n, const Shape& shape) { return Put(Op::kDrawPoly).Int(n).PutShape(shape); }
   Calls& DrawDrawPoly(int32_t n, const Shape& shape) { return Put(Op::kDrawDrawPoly).Int(n).PutShape(shape); }
+  // The fills take a 16-bit count: n is cut to its low 16 bits.
+  Calls& FillPoly(int32_t n, const Shape& shape) { return Put(Op::kFillPoly).Int(n).PutShape(shape); }
+  Calls& DrawFillPoly(int32_t n, const Shape& shape) { return Put(Op::kDrawFillPoly).Int(n).PutShape(shape); }
   Calls& GotoXY(int32_t x, int32_t y) { return Put(Op::kGotoXY).Int(x).Int(y); }
   Calls& TextColor(int32_t r, int32_t g, int32_t b) { return Put(Op::kTextColor).Int(r).Int(g).Int(b); }
   Calls& TextBackground(int32_t r, int32_t g, int32_t b) { return Put(Op::kTextBackground).Int(r).Int(g).Int(b); }

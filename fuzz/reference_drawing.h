@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -160,6 +161,46 @@ class ReferenceScreen {
     Outline(n, p, [&](graphics::tPoint a, graphics::tPoint b) { DrawLine(a.x, a.y, b.x, b.y); });
   }
 
+  // --- Filled polygons ---
+
+  // Rows strictly below each edge's upper end down to its lower end take the
+  // edge's crossing; each row on the screen is filled between its sorted
+  // crossings, first with second, third with fourth; then the outline.
+  void DrawFillPoly(int32_t n, const std::vector<graphics::tPoint>& vertices) {
+    const int64_t count = std::min<int64_t>(n, static_cast<int64_t>(vertices.size()));
+    if (count <= 2) return;
+    const std::vector<graphics::tPoint> p(vertices.begin(), vertices.begin() + count);
+    for (int64_t y = 0; y < kHeight; ++y) {
+      std::vector<int64_t> xs;
+      Outline(static_cast<int32_t>(count), p, [&](graphics::tPoint a, graphics::tPoint b) {
+        if (y > std::min(a.y, b.y) && y <= std::max(a.y, b.y)) xs.push_back(Crossing(a, b, y));
+      });
+      std::sort(xs.begin(), xs.end());
+      for (size_t j = 0; j + 1 < xs.size(); j += 2) DrawHLine(y, xs[j], xs[j + 1]);
+    }
+    Outline(static_cast<int32_t>(count), p, [&](graphics::tPoint a, graphics::tPoint b) {
+      Line(int64_t{a.x} - left, int64_t{a.y} - top, int64_t{b.x} - left, int64_t{b.y} - top);
+    });
+  }
+
+  // Moved by the viewport origin in 16 bits, clipped left, right, top and
+  // bottom, then filled. Nothing for more than 1000 vertices, or when a pass
+  // leaves none or more than 1000.
+  void FillPoly(int32_t n, const std::vector<graphics::tPoint>& vertices) {
+    if (n <= 0) return;
+    const size_t count = std::min<size_t>(static_cast<size_t>(n), vertices.size());
+    if (count == 0 || count > 1000) return;
+    std::vector<graphics::tPoint> a(count);
+    for (size_t i = 0; i < count; ++i) a[i] = {Low16(vertices[i].x + left), Low16(vertices[i].y + top)};
+    const bool by_x = true, by_y = false;
+    for (const auto& [tested_x, keep_above, bound] : {std::tuple{by_x, true, left}, std::tuple{by_x, false, right},
+                                                      std::tuple{by_y, true, top}, std::tuple{by_y, false, bottom}}) {
+      a = ClipPass(a, tested_x, keep_above, bound);
+      if (a.empty() || a.size() > 1000) return;
+    }
+    DrawFillPoly(static_cast<int32_t>(a.size()), a);
+  }
+
   // --- Text ---
 
   [[nodiscard]] bool CursorInGrid() const { return where_x >= 1 && where_x <= 80 && where_y >= 1 && where_y <= 30; }
@@ -267,6 +308,50 @@ class ReferenceScreen {
       const int64_t b = start_minor + minor_step * m;
       x_major ? Plot(a, b) : Plot(b, a);
     }
+  }
+
+  // The pixel of row y on a steep edge; on a shallow one the leftmost pixel
+  // of the row's run. Pixel k of the edge, counted from its left end
+  // (shallow) or upper end (steep), lies round(k * dminor / dmajor) from it
+  // along the minor axis, halves towards that end.
+  static int64_t Crossing(graphics::tPoint a, graphics::tPoint b, int64_t y) {
+    const int64_t dx = std::abs(int64_t{b.x} - a.x), dy = std::abs(int64_t{b.y} - a.y);
+    const auto rounded = [](int64_t k, int64_t minor, int64_t major) { return (2 * k * minor + major - 1) / (2 * major); };
+    if (dx <= dy) {
+      const graphics::tPoint s = a.y < b.y ? a : b, e = a.y < b.y ? b : a;
+      const int64_t r = rounded(y - s.y, dx, dy);
+      return e.x > s.x ? s.x + r : s.x - r;
+    }
+    const graphics::tPoint s = a.x < b.x ? a : b;
+    const int64_t rows = std::abs(y - s.y);
+    int64_t low = 0, high = dx;  // the least k whose pixel lies `rows` rows from s
+    while (low < high) {
+      const int64_t k = (low + high) / 2;
+      rounded(k, dy, dx) >= rows ? high = k : low = k + 1;
+    }
+    return s.x + low;
+  }
+
+  // One Sutherland-Hodgman pass: the edges (last -> first), (first -> second)
+  // ... emit their crossing when one end is inside, then their end when that
+  // is; the crossing is measured from the end C.
+  static std::vector<graphics::tPoint> ClipPass(const std::vector<graphics::tPoint>& in, bool tested_x,
+                                                bool keep_above, int16_t bound) {
+    const auto tested = [tested_x](graphics::tPoint v) { return int64_t{tested_x ? v.x : v.y}; };
+    const auto other = [tested_x](graphics::tPoint v) { return int64_t{tested_x ? v.y : v.x}; };
+    const auto inside = [&](graphics::tPoint v) { return keep_above ? tested(v) >= bound : tested(v) <= bound; };
+    std::vector<graphics::tPoint> out;
+    graphics::tPoint p = in.back();
+    for (const graphics::tPoint c : in) {
+      if (inside(p) != inside(c)) {
+        const int16_t at = Low16(other(c) + graphics::detail::ClipOffset(other(p) - other(c), tested(p) - tested(c),
+                                                                       bound - tested(c)));
+        out.push_back(tested_x ? graphics::tPoint{bound, at} : graphics::tPoint{at, bound});
+      }
+      if (inside(c)) out.push_back(c);
+      p = c;
+    }
+    return out;
   }
 
   void PaintCell(unsigned char code) {

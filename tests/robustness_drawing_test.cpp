@@ -116,6 +116,8 @@ fuzz::Calls RandomCalls(std::mt19937& random, int count) {
       case fuzz::Op::kCloseGraph: calls.CloseGraph(); break;
       case fuzz::Op::kSetBank: calls.SetBank(value()); break;
       case fuzz::Op::kSetGlyph: calls.SetGlyph(pick(256), pick(16), pick(256)); break;
+      case fuzz::Op::kFillPoly: calls.FillPoly(value(), shape()); break;
+      case fuzz::Op::kDrawFillPoly: calls.DrawFillPoly(value(), shape()); break;
       case fuzz::Op::kClearDevice: calls.ClearDevice(); break;
       case fuzz::Op::kResetDefaults: calls.ResetDefaults(); break;
       case fuzz::Op::kOutputToScreen: calls.OutputToScreen(); break;
