@@ -130,6 +130,9 @@ class XClient {
   explicit XClient(const std::string& display) {
     library_ = ::dlopen("libX11.so.6", RTLD_NOW | RTLD_LOCAL);
     if (library_ == nullptr || !Load()) return;
+    // A window may go between the listing and the question about its name;
+    // the default handler would end the test on that error.
+    set_error_handler_([](Display*, XErrorEvent*) { return 0; });
     display_ = open_(display.c_str());
   }
   ~XClient() {
@@ -179,7 +182,8 @@ class XClient {
     return Symbol(open_, "XOpenDisplay") && Symbol(close_display_, "XCloseDisplay") &&
            Symbol(default_root_, "XDefaultRootWindow") && Symbol(query_tree_, "XQueryTree") &&
            Symbol(fetch_name_, "XFetchName") && Symbol(free_, "XFree") && Symbol(intern_, "XInternAtom") &&
-           Symbol(send_event_, "XSendEvent") && Symbol(sync_, "XSync");
+           Symbol(send_event_, "XSendEvent") && Symbol(sync_, "XSync") &&
+           Symbol(set_error_handler_, "XSetErrorHandler");
   }
 
   void* library_ = nullptr;
@@ -193,6 +197,7 @@ class XClient {
   decltype(&::XInternAtom) intern_ = nullptr;
   decltype(&::XSendEvent) send_event_ = nullptr;
   decltype(&::XSync) sync_ = nullptr;
+  decltype(&::XSetErrorHandler) set_error_handler_ = nullptr;
 };
 
 // The virtual display with a client on it, or a reason to skip.
@@ -209,11 +214,15 @@ class WindowProcess : public ::testing::Test {
     server_.reset();
   }
 
-  // Waits for the program's window; false if the program ended instead or
-  // was built without window support.
-  bool WindowAppears(const Program& program, const Child& child) {
-    return robustness::Eventually([&] { return client_->Find(program.name) != 0 || ::kill(child.Pid(), 0) != 0; }) &&
-           client_->Find(program.name) != 0;
+  // Waits for the program's window and returns it; 0 if the program ended
+  // first (as one built without window support does).
+  Window WindowOf(const Program& program, const Child& child) {
+    Window window = 0;
+    robustness::Eventually([&] {
+      window = client_->Find(program.name);
+      return window != 0 || !robustness::Running(child.Pid());
+    });
+    return window;
   }
   bool WindowGoes(const Program& program) {
     return robustness::Eventually([&] { return client_->Find(program.name) == 0; });
@@ -232,8 +241,9 @@ TEST_F(WindowProcess, ClosedWhileTheProgramWaitsItEndsNormallyWithItsSnapshot) {
   for (const Program& program : {kColumns, kRows}) {
     TempDir dir;
     Child child(WithWindow(program, dir, server_->Name()));
-    ASSERT_TRUE(WindowAppears(program, child)) << program.name << ": " << child.Wait().err;
-    client_->AskToClose(client_->Find(program.name));
+    const Window window = WindowOf(program, child);
+    ASSERT_NE(window, 0u) << program.name << ": " << child.Wait().err;
+    client_->AskToClose(window);
     const ChildResult run = child.Wait();
     EXPECT_EQ(run.status, 0) << program.name << ": " << run.err;
     EXPECT_EQ(run.out, "") << program.name;
@@ -255,7 +265,7 @@ TEST_F(WindowProcess, ASignalWhileTheWindowIsShownEndsTheProgramAndTheWindow) {
   for (int signal_number : {SIGINT, SIGTERM}) {
     TempDir dir;
     Child child(WithWindow(kColumns, dir, server_->Name()));
-    ASSERT_TRUE(WindowAppears(kColumns, child)) << child.Wait().err;
+    ASSERT_NE(WindowOf(kColumns, child), 0u) << child.Wait().err;
     ASSERT_TRUE(child.Signal(signal_number));
     const ChildResult run = child.Wait();
     EXPECT_EQ(run.status, 128 + signal_number) << run.err;

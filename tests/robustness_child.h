@@ -226,6 +226,15 @@ inline bool ReadingFrom(pid_t pid, std::string_view name) {
   return !error && path.size() >= name.size() && path.compare(path.size() - name.size(), name.size(), name) == 0;
 }
 
+// Whether the process runs still: not ended, not waiting to be reaped.
+inline bool Running(pid_t pid) {
+  std::ifstream file("/proc/" + std::to_string(pid) + "/stat");
+  std::string stat;
+  std::getline(file, stat);
+  const size_t name_end = stat.rfind(')');
+  return name_end != std::string::npos && name_end + 2 < stat.size() && stat[name_end + 2] != 'Z';
+}
+
 // Waits until condition holds, checking every few milliseconds; false if it
 // still does not after the guard time, which only keeps a broken program from
 // hanging the test.
