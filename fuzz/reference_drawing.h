@@ -170,7 +170,8 @@ class ReferenceScreen {
     const int64_t count = std::min<int64_t>(n, static_cast<int64_t>(vertices.size()));
     if (count <= 2) return;
     const std::vector<graphics::tPoint> p(vertices.begin(), vertices.begin() + count);
-    for (int64_t y = 0; y < kHeight; ++y) {
+    const auto [low, high] = std::minmax_element(p.begin(), p.end(), [](auto a, auto b) { return a.y < b.y; });
+    for (int64_t y = std::max<int64_t>(low->y, 0); y <= std::min<int64_t>(high->y, kHeight - 1); ++y) {
       std::vector<int64_t> xs;
       Outline(static_cast<int32_t>(count), p, [&](graphics::tPoint a, graphics::tPoint b) {
         if (y > std::min(a.y, b.y) && y <= std::max(a.y, b.y)) xs.push_back(Crossing(a, b, y));
