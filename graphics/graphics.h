@@ -69,6 +69,8 @@ void SetViewport(int32_t x1, int32_t y1, int32_t x2, int32_t y2) noexcept;
 // Fills the whole frame buffer with BC, two pixels per 32-bit store.
 void ClearDevice() noexcept;
 
+// True when (x, y), screen coordinates, is a pixel of the screen: 0 <= x <=
+// 639 and 0 <= y <= 479. Any values may be asked.
 [[nodiscard]] constexpr bool OnScreen(int32_t x, int32_t y) noexcept {
   return static_cast<uint32_t>(x) < static_cast<uint32_t>(kScreenWidth) &&
          static_cast<uint32_t>(y) < static_cast<uint32_t>(kScreenHeight);
@@ -167,6 +169,7 @@ void DrawPoly(int32_t n, const tPoint* p) noexcept;
 void DrawPoly(int32_t n, std::span<const tPoint> p) noexcept;
 
 // The same outline through DrawLine: screen coordinates, no viewport clipping.
+// Edges that leave the screen are cut to it as DrawLine cuts them.
 void DrawDrawPoly(int32_t n, const tPoint* p) noexcept;
 void DrawDrawPoly(int32_t n, std::span<const tPoint> p) noexcept;
 

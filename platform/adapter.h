@@ -54,7 +54,9 @@ void Int10(Registers& regs);
 
 enum class VideoMode { kText, kGraphics };
 
+// The mode last set through interrupt 10h; text mode until the first switch.
 [[nodiscard]] VideoMode CurrentMode();
+// Window A's position in 64 KB units, 0 to 15.
 [[nodiscard]] int WindowPosition();
 
 // The picture the screen shows in mode 111h: the first 614,400 bytes of video

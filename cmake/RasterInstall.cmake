@@ -1,0 +1,95 @@
+# Installation: the static libraries, their public headers under
+# include/raster, the programs, the font and its licence in share/raster, a
+# CMake package (find_package(raster) gives raster::graphics, raster::timing,
+# raster::platform and raster::window) and pkg-config files (raster.pc, and
+# raster-window.pc for the SDL2 window).
+include(GNUInstallDirs)
+include(CMakePackageConfigHelpers)
+
+option(RASTER_INSTALL "Generate the install rules" ${PROJECT_IS_TOP_LEVEL})
+if(NOT RASTER_INSTALL)
+  return()
+endif()
+
+set(RASTER_INSTALL_INCLUDEDIR ${CMAKE_INSTALL_INCLUDEDIR}/raster)
+set(RASTER_INSTALL_DATADIR ${CMAKE_INSTALL_DATADIR}/raster)
+set(RASTER_INSTALL_CMAKEDIR ${CMAKE_INSTALL_LIBDIR}/cmake/raster)
+
+set(raster_libraries raster_graphics raster_timing raster_platform)
+if(TARGET raster_window)
+  list(APPEND raster_libraries raster_window)
+endif()
+
+foreach(library IN LISTS raster_libraries)
+  string(REGEX REPLACE "^raster_" "" export_name ${library})
+  set_target_properties(${library} PROPERTIES EXPORT_NAME ${export_name})
+  # The warning list is linked PRIVATE, but a static library still names its
+  # private dependencies for the final link. The list means nothing outside
+  # this build, so the installed package leaves it out.
+  get_target_property(link_interface ${library} INTERFACE_LINK_LIBRARIES)
+  if(link_interface)
+    list(REMOVE_ITEM link_interface "$<LINK_ONLY:raster_warnings>")
+    list(APPEND link_interface "$<BUILD_INTERFACE:$<LINK_ONLY:raster_warnings>>")
+    set_target_properties(${library} PROPERTIES INTERFACE_LINK_LIBRARIES "${link_interface}")
+  endif()
+endforeach()
+
+# A sanitized build's libraries need the sanitizer runtimes in every program
+# that links them.
+set(raster_extra_libs "")
+if(RASTER_SANITIZE)
+  target_link_options(raster_platform INTERFACE $<INSTALL_INTERFACE:-fsanitize=address,undefined>)
+  set(raster_extra_libs " -fsanitize=address,undefined")
+endif()
+
+install(TARGETS ${raster_libraries} EXPORT raster-targets
+        ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR})
+install(FILES ${PROJECT_SOURCE_DIR}/graphics/graphics.h DESTINATION ${RASTER_INSTALL_INCLUDEDIR}/graphics)
+install(FILES ${PROJECT_SOURCE_DIR}/time/timing.h ${PROJECT_SOURCE_DIR}/time/system_time.h
+        DESTINATION ${RASTER_INSTALL_INCLUDEDIR}/time)
+# What a program uses of the emulated machine: the console and keyboard, the
+# run-time error exit, the window, and the adapter, display, file and snapshot
+# interfaces.
+set(raster_platform_headers adapter.h console.h console_output.h display.h dos_file.h keyboard.h run_time_error.h
+    snapshot.h window.h)
+list(TRANSFORM raster_platform_headers PREPEND ${PROJECT_SOURCE_DIR}/platform/)
+install(FILES ${raster_platform_headers} DESTINATION ${RASTER_INSTALL_INCLUDEDIR}/platform)
+
+# The programs look for font.ftb in the current directory; the installed copy
+# is there to be copied or run beside.
+foreach(program IN ITEMS rasterdemo-columns rasterdemo-rows rasterdemo-bench raster-example)
+  if(TARGET ${program})
+    install(TARGETS ${program} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+  endif()
+endforeach()
+install(FILES ${RASTER_FONT_FILE} ${PROJECT_SOURCE_DIR}/data/OFL-1.1.txt ${PROJECT_SOURCE_DIR}/data/FONT-NOTICE.txt
+        DESTINATION ${RASTER_INSTALL_DATADIR})
+
+# The CMake package.
+install(EXPORT raster-targets NAMESPACE raster:: FILE rasterTargets.cmake DESTINATION ${RASTER_INSTALL_CMAKEDIR})
+if(TARGET raster_window)
+  set(RASTER_PACKAGE_HAS_WINDOW ON)
+else()
+  set(RASTER_PACKAGE_HAS_WINDOW OFF)
+endif()
+configure_package_config_file(${CMAKE_CURRENT_LIST_DIR}/rasterConfig.cmake.in
+                              ${PROJECT_BINARY_DIR}/rasterConfig.cmake
+                              INSTALL_DESTINATION ${RASTER_INSTALL_CMAKEDIR}
+                              PATH_VARS RASTER_INSTALL_DATADIR)
+write_basic_package_version_file(${PROJECT_BINARY_DIR}/rasterConfigVersion.cmake
+                                 COMPATIBILITY SameMinorVersion)
+install(FILES ${PROJECT_BINARY_DIR}/rasterConfig.cmake ${PROJECT_BINARY_DIR}/rasterConfigVersion.cmake
+        DESTINATION ${RASTER_INSTALL_CMAKEDIR})
+
+# The pkg-config files find the prefix from their own place, so the package
+# can be installed with cmake --install --prefix anywhere. The libraries are
+# static, so what they need goes in Requires, not Requires.private.
+file(RELATIVE_PATH raster_pc_to_prefix ${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_LIBDIR}/pkgconfig
+     ${CMAKE_INSTALL_PREFIX})
+string(REGEX REPLACE "/$" "" raster_pc_to_prefix "${raster_pc_to_prefix}")
+configure_file(${CMAKE_CURRENT_LIST_DIR}/raster.pc.in ${PROJECT_BINARY_DIR}/raster.pc @ONLY)
+install(FILES ${PROJECT_BINARY_DIR}/raster.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
+if(TARGET raster_window)
+  configure_file(${CMAKE_CURRENT_LIST_DIR}/raster-window.pc.in ${PROJECT_BINARY_DIR}/raster-window.pc @ONLY)
+  install(FILES ${PROJECT_BINARY_DIR}/raster-window.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
+endif()

@@ -1,0 +1,37 @@
+// The README's pictures in docs/ are what the programs show today: each one
+// equals a fresh headless snapshot of its program. tools/make-pictures makes
+// them again after a change.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "png_reader.h"
+#include "process.h"
+#include "temp_dir.h"
+
+#if defined(RASTER_COLUMNS_PROGRAM) && defined(RASTER_ROWS_PROGRAM) && defined(RASTER_EXAMPLE_PROGRAM)
+
+TEST(DocsPictures, EqualWhatTheProgramsShow) {
+  const std::pair<const char*, const char*> programs[] = {{"rasterdemo-columns", RASTER_COLUMNS_PROGRAM},
+                                                           {"rasterdemo-rows", RASTER_ROWS_PROGRAM},
+                                                           {"raster-example", RASTER_EXAMPLE_PROGRAM}};
+  for (const auto& [name, path] : programs) {
+    TempDir dir;
+    std::filesystem::copy_file(RASTER_FONT_FILE, "font.ftb");
+    ProcessOptions options;
+    options.directory = dir.path().string();
+    options.env = {{"RASTER_DISPLAY", "headless"}, {"RASTER_SNAPSHOT", "screen.png"}};
+    options.input = "\n";
+    ASSERT_EQ(RunProcess(path, options).exit_code, 0) << name;
+    RgbImage shown;
+    RgbImage documented;
+    ASSERT_TRUE(ReadRgbPng("screen.png", shown)) << name;
+    ASSERT_TRUE(ReadRgbPng(std::string(RASTER_DOCS_DIR) + "/" + name + ".png", documented))
+        << "docs/" << name << ".png is missing; run tools/make-pictures";
+    EXPECT_TRUE(shown.width == documented.width && shown.height == documented.height && shown.rgb == documented.rgb)
+        << "docs/" << name << ".png is not what " << name << " shows; run tools/make-pictures";
+  }
+}
+
+#endif

@@ -1,0 +1,73 @@
+#!/bin/bash
+# Installs the build into a temporary prefix and builds a small outside program
+# against it three ways: with CMake's find_package, with pkg-config for the
+# window (raster-window), and with pkg-config for the library alone (raster).
+# Each program runs headless in its own folder with the installed font and
+# must print what it drew. Every installed header must compile on its own.
+# Usage: install_test.sh CMAKE BUILD_DIR CONSUMER_SOURCE_DIR CXX [CONFIG]
+set -u
+cmake=$1
+build=$2
+source=$3
+cxx=$4
+config=${5:-}
+command -v pkg-config > /dev/null || { echo "SKIP: pkg-config is not installed"; exit 77; }
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+fail() { echo "FAIL: $*"; exit 1; }
+prefix=$work/prefix
+
+"$cmake" --install "$build" --prefix "$prefix" ${config:+--config "$config"} > "$work/install.log" 2>&1 ||
+  fail "cmake --install failed: $(cat "$work/install.log")"
+
+libdir=$(cd "$prefix" && dirname "$(find . -name libraster_graphics.a | head -1)")
+libdir=${libdir#./}
+for file in "$libdir/libraster_graphics.a" "$libdir/libraster_timing.a" "$libdir/libraster_platform.a" \
+            "$libdir/libraster_window.a" include/raster/graphics/graphics.h include/raster/time/timing.h \
+            include/raster/platform/console.h include/raster/platform/window.h \
+            share/raster/font.ftb share/raster/OFL-1.1.txt share/raster/FONT-NOTICE.txt \
+            "$libdir/cmake/raster/rasterConfig.cmake" "$libdir/cmake/raster/rasterConfigVersion.cmake" \
+            "$libdir/pkgconfig/raster.pc" "$libdir/pkgconfig/raster-window.pc" \
+            bin/rasterdemo-columns bin/rasterdemo-rows bin/rasterdemo-bench bin/raster-example; do
+  [ -f "$prefix/$file" ] || fail "$file was not installed"
+done
+cmp -s "$prefix/share/raster/font.ftb" "$build/demo/font.ftb" || fail "the installed font differs from the build's"
+# The warning list is the project's own business.
+if grep -rq -e raster_warnings -e Werror "$prefix/$libdir/cmake/raster" "$prefix/$libdir/pkgconfig"; then
+  fail "the installed package mentions the project's warning list"
+fi
+
+for header in $(cd "$prefix/include/raster" && find . -name '*.h' | sed 's|^\./||'); do
+  echo "#include \"$header\"" | "$cxx" -std=c++20 -fsyntax-only -I"$prefix/include/raster" -x c++ - 2> "$work/header.log" ||
+    fail "installed $header does not compile on its own: $(cat "$work/header.log")"
+done
+
+# Runs the program $1 in its folder, headless, with "hello" on standard input.
+expect_run() {
+  local out
+  out=$(cd "$(dirname "$1")" && echo hello | RASTER_DISPLAY=headless "./$(basename "$1")" 2> "$work/run.log")
+  local code=$?
+  [ "$code" = 0 ] || fail "$2: exit code $code: $(cat "$work/run.log")"
+  [ "$out" = "FFDF FFDF 0000 hello" ] || fail "$2: printed '$out', expected 'FFDF FFDF 0000 hello'"
+}
+
+"$cmake" -S "$source" -B "$work/cmake-build" -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_CXX_COMPILER="$cxx" \
+  > "$work/cmake.log" 2>&1 || fail "configuring with find_package(raster) failed: $(cat "$work/cmake.log")"
+"$cmake" --build "$work/cmake-build" > "$work/cmake.log" 2>&1 ||
+  fail "building with find_package(raster) failed: $(cat "$work/cmake.log")"
+expect_run "$work/cmake-build/consumer" "find_package(raster)"
+
+export PKG_CONFIG_PATH=$prefix/$libdir/pkgconfig
+for package in raster-window raster; do
+  mkdir "$work/$package"
+  # shellcheck disable=SC2046  # the flags are words
+  "$cxx" -std=c++20 "$source/consumer.cpp" -o "$work/$package/consumer" $(pkg-config --cflags --libs "$package") \
+    2> "$work/cc.log" || fail "building with pkg-config $package failed: $(cat "$work/cc.log")"
+  cp "$(pkg-config --variable=datadir raster)/font.ftb" "$work/$package/"
+  expect_run "$work/$package/consumer" "pkg-config $package"
+done
+# The library alone does without SDL.
+ldd "$work/raster/consumer" | grep -q libSDL2 && fail "pkg-config raster links SDL2, which only the window needs"
+
+echo "PASS: installed into a temporary prefix; built and ran with find_package(raster), pkg-config raster-window and raster"

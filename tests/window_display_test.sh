@@ -1,0 +1,142 @@
+#!/bin/bash
+# The window as a modern display of an old machine, under a virtual X server
+# of 1600 x 1200: it opens at scale 2 (1280 x 960) with every emulated pixel an
+# exact 2 x 2 block; resized, it keeps a whole scale, centred on black; F12
+# saves a timestamped PNG equal to the RASTER_SNAPSHOT picture; F11 and
+# Alt+Enter switch fullscreen (checked where the openbox window manager is
+# installed, since fullscreen needs one) and none of these keys ends the line
+# the program waits for. Enter does, with exit code 0.
+# Usage: window_display_test.sh PROGRAM FONT_FILE
+set -u
+program=$(realpath "$1")
+font=$2
+for tool in Xvfb xdotool import convert compare; do
+  command -v "$tool" > /dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
+done
+
+work=$(mktemp -d)
+xvfb_pid=
+wm_pid=
+program_pid=
+cleanup() {
+  [ -n "$program_pid" ] && kill "$program_pid" 2> /dev/null
+  [ -n "$wm_pid" ] && kill "$wm_pid" 2> /dev/null
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2> /dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+fail() { echo "FAIL: $*"; exit 1; }
+
+for n in $(seq 141 190); do [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] || break; done
+export DISPLAY=:$n
+Xvfb "$DISPLAY" -screen 0 1600x1200x24 -nolisten tcp > "$work/xvfb.log" 2>&1 &
+xvfb_pid=$!
+for _ in $(seq 50); do xdotool getdisplaygeometry > /dev/null 2>&1 && break; sleep 0.1; done
+xdotool getdisplaygeometry > /dev/null 2>&1 || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
+cp "$font" "$work/font.ftb"
+name=$(basename "$program")
+
+# Starts the program in the window with standard input held open, so that only
+# the window can end its line; sets window to the window's id.
+start() {
+  rm -f "$work/input"
+  mkfifo "$work/input"
+  (cd "$work" && RASTER_DISPLAY=window RASTER_SNAPSHOT=snapshot.png exec "$program" < input > out.txt 2> err.txt) &
+  program_pid=$!
+  exec 3> "$work/input"
+  window=$(timeout 10 xdotool search --sync --name "^$name\$" | head -1)
+  [ -n "$window" ] || fail "no window titled $name appeared; stderr: $(cat "$work/err.txt")"
+  xdotool windowfocus --sync "$window" 2> /dev/null || xdotool windowfocus "$window"
+  sleep 0.5
+}
+geometry() { xdotool getwindowgeometry --shell "$window" | awk -F= '/WIDTH|HEIGHT/ {printf "%s%s", $2, /WIDTH/ ? "x" : ""}'; }
+# Waits until the window measures $1 (e.g. 1280x960), then lets it repaint.
+await_geometry() {
+  for _ in $(seq 30); do [ "$(geometry)" = "$1" ] && break; sleep 0.1; done
+  [ "$(geometry)" = "$1" ] || fail "$2: window is $(geometry), expected $1"
+  sleep 0.3
+}
+key() {
+  xdotool key --clearmodifiers "$1"
+  sleep 0.3
+  kill -0 "$program_pid" 2> /dev/null || fail "$1 ended the program: it must not reach its keyboard"
+}
+# Checks the window's picture: scale $1, placed at $2,$3 on black; the
+# picture, brought back to 640 x 480, goes to $4.
+check_picture() {
+  local scale=$1 x=$2 y=$3 out=$4 w=$((640 * $1)) h=$((480 * $1)) shot="$work/shot.png" diff
+  import -window "$window" "$shot" || fail "screenshot of the window failed"
+  convert "$shot" -crop "${w}x${h}+$x+$y" +repage "$work/picture.png"
+  convert "$work/picture.png" -sample 640x480! "$out"
+  # Every emulated pixel is an exact block: sampled down and up again, the
+  # picture is unchanged.
+  convert "$out" -sample "${w}x${h}!" "$work/blocks.png"
+  diff=$(compare -metric AE "$work/picture.png" "$work/blocks.png" null: 2>&1)
+  [ "$diff" = 0 ] || fail "at scale $scale, $diff window pixels differ from exact ${scale}x$scale blocks"
+  # Outside the picture, all is black.
+  local border
+  border=$(convert "$shot" -fill black -draw "rectangle $x,$y $((x + w - 1)),$((y + h - 1))" -format '%[max]' info:)
+  [ "$border" = 0 ] || fail "at scale $scale the border around the picture is not black"
+}
+same_picture() {
+  local diff
+  diff=$(compare -metric AE "$1" "$2" null: 2>&1)
+  [ "$diff" = 0 ] || fail "$3: $diff pixels differ"
+}
+finish() {
+  xdotool key --clearmodifiers Return
+  for _ in $(seq 50); do kill -0 "$program_pid" 2> /dev/null || break; sleep 0.1; done
+  kill -0 "$program_pid" 2> /dev/null && fail "the program did not end after Enter in the window"
+  wait "$program_pid"
+  local code=$?
+  program_pid=
+  [ "$code" = 0 ] || fail "exit code $code; stderr: $(cat "$work/err.txt")"
+  [ -s "$work/snapshot.png" ] || fail "no RASTER_SNAPSHOT picture was written"
+}
+
+# Without a window manager: opening scale, resizing, the screenshot key.
+start
+await_geometry 1280x960 "on a 1600x1200 desktop"
+check_picture 2 0 0 "$work/opened.png"
+key F12
+screenshot=$(sed -n 's/^.*: screenshot saved as \(.*\)$/\1/p' "$work/err.txt")
+[[ $screenshot =~ ^raster-[0-9]{8}-[0-9]{6}-[0-9]{3}\.png$ ]] ||
+  fail "no screenshot message with a timestamped name on standard error: $(cat "$work/err.txt")"
+[ -f "$work/$screenshot" ] || fail "$screenshot is not in the current directory"
+key F11
+key alt+Return
+xdotool windowsize "$window" 1500 1100
+await_geometry 1500x1100 "resized"
+check_picture 2 110 70 "$work/resized-2.png"
+xdotool windowsize "$window" 1000 700
+await_geometry 1000x700 "resized"
+check_picture 1 180 110 "$work/resized-1.png"
+finish
+same_picture "$work/$screenshot" "$work/snapshot.png" "the F12 screenshot against the RASTER_SNAPSHOT picture"
+for shown in opened resized-2 resized-1; do
+  same_picture "$work/$shown.png" "$work/snapshot.png" "the window's picture ($shown) against the snapshot"
+done
+echo "window 1280x960 at scale 2, exact blocks when resized, screenshot $screenshot equals the snapshot"
+
+# With a window manager: fullscreen and back.
+if ! command -v openbox > /dev/null; then
+  echo "PASS (fullscreen not checked: it needs a window manager, and openbox is not installed)"
+  exit 0
+fi
+openbox --sm-disable > "$work/openbox.log" 2>&1 &
+wm_pid=$!
+sleep 0.5
+start
+await_geometry 1280x960 "under openbox"
+xdotool key --clearmodifiers F11
+await_geometry 1600x1200 "after F11"
+check_picture 2 160 120 "$work/fullscreen.png"
+xdotool key --clearmodifiers alt+Return
+await_geometry 1280x960 "after Alt+Enter in fullscreen"
+key alt+Return
+await_geometry 1600x1200 "after Alt+Enter"
+key F11
+await_geometry 1280x960 "after F11 in fullscreen"
+finish
+same_picture "$work/fullscreen.png" "$work/snapshot.png" "the fullscreen picture against the snapshot"
+echo "PASS: $name at scale 2, resized, fullscreen and back, screenshot equal to the snapshot"
