@@ -22,7 +22,6 @@ SDL_Renderer* renderer = nullptr;
 
 // Colours as SDL2_gfx takes them, 0xAABBGGRR.
 constexpr Uint32 kGfxInk = 0xFFFF00FF;
-constexpr Uint32 kGfxPaper = 0xFF808000;
 constexpr Uint32 kGfxTextInk = 0xFF00FF00;
 constexpr Uint32 kGfxTextPaper = 0xFFFF0000;
 
