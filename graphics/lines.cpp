@@ -84,17 +84,50 @@ struct Runs {
   return r.whole + 1;
 }
 
+// The middle runs of a y-major walk, those before the last, when each has
+// kHeight to 2 * kHeight pixels (kHeight <= whole < 2 * kHeight): the top
+// kHeight and the bottom kHeight pixels of the column, which overlap, and no
+// test of its length. On return p is the last run, of `run` pixels or fewer.
+template <ptrdiff_t kHeight>
+void middle_columns(tColor*& p, uint64_t& pixels, uint64_t& run, ptrdiff_t minor_step, Runs& r,
+                    tColor color) noexcept {
+  while (run < pixels) {
+    tColor* const bottom = p + (static_cast<ptrdiff_t>(run) - kHeight) * kScreenWidth;
+    for (ptrdiff_t k = 0; k < kHeight; ++k) {
+      p[k * kScreenWidth] = color;
+      bottom[k * kScreenWidth] = color;
+    }
+    pixels -= run;
+    p += static_cast<ptrdiff_t>(run) * kScreenWidth + minor_step;
+    run = next_run(r);
+  }
+}
+
+// One run of a y-major walk: a column of n pixels from p down.
+void store_column(tColor* p, uint64_t n, tColor color) noexcept {
+  for (; n != 0; --n, p += kScreenWidth) *p = color;
+}
+
 // The runs of a y-major walk: columns, each pixel a row below the last.
 void draw_columns(tColor* p, uint64_t pixels, ptrdiff_t minor_step, Runs r) noexcept {
   const tColor color = CC;
   uint64_t run = std::min(r.first, pixels);
-  for (;;) {
-    for (uint64_t k = run; k != 0; --k, p += kScreenWidth) *p = color;
-    pixels -= run;
-    if (pixels == 0) return;
-    p += minor_step;
-    run = std::min(next_run(r), pixels);
+  store_column(p, run, color);
+  pixels -= run;
+  if (pixels == 0) return;
+  p += static_cast<ptrdiff_t>(run) * kScreenWidth + minor_step;
+  run = next_run(r);
+  if (r.whole >= 4 && r.whole < 8) {
+    middle_columns<4>(p, pixels, run, minor_step, r, color);
+  } else {
+    while (run < pixels) {
+      store_column(p, run, color);
+      pixels -= run;
+      p += static_cast<ptrdiff_t>(run) * kScreenWidth + minor_step;
+      run = next_run(r);
+    }
   }
+  store_column(p, std::min(run, pixels), color);
 }
 
 // The colour word repeated over 32 bytes.
@@ -149,12 +182,35 @@ void draw_rows(tColor* p, uint64_t pixels, ptrdiff_t row_step, Runs r) noexcept 
   detail::FillSpan(p, std::min(run, pixels), color);
 }
 
+// The y-major walk pixel by pixel, by its error term, for lines whose runs
+// are too short to pay for setting each one up. Pixel j of run r.first pixels
+// before its end has e(j) = 2 * dminor * (2 - r.first) - r.remainder.
+void step_columns(const Walk& w, tColor* p, uint64_t pixels, const Runs& r) noexcept {
+  const int64_t straight_increment = 2 * w.dminor, diagonal_increment = 2 * (w.dminor - w.dmajor);
+  int64_t error = 2 * w.dminor * (2 - static_cast<int64_t>(r.first)) - static_cast<int64_t>(r.remainder);
+  const ptrdiff_t diagonal_step = kScreenWidth + w.minor_sign;
+  const tColor color = CC;
+  *p = color;
+  for (uint64_t k = pixels - 1; k != 0; --k) {
+    if (error > 0) {
+      p += diagonal_step;
+      error += diagonal_increment;
+    } else {
+      p += kScreenWidth;
+      error += straight_increment;
+    }
+    *p = color;
+  }
+}
+
 // Draws `pixels` pixels of the walk w from p, which holds its pixel j with
 // runs r, the first run first. The caller guarantees that every one of them
 // lies on the screen; p never moves past the last.
 void draw_walk(const Walk& w, tColor* p, uint64_t pixels, const Runs& r) noexcept {
   if (w.x_major) {
     draw_rows(p, pixels, kScreenWidth * w.minor_sign, r);
+  } else if (w.dminor != 0 && r.whole < 4) {
+    step_columns(w, p, pixels, r);
   } else {
     draw_columns(p, pixels, w.minor_sign, r);
   }
