@@ -84,25 +84,6 @@ struct Runs {
   return r.whole + 1;
 }
 
-// The middle runs of a y-major walk, those before the last, when each has
-// kHeight to 2 * kHeight pixels (kHeight <= whole < 2 * kHeight): the top
-// kHeight and the bottom kHeight pixels of the column, which overlap, and no
-// test of its length. On return p is the last run, of `run` pixels or fewer.
-template <ptrdiff_t kHeight>
-void middle_columns(tColor*& p, uint64_t& pixels, uint64_t& run, ptrdiff_t minor_step, Runs& r,
-                    tColor color) noexcept {
-  while (run < pixels) {
-    tColor* const bottom = p + (static_cast<ptrdiff_t>(run) - kHeight) * kScreenWidth;
-    for (ptrdiff_t k = 0; k < kHeight; ++k) {
-      p[k * kScreenWidth] = color;
-      bottom[k * kScreenWidth] = color;
-    }
-    pixels -= run;
-    p += static_cast<ptrdiff_t>(run) * kScreenWidth + minor_step;
-    run = next_run(r);
-  }
-}
-
 // One run of a y-major walk: a column of n pixels from p down.
 void store_column(tColor* p, uint64_t n, tColor color) noexcept {
   for (; n != 0; --n, p += kScreenWidth) *p = color;
@@ -112,22 +93,13 @@ void store_column(tColor* p, uint64_t n, tColor color) noexcept {
 void draw_columns(tColor* p, uint64_t pixels, ptrdiff_t minor_step, Runs r) noexcept {
   const tColor color = CC;
   uint64_t run = std::min(r.first, pixels);
-  store_column(p, run, color);
-  pixels -= run;
-  if (pixels == 0) return;
-  p += static_cast<ptrdiff_t>(run) * kScreenWidth + minor_step;
-  run = next_run(r);
-  if (r.whole >= 4 && r.whole < 8) {
-    middle_columns<4>(p, pixels, run, minor_step, r, color);
-  } else {
-    while (run < pixels) {
-      store_column(p, run, color);
-      pixels -= run;
-      p += static_cast<ptrdiff_t>(run) * kScreenWidth + minor_step;
-      run = next_run(r);
-    }
+  for (;;) {
+    store_column(p, run, color);
+    pixels -= run;
+    if (pixels == 0) return;
+    p += static_cast<ptrdiff_t>(run) * kScreenWidth + minor_step;
+    run = std::min(next_run(r), pixels);
   }
-  store_column(p, std::min(run, pixels), color);
 }
 
 // The colour word repeated over 32 bytes.
@@ -183,7 +155,7 @@ void draw_rows(tColor* p, uint64_t pixels, ptrdiff_t row_step, Runs r) noexcept 
 }
 
 // The y-major walk pixel by pixel, by its error term, for lines whose runs
-// are too short to pay for setting each one up. Pixel j of run r.first pixels
+// have one or two pixels, too few to pay for setting each run up. Pixel j of run r.first pixels
 // before its end has e(j) = 2 * dminor * (2 - r.first) - r.remainder.
 void step_columns(const Walk& w, tColor* p, uint64_t pixels, const Runs& r) noexcept {
   const int64_t straight_increment = 2 * w.dminor, diagonal_increment = 2 * (w.dminor - w.dmajor);
@@ -209,7 +181,7 @@ void step_columns(const Walk& w, tColor* p, uint64_t pixels, const Runs& r) noex
 void draw_walk(const Walk& w, tColor* p, uint64_t pixels, const Runs& r) noexcept {
   if (w.x_major) {
     draw_rows(p, pixels, kScreenWidth * w.minor_sign, r);
-  } else if (w.dminor != 0 && r.whole < 4) {
+  } else if (w.dminor != 0 && r.whole < 2) {
     step_columns(w, p, pixels, r);
   } else {
     draw_columns(p, pixels, w.minor_sign, r);
