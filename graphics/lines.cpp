@@ -102,9 +102,9 @@ void draw_columns(tColor* p, uint64_t pixels, ptrdiff_t minor_step, Runs r) noex
   }
 }
 
-// The colour word repeated over 32 bytes.
+// The colour word repeated over 16 bytes.
 struct Pattern {
-  uint64_t words[4];
+  uint64_t words[2];
 };
 
 // The middle runs of an x-major walk, those before the last, when each has
@@ -134,7 +134,7 @@ void draw_rows(tColor* p, uint64_t pixels, ptrdiff_t row_step, Runs r) noexcept 
   p += static_cast<ptrdiff_t>(run) + row_step;
   run = next_run(r);
   const uint64_t four = uint64_t{color} * 0x0001000100010001u;
-  const Pattern pattern{{four, four, four, four}};
+  const Pattern pattern{{four, four}};
   if (r.whole >= 16) {
     while (run < pixels) {
       detail::FillSpan(p, run, color);
@@ -155,8 +155,9 @@ void draw_rows(tColor* p, uint64_t pixels, ptrdiff_t row_step, Runs r) noexcept 
 }
 
 // The y-major walk pixel by pixel, by its error term, for lines whose runs
-// have one or two pixels, too few to pay for setting each run up. Pixel j of run r.first pixels
-// before its end has e(j) = 2 * dminor * (2 - r.first) - r.remainder.
+// have one or two pixels, too few to pay for setting each run up. The first
+// pixel, r.first pixels from the end of its run, has the error term
+// e = 2 * dminor * (2 - r.first) - r.remainder.
 void step_columns(const Walk& w, tColor* p, uint64_t pixels, const Runs& r) noexcept {
   const int64_t straight_increment = 2 * w.dminor, diagonal_increment = 2 * (w.dminor - w.dmajor);
   int64_t error = 2 * w.dminor * (2 - static_cast<int64_t>(r.first)) - static_cast<int64_t>(r.remainder);
