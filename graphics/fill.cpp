@@ -10,6 +10,7 @@ namespace graphics {
 namespace {
 
 constexpr int16_t kListValues = 127;  // slots 1..127 of a tXList
+constexpr int16_t kInsertionSortMost = 16;
 
 // Calls edge(a, b) for every edge whose ends lie on different rows, in the
 // fill's order: vertex 1 to 2, ..., n - 1 to n, then vertex 1 to n.
@@ -105,8 +106,15 @@ void DrawFillPoly(int16_t n, std::span<const tPoint> p) noexcept {
   p = p.first(std::min(static_cast<size_t>(n), p.size()));
   if (p.size() <= 2) return;
 
-  // Ascending insertion sort of X[1..Count].
+  // Ascending sort of X[1..Count]: insertion sort, which is quickest for
+  // the few values a row usually holds; a crowded row, as every row of a
+  // many-pointed star is, goes to std::sort instead. Equal values are
+  // indistinguishable, so any ascending order gives the same spans.
   auto SortInsert = [](tXList& L) noexcept {
+    if (L.Count > kInsertionSortMost) {
+      std::sort(L.X.begin() + 1, L.X.begin() + 1 + L.Count);
+      return;
+    }
     for (size_t i = 2; i <= static_cast<size_t>(L.Count); ++i) {
       if (L.X[i] >= L.X[i - 1]) continue;
       const int16_t t = L.X[i];

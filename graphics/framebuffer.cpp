@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "graphics/graphics.h"
+#include "graphics/span_fill.h"
 
 namespace graphics {
 
@@ -26,15 +27,14 @@ void SetViewport(int32_t x1, int32_t y1, int32_t x2, int32_t y2) noexcept {
 }
 
 void ClearDevice() noexcept {
-  // BC in both halves of a 32-bit word, stored over the whole buffer.
-  const uint32_t pattern = uint32_t{BC} * 0x10001u;
-  auto* word = reinterpret_cast<unsigned char*>(Buf.data());
-  constexpr size_t kWords = sizeof(tBuf) / 4;
-  if (BC == 0) {
-    std::memset(word, 0, sizeof(tBuf));
-    return;
+  // BC in every pixel: the C library's memset where both bytes of BC are
+  // alike (black, for one), the span store otherwise.
+  const tColor color = BC;
+  if ((color >> 8) == (color & 0xFFu)) {
+    std::memset(Buf.data(), color & 0xFF, sizeof(tBuf));
+  } else {
+    detail::FillSpan(&Buf[0][0], sizeof(tBuf) / sizeof(tColor), color);
   }
-  for (size_t i = 0; i < kWords; ++i) std::memcpy(word + 4 * i, &pattern, 4);
 }
 
 void DrawHLine(int32_t y, int32_t x1, int32_t x2) noexcept {
@@ -42,9 +42,18 @@ void DrawHLine(int32_t y, int32_t x1, int32_t x2) noexcept {
   x1 = std::max(x1, 0);
   x2 = std::min(x2, kScreenWidth - 1);
   if (x1 > x2) return;
-  tColor* p = &Buf[static_cast<size_t>(y)][static_cast<size_t>(x1)];
-  std::fill(p, p + (x2 - x1 + 1), CC);
+  detail::FillSpan(&Buf[static_cast<size_t>(y)][static_cast<size_t>(x1)], static_cast<size_t>(x2 - x1 + 1), CC);
 }
+
+namespace {
+
+// Consecutive columns share their cache lines, but one column's 480 rows
+// fall into few sets of the first-level cache and evict each other. Walking
+// every other column upwards starts it on the lines that the column before
+// touched last, which the cache still holds.
+bool walk_upwards = false;
+
+}  // namespace
 
 void DrawVLine(int32_t x, int32_t y1, int32_t y2) noexcept {
   if (static_cast<uint32_t>(x) >= static_cast<uint32_t>(kScreenWidth)) return;
@@ -52,9 +61,17 @@ void DrawVLine(int32_t x, int32_t y1, int32_t y2) noexcept {
   y2 = std::min(y2, kScreenHeight - 1);
   if (y1 > y2) return;
   const tColor color = CC;
-  tColor* p = &Buf[static_cast<size_t>(y1)][static_cast<size_t>(x)];
-  tColor* const end = p + static_cast<ptrdiff_t>(y2 - y1 + 1) * kScreenWidth;
-  for (; p != end; p += kScreenWidth) *p = color;
+  tColor* const top = &Buf[static_cast<size_t>(y1)][static_cast<size_t>(x)];
+  tColor* const end = top + static_cast<ptrdiff_t>(y2 - y1 + 1) * kScreenWidth;
+  walk_upwards = !walk_upwards;
+  if (walk_upwards) {
+    for (tColor* p = end; p != top;) {
+      p -= kScreenWidth;
+      *p = color;
+    }
+  } else {
+    for (tColor* p = top; p != end; p += kScreenWidth) *p = color;
+  }
 }
 
 void ResetDefaults() noexcept {

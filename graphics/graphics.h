@@ -66,7 +66,7 @@ void SetBkColor(int32_t r, int32_t g, int32_t b) noexcept;
 // the clipping procedures draw nothing; a viewport reaching off the screen
 // makes them draw only the part that lies on it.
 void SetViewport(int32_t x1, int32_t y1, int32_t x2, int32_t y2) noexcept;
-// Fills the whole frame buffer with BC, two pixels per 32-bit store.
+// Fills the whole frame buffer with BC.
 void ClearDevice() noexcept;
 
 // True when (x, y), screen coordinates, is a pixel of the screen: 0 <= x <=

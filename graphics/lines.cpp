@@ -4,17 +4,21 @@
 // Pixel j of the walk (j steps along the major axis from the start) lies
 //   m(j) = ceil(j * dminor / dmajor - 1/2)
 // steps along the minor axis: the nearest integer, an exact half toward the
-// start. The error term before the step from pixel j to pixel j + 1 is
-//   e(j) = 2 * dminor * (j + 1) - dmajor * (2 * m(j) + 1),
-// and the walk steps diagonally exactly when e(j) > 0. A line off the screen
-// is walked only over the pixels that lie on it, from the first such j, whose
-// pixel and error term follow from these two formulas.
+// start. That is the pixel the error-term walk reaches, which steps
+// diagonally from pixel j exactly when
+//   e(j) = 2 * dminor * (j + 1) - dmajor * (2 * m(j) + 1) > 0.
+// The walk is drawn run by run instead of pixel by pixel: the pixels of one
+// minor offset form a span of a row or a column, stored in one go. A line off
+// the screen is drawn only over the pixels that lie on it, from the first
+// such j, whose pixel and run follow from the formula for m.
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <utility>
 
 #include "graphics/clip_arithmetic.h"
 #include "graphics/graphics.h"
+#include "graphics/span_fill.h"
 
 namespace graphics {
 namespace {
@@ -53,27 +57,140 @@ struct Walk {
   return &Buf[static_cast<size_t>(y)][static_cast<size_t>(x)];
 }
 
-// Sets *p and then walks to `end`, one step along the major axis per pixel.
-// The caller guarantees that every pixel on the way lies on the screen.
-void walk(const Walk& w, tColor* p, const tColor* end, int64_t error) noexcept {
-  const ptrdiff_t major_step = w.x_major ? 1 : kScreenWidth;
-  const ptrdiff_t minor_step = w.x_major ? kScreenWidth * w.minor_sign : w.minor_sign;
-  const ptrdiff_t diagonal_step = major_step + minor_step;
-  const int64_t straight_increment = 2 * w.dminor;
-  const int64_t diagonal_increment = 2 * (w.dminor - w.dmajor);
+// The walk drawn run by run. A run is the pixels that share one minor-axis
+// offset t: a span of a row (x-major) or of a column (y-major). The run of t
+// ends at step J1(t) = floor((2t + 1) * dmajor / (2 * dminor)), so with
+// 2 * dmajor = whole * (2 * dminor) + extra, every run after the first has
+// whole or whole + 1 pixels, the carry of a running remainder deciding which.
+struct Runs {
+  uint64_t first;      // pixels of the first run drawn
+  uint64_t whole;      // dmajor / dminor
+  uint64_t extra;      // 2 * (dmajor mod dminor)
+  uint64_t remainder;  // (2t + 1) * dmajor mod (2 * dminor) for the first run's t
+  uint64_t modulus;    // 2 * dminor
+};
+
+// The runs of a walk from j = 0 (dminor > 0).
+[[nodiscard]] Runs runs_from_start(const Walk& w) noexcept {
+  const auto major = static_cast<uint64_t>(w.dmajor), modulus = 2 * static_cast<uint64_t>(w.dminor);
+  return {major / modulus + 1, 2 * major / modulus, 2 * major % modulus, major % modulus, modulus};
+}
+
+// The length of the run after one of r's runs: whole or whole + 1 pixels.
+[[nodiscard]] inline uint64_t next_run(Runs& r) noexcept {
+  r.remainder += r.extra;
+  if (r.remainder < r.modulus) return r.whole;
+  r.remainder -= r.modulus;
+  return r.whole + 1;
+}
+
+// One run of a y-major walk: a column of n pixels from p down.
+void store_column(tColor* p, uint64_t n, tColor color) noexcept {
+  for (; n != 0; --n, p += kScreenWidth) *p = color;
+}
+
+// The runs of a y-major walk: columns, each pixel a row below the last.
+void draw_columns(tColor* p, uint64_t pixels, ptrdiff_t minor_step, Runs r) noexcept {
+  const tColor color = CC;
+  uint64_t run = std::min(r.first, pixels);
+  for (;;) {
+    store_column(p, run, color);
+    pixels -= run;
+    if (pixels == 0) return;
+    p += static_cast<ptrdiff_t>(run) * kScreenWidth + minor_step;
+    run = std::min(next_run(r), pixels);
+  }
+}
+
+// The colour word repeated over 16 bytes.
+struct Pattern {
+  uint64_t words[2];
+};
+
+// The middle runs of an x-major walk, those before the last, when each has
+// kWidth to 2 * kWidth pixels (kWidth <= whole < 2 * kWidth): two overlapping
+// stores of kWidth pixels per run, and no test of its length. On return p is
+// the last run, of `run` pixels or fewer.
+template <size_t kWidth>
+void middle_rows(tColor*& p, uint64_t& pixels, uint64_t& run, ptrdiff_t row_step, Runs& r,
+                 const Pattern& pattern) noexcept {
+  static_assert(kWidth * sizeof(tColor) <= sizeof(Pattern));
+  while (run < pixels) {
+    std::memcpy(p, pattern.words, kWidth * sizeof(tColor));
+    std::memcpy(p + run - kWidth, pattern.words, kWidth * sizeof(tColor));
+    pixels -= run;
+    p += static_cast<ptrdiff_t>(run) + row_step;
+    run = next_run(r);
+  }
+}
+
+// The runs of an x-major walk: spans of rows.
+void draw_rows(tColor* p, uint64_t pixels, ptrdiff_t row_step, Runs r) noexcept {
+  const tColor color = CC;
+  uint64_t run = std::min(r.first, pixels);
+  detail::FillSpan(p, run, color);
+  pixels -= run;
+  if (pixels == 0) return;
+  p += static_cast<ptrdiff_t>(run) + row_step;
+  run = next_run(r);
+  const uint64_t four = uint64_t{color} * 0x0001000100010001u;
+  const Pattern pattern{{four, four}};
+  if (r.whole >= 16) {
+    while (run < pixels) {
+      detail::FillSpan(p, run, color);
+      pixels -= run;
+      p += static_cast<ptrdiff_t>(run) + row_step;
+      run = next_run(r);
+    }
+  } else if (r.whole >= 8) {
+    middle_rows<8>(p, pixels, run, row_step, r, pattern);
+  } else if (r.whole >= 4) {
+    middle_rows<4>(p, pixels, run, row_step, r, pattern);
+  } else if (r.whole >= 2) {
+    middle_rows<2>(p, pixels, run, row_step, r, pattern);
+  } else {
+    middle_rows<1>(p, pixels, run, row_step, r, pattern);
+  }
+  detail::FillSpan(p, std::min(run, pixels), color);
+}
+
+// The y-major walk pixel by pixel, by its error term, for lines whose runs
+// have one or two pixels, too few to pay for setting each run up. The first
+// pixel, r.first pixels from the end of its run, has the error term
+// e = 2 * dminor * (2 - r.first) - r.remainder.
+void step_columns(const Walk& w, tColor* p, uint64_t pixels, const Runs& r) noexcept {
+  const int64_t straight_increment = 2 * w.dminor, diagonal_increment = 2 * (w.dminor - w.dmajor);
+  int64_t error = 2 * w.dminor * (2 - static_cast<int64_t>(r.first)) - static_cast<int64_t>(r.remainder);
+  const ptrdiff_t diagonal_step = kScreenWidth + w.minor_sign;
   const tColor color = CC;
   *p = color;
-  while (p != end) {
+  for (uint64_t k = pixels - 1; k != 0; --k) {
     if (error > 0) {
       p += diagonal_step;
       error += diagonal_increment;
     } else {
-      p += major_step;
+      p += kScreenWidth;
       error += straight_increment;
     }
     *p = color;
   }
 }
+
+// Draws `pixels` pixels of the walk w from p, which holds its pixel j with
+// runs r, the first run first. The caller guarantees that every one of them
+// lies on the screen; p never moves past the last.
+void draw_walk(const Walk& w, tColor* p, uint64_t pixels, const Runs& r) noexcept {
+  if (w.x_major) {
+    draw_rows(p, pixels, kScreenWidth * w.minor_sign, r);
+  } else if (w.dminor != 0 && r.whole < 2) {
+    step_columns(w, p, pixels, r);
+  } else {
+    draw_columns(p, pixels, w.minor_sign, r);
+  }
+}
+
+// A walk without minor steps is one run.
+[[nodiscard]] Runs single_run(uint64_t pixels) noexcept { return {pixels, 0, 0, 0, 1}; }
 
 // m(j), the minor-axis offset of pixel j; 0 <= j <= dmajor.
 [[nodiscard]] int64_t minor_offset(const Walk& w, int64_t j) noexcept {
@@ -114,12 +231,20 @@ void walk_on_screen_part(const Walk& w) noexcept {
   const int64_t last = std::min({w.dmajor, major_last - w.start_major, last_step_within(w, m_high)});
   if (first > last) return;
   const int64_t m_first = minor_offset(w, first);
-  // e(first) in wrapping arithmetic: the terms may pass 2^63, the result never does.
-  const uint64_t error = 2 * static_cast<uint64_t>(w.dminor) * static_cast<uint64_t>(first + 1) -
-                         static_cast<uint64_t>(w.dmajor) * static_cast<uint64_t>(2 * m_first + 1);
-  walk(w, pixel_address(w, w.start_major + first, w.start_minor + w.minor_sign * m_first),
-       pixel_address(w, w.start_major + last, w.start_minor + w.minor_sign * minor_offset(w, last)),
-       static_cast<int64_t>(error));
+  tColor* const p = pixel_address(w, w.start_major + first, w.start_minor + w.minor_sign * m_first);
+  const auto pixels = static_cast<uint64_t>(last - first + 1);
+  if (w.dminor == 0) {
+    draw_walk(w, p, pixels, single_run(pixels));
+    return;
+  }
+  // The run of m(first) ends at J1(m(first)); the remainder that goes with it
+  // in wrapping arithmetic, since the terms may pass 2^64 and it never does.
+  Runs r = runs_from_start(w);
+  const uint64_t t_odd = 2 * static_cast<uint64_t>(m_first) + 1;
+  const uint64_t run_end = MulAddDivFloor(t_odd, static_cast<uint64_t>(w.dmajor), 0, r.modulus);
+  r.first = run_end - static_cast<uint64_t>(first) + 1;
+  r.remainder = t_odd * static_cast<uint64_t>(w.dmajor) - run_end * r.modulus;
+  draw_walk(w, p, pixels, r);
 }
 
 }  // namespace
@@ -127,8 +252,9 @@ void walk_on_screen_part(const Walk& w) noexcept {
 void DrawLine(int32_t x1, int32_t y1, int32_t x2, int32_t y2) noexcept {
   const Walk w = normalise(x1, y1, x2, y2);
   if (OnScreen(x1, y1) && OnScreen(x2, y2)) {
-    walk(w, pixel_address(w, w.start_major, w.start_minor),
-         pixel_address(w, w.start_major + w.dmajor, w.start_minor + w.minor_sign * w.dminor), 2 * w.dminor - w.dmajor);
+    const auto pixels = static_cast<uint64_t>(w.dmajor) + 1;
+    draw_walk(w, pixel_address(w, w.start_major, w.start_minor), pixels,
+              w.dminor == 0 ? single_run(pixels) : runs_from_start(w));
   } else {
     walk_on_screen_part(w);
   }

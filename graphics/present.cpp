@@ -1,4 +1,5 @@
 // Mode switches and frame presentation through the VBE adapter's 64 KB window.
+#include <algorithm>
 #include <cstring>
 
 #include "graphics/graphics.h"
@@ -9,7 +10,6 @@ namespace {
 
 constexpr int32_t kWindowWords = 16384;                                   // 64 KB of 32-bit words
 constexpr int32_t kScreenWords = kScreenWidth * kScreenHeight * 2 / 4;  // 153,600
-static_assert(kScreenWords % 8 == 0 && kWindowWords % 8 == 0, "copy groups never straddle a window");
 static_assert(sizeof(tScreen) == 65536);
 
 tScreen& Window() { return *reinterpret_cast<tScreen*>(platform::VideoWindow()); }
@@ -41,33 +41,28 @@ void Sync() {
 void ClearScreen() {
   const int32_t pattern = static_cast<int32_t>(uint32_t{BC} * 0x10001u);
   Sync();
-  SetBank(0);
-  for (int32_t i = 0, j = 0; i < kScreenWords; ++i, ++j) {
-    if (j == kWindowWords) {
-      j = 0;
-      SetBank(static_cast<int16_t>(i / kWindowWords));
-    }
-    Window()[static_cast<size_t>(j)] = pattern;
+  // Word by word, moving the window every 16,384 words: positions 0 to 8
+  // whole, the first 6,144 words of position 9.
+  for (int32_t i = 0; i < kScreenWords; i += kWindowWords) {
+    SetBank(static_cast<int16_t>(i / kWindowWords));
+    tScreen& window = Window();
+    const auto words = static_cast<size_t>(std::min(kWindowWords, kScreenWords - i));
+    for (size_t j = 0; j < words; ++j) window[j] = pattern;
   }
 }
 
 void OutputToScreen() {
   Sync();
-  SetBank(0);
-  // Buf viewed as 32-bit words, eight per pass: the left pixel of each pair in
-  // the low half, as video memory holds them. One window test per pass.
+  // Buf viewed as 32-bit words, the left pixel of each pair in the low half,
+  // as video memory holds them. The window moves every 16,384 words, and the
+  // words between two moves go to one window position in order: one block
+  // copy per position, 0 to 9.
   const auto* source = reinterpret_cast<const unsigned char*>(Buf.data());
-  int32_t i = 0;
-  int32_t j = 0;
-  do {
-    if (j == kWindowWords) {
-      j = 0;
-      SetBank(static_cast<int16_t>(i / kWindowWords));
-    }
-    std::memcpy(&Window()[static_cast<size_t>(j)], source + 4 * i, 8 * 4);
-    i += 8;
-    j += 8;
-  } while (i != kScreenWords);
+  for (int32_t i = 0; i < kScreenWords; i += kWindowWords) {
+    SetBank(static_cast<int16_t>(i / kWindowWords));
+    const int32_t words = std::min(kWindowWords, kScreenWords - i);
+    std::memcpy(Window().data(), source + 4 * static_cast<size_t>(i), 4 * static_cast<size_t>(words));
+  }
 }
 
 }  // namespace graphics

@@ -1,6 +1,8 @@
 // The text cursor, the text colours and the writers.
 #include <array>
+#include <bit>
 #include <charconv>
+#include <cstring>
 
 #include "graphics/graphics.h"
 
@@ -19,17 +21,33 @@ constexpr int32_t kCells = kTextColumns * kTextRows;
   return WhereX >= 1 && WhereX <= kTextColumns && WhereY >= 1 && WhereY <= kTextRows;
 }
 
-// Paints the cell at the cursor, which the caller keeps inside the grid.
+// For each row byte of a glyph, the masks of its eight pixels: all ones where
+// the pixel's bit is set (bit 7 is the leftmost pixel), in the order the
+// pixels lie in memory, as two 64-bit words of four pixels each.
+using RowMask = std::array<uint64_t, 2>;
+constexpr std::array<RowMask, 256> kRowMasks = [] {
+  std::array<RowMask, 256> masks{};
+  for (size_t byte = 0; byte < masks.size(); ++byte) {
+    std::array<uint16_t, 8> lanes{};
+    for (size_t k = 0; k < lanes.size(); ++k) lanes[k] = (byte >> (7 - k)) & 1 ? 0xFFFF : 0x0000;
+    masks[byte] = std::bit_cast<RowMask>(lanes);
+  }
+  return masks;
+}();
+
+// Paints the cell at the cursor, which the caller keeps inside the grid: each
+// row is background ^ ((foreground ^ background) & mask), eight pixels in one
+// 16-byte store.
 void draw_cell(char c) noexcept {
   const auto& glyph = TextMassiv[static_cast<unsigned char>(c)];
-  const tColor foreground = ColorText;
-  const tColor background = ColorBgText;
-  const auto x0 = static_cast<size_t>(kCellWidth * (WhereX - 1));
-  const auto y0 = static_cast<size_t>(kCellHeight * (WhereY - 1));
-  for (size_t i = 0; i < glyph.size(); ++i) {
-    tColor* pixel = &Buf[y0 + i][x0];
-    // Bit 7 is the leftmost pixel.
-    for (unsigned bit = 0x80; bit != 0; bit >>= 1) *pixel++ = (glyph[i] & bit) != 0 ? foreground : background;
+  const uint64_t background = uint64_t{ColorBgText} * 0x0001000100010001u;
+  const uint64_t change = background ^ (uint64_t{ColorText} * 0x0001000100010001u);
+  tColor* row = &Buf[static_cast<size_t>(kCellHeight * (WhereY - 1))][static_cast<size_t>(kCellWidth * (WhereX - 1))];
+  for (const uint8_t bits : glyph) {
+    const RowMask& mask = kRowMasks[bits];
+    const uint64_t pixels[2] = {background ^ (change & mask[0]), background ^ (change & mask[1])};
+    std::memcpy(row, pixels, sizeof pixels);
+    row += kScreenWidth;
   }
 }
 

@@ -125,6 +125,38 @@ TEST_F(DrawLineTest, OffScreenLinesMatchTheReferenceWalk) {
   }
 }
 
+// The walk is drawn run by run, with a store chosen by the run length: runs
+// of 1 to 640 pixels, every kind of store, in every octant, starting at every
+// alignment within 16 bytes, whole on the screen and entering it across an
+// edge part way through a run.
+TEST_F(DrawLineTest, EveryRunLengthMatchesTheReferenceWalk) {
+  std::mt19937 random(16);
+  std::uniform_int_distribution<int32_t> shift(0, 7), cut(1, 40);
+  for (const int32_t major : {40, 479}) {
+    for (int32_t minor = 0; minor <= 40; ++minor) {
+      for (int octant = 0; octant < 8; ++octant) {
+        const bool x_major = octant % 2 == 0;
+        const int32_t sx = octant & 2 ? -1 : 1, sy = octant & 4 ? -1 : 1;
+        const int32_t dx = sx * (x_major ? major : minor), dy = sy * (x_major ? minor : major);
+        // Start where the whole line fits, moved by up to 7 pixels.
+        const int32_t x1 = dx < 0 ? 639 - shift(random) : shift(random);
+        const int32_t y1 = dy < 0 ? 479 : 0;
+        DrawLine(x1, y1, x1 + dx, y1 + dy);
+        ASSERT_TRUE(DrewExactly(ReferenceLine(x1, y1, x1 + dx, y1 + dy))) << Call("DrawLine", x1, y1, x1 + dx, y1 + dy);
+        // The same line begun off the screen, before the edge it starts at.
+        const int32_t back = cut(random);
+        const int32_t ox = x_major ? x1 - sx * back : x1, oy = x_major ? y1 : y1 - sy * back;
+        DrawLine(ox, oy, ox + dx, oy + dy);
+        ASSERT_TRUE(DrewExactly(ReferenceLine(ox, oy, ox + dx, oy + dy))) << Call("DrawLine", ox, oy, ox + dx, oy + dy);
+      }
+    }
+  }
+  for (int32_t dy = 0; dy <= 40; ++dy) {
+    DrawLine(0, 0, 639, dy);
+    ASSERT_TRUE(DrewExactly(ReferenceLine(0, 0, 639, dy))) << Call("DrawLine", 0, 0, 639, dy);
+  }
+}
+
 // Lines that enter or leave the screen where the exact line lies half way
 // between two pixels: the half goes toward the start, as on the screen.
 TEST_F(DrawLineTest, EntryAndExitOnExactHalves) {

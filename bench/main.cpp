@@ -1,0 +1,44 @@
+// The benchmark suite: this library, the limits, the families and whatever
+// peers were found at build time, in one binary and one run. The font comes
+// from the source tree, so the suite runs from any directory.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <fstream>
+#include <string>
+
+#include "bench/register.h"
+#include "graphics/graphics.h"
+
+namespace {
+
+void LoadFont() {
+  std::ifstream file(RASTER_FONT_FILE, std::ios::binary);
+  for (auto& glyph : graphics::TextMassiv)
+    for (uint8_t& row : glyph) row = static_cast<uint8_t>(file.get());
+  if (!file) std::fprintf(stderr, "%s: font not read; text runs on whatever glyphs that gives\n", RASTER_FONT_FILE);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  LoadFont();
+  std::string peers;
+  bench::RegisterRaster();
+  bench::RegisterLimits();
+#if RASTER_BENCH_ALLEGRO
+  bench::RegisterAllegro();
+  peers += "allegro ";
+#endif
+#if RASTER_BENCH_SDL2_GFX
+  bench::RegisterSdlGfx();
+  peers += "sdl2_gfx ";
+#endif
+  bench::RegisterFamilies();
+  benchmark::AddCustomContext("peers", peers.empty() ? "none" : peers);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

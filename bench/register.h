@@ -1,0 +1,43 @@
+// Registering one benchmark: a name "<workload>/<who>", where who is `raster`
+// (this library), `limit:<what>` (the plain loop that bounds the workload) or
+// a peer (`allegro`, `sdl2`, `sdl2_gfx`, with `:<how>` for a variant); the
+// pixels one call draws, reported as pixels per second; the set-up, run once
+// before the timed loop; and the body, timed.
+#pragma once
+
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "graphics/graphics.h"
+
+namespace bench {
+
+template <class Setup, class Body>
+benchmark::internal::Benchmark* Add(const std::string& name, int64_t pixels, Setup setup, Body body) {
+  return benchmark::RegisterBenchmark(name.c_str(), [=](benchmark::State& state) {
+    setup();
+    for (auto _ : state) {
+      body();
+      benchmark::ClobberMemory();
+    }
+    state.counters["pixels"] =
+        benchmark::Counter(static_cast<double>(pixels), benchmark::Counter::kIsIterationInvariantRate);
+  });
+}
+
+// The drawing state of every benchmark of this library: the defaults, then
+// the benchmark colours, and the retrace wait switched off.
+void RasterState();
+// Pixels that one FillPoly of p sets, in that state.
+[[nodiscard]] int64_t FillPixels(const std::vector<graphics::tPoint>& p);
+
+void RegisterRaster();
+void RegisterLimits();
+void RegisterFamilies();
+void RegisterAllegro();
+void RegisterSdlGfx();
+
+}  // namespace bench

@@ -1,0 +1,120 @@
+#include "bench/scenes.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <numbers>
+
+namespace bench {
+
+namespace g = graphics;
+
+const std::vector<Segment>& KitLines() {
+  static const std::vector<Segment> lines = [] {
+    std::vector<Segment> l;
+    for (int32_t i = 0; i <= 120; ++i) {
+      l.push_back({0, 0, 639, i});
+      l.push_back({639, 0, 0, i});
+      l.push_back({0, 479, 639, 479 - i});
+      l.push_back({639, 479, 0, 479 - i});
+      l.push_back({0, 0, i, 479});
+      l.push_back({0, 479, i, 0});
+      l.push_back({639, 0, 639 - i, 479});
+      l.push_back({639, 479, 639 - i, 0});
+    }
+    return l;
+  }();
+  return lines;
+}
+
+int64_t LinePixels(const Segment& s) {
+  return std::max(std::abs(int64_t{s.x2} - s.x1), std::abs(int64_t{s.y2} - s.y1)) + 1;
+}
+
+int64_t TotalPixels(const std::vector<Segment>& lines) {
+  int64_t total = 0;
+  for (const Segment& s : lines) total += LinePixels(s);
+  return total;
+}
+
+namespace {
+
+g::tPoint Point(double x, double y) {
+  return {static_cast<int16_t>(std::lround(x)), static_cast<int16_t>(std::lround(y))};
+}
+
+// Vertex k of count around the screen's centre, starting at the top, radius
+// radius(k).
+template <class Radius>
+std::vector<g::tPoint> Around(int count, Radius radius) {
+  std::vector<g::tPoint> p;
+  for (int k = 0; k < count; ++k) {
+    const double angle = 2 * std::numbers::pi * k / count - std::numbers::pi / 2;
+    const double r = radius(k);
+    p.push_back(Point(320 + r * std::cos(angle), 240 + r * std::sin(angle)));
+  }
+  return p;
+}
+
+}  // namespace
+
+const std::vector<Shape>& Shapes() {
+  static const std::vector<Shape> shapes = {
+      {"Triangle", {{10, 10}, {630, 240}, {100, 470}}},
+      {"Concave", {{0, 0}, {320, 100}, {639, 0}, {639, 479}, {0, 479}}},
+      {"BowTie", {{100, 100}, {540, 100}, {100, 440}, {540, 440}}},
+      // 100 tips: 200 vertices, alternately on the outer and the inner circle.
+      {"Star", Around(200, [](int k) { return k % 2 == 0 ? 230.0 : 90.0; })},
+  };
+  return shapes;
+}
+
+std::vector<g::tPoint> RegularPolygon(int n) {
+  return Around(n, [](int) { return 230.0; });
+}
+
+std::vector<g::tPoint> Rectangle(int w, int h) {
+  const auto r = static_cast<int16_t>(w - 1), b = static_cast<int16_t>(h - 1);
+  return {{0, 0}, {r, 0}, {r, b}, {0, b}};
+}
+
+Segment OctantLine(int octant, int length) {
+  // Direction signs and the major axis of each octant, counter-clockwise.
+  struct Direction {
+    int sx, sy;
+    bool x_major;
+  };
+  static constexpr Direction kOctants[8] = {{1, 1, true},   {1, 1, false},   {-1, 1, false}, {-1, 1, true},
+                                            {-1, -1, true}, {-1, -1, false}, {1, -1, false}, {1, -1, true}};
+  const Direction d = kOctants[octant & 7];
+  const int major = length - 1, minor = major / 2;
+  const int dx = d.sx * (d.x_major ? major : minor), dy = d.sy * (d.x_major ? minor : major);
+  // Centred: the start as far from one edge as the end from the other.
+  const int x1 = (639 - dx) / 2, y1 = (479 - dy) / 2;
+  return {x1, y1, x1 + dx, y1 + dy};
+}
+
+const std::vector<Segment>& FarClippedLines() {
+  static const std::vector<Segment> lines = [] {
+    std::vector<Segment> l;
+    constexpr double kFar = 1e6;
+    for (int i = 0; i < 256; ++i) {
+      const double angle = std::numbers::pi * i / 256;
+      const double cx = 240 + (i % 7) * 10 - 30, cy = 180 + (i % 5) * 10 - 20;
+      const double ux = std::cos(angle) * kFar, uy = std::sin(angle) * kFar;
+      l.push_back({static_cast<int32_t>(std::lround(cx - ux)), static_cast<int32_t>(std::lround(cy - uy)),
+                   static_cast<int32_t>(std::lround(cx + ux)), static_cast<int32_t>(std::lround(cy + uy))});
+    }
+    return l;
+  }();
+  return lines;
+}
+
+int64_t PixelsNot(g::tColor background) {
+  int64_t count = 0;
+  for (const auto& row : g::Buf)
+    for (g::tColor p : row) count += p != background ? 1 : 0;
+  return count;
+}
+
+}  // namespace bench

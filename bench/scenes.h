@@ -1,0 +1,59 @@
+// What the benchmarks draw, shared by our library, the limits and the peers so
+// that every one of them does the same work: the kit's 968 lines as a list,
+// the polygon shapes, and the families that show how cost grows.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "graphics/graphics.h"
+
+namespace bench {
+
+inline constexpr int64_t kFramePixels = int64_t{graphics::kScreenWidth} * graphics::kScreenHeight;
+inline constexpr size_t kFrameBytes = sizeof(graphics::tBuf);
+
+// The colours of every benchmark: drawing, background and the two text ones.
+inline constexpr graphics::tColor kInk = 0xF81F;
+inline constexpr graphics::tColor kPaper = 0x1234;
+inline constexpr graphics::tColor kTextInk = 0x07C0;
+inline constexpr graphics::tColor kTextPaper = 0x001F;
+
+struct Segment {
+  int32_t x1, y1, x2, y2;
+};
+
+// The 968 lines of the kit's TestDrawLine, in its order.
+[[nodiscard]] const std::vector<Segment>& KitLines();
+// Pixels of a line drawn whole: max(|dx|, |dy|) + 1.
+[[nodiscard]] int64_t LinePixels(const Segment& s);
+[[nodiscard]] int64_t TotalPixels(const std::vector<Segment>& lines);
+
+struct Shape {
+  std::string name;
+  std::vector<graphics::tPoint> vertices;
+};
+
+// The FillPoly shapes: the large triangle, the concave shape, the bow tie and
+// the 100-point star of radii 230 and 90 centred on the screen.
+[[nodiscard]] const std::vector<Shape>& Shapes();
+// A regular n-gon of radius 230 centred on the screen.
+[[nodiscard]] std::vector<graphics::tPoint> RegularPolygon(int n);
+// The rectangle whose fill and outline cover exactly w * h pixels from (0, 0).
+[[nodiscard]] std::vector<graphics::tPoint> Rectangle(int w, int h);
+
+// A line of `length` pixels in octant k (0 to 7, counter-clockwise from +x on
+// the screen's y-down axes, so octant 0 goes right and slightly down), centred
+// on the screen, its minor extent half its major one.
+[[nodiscard]] Segment OctantLine(int octant, int length);
+
+// Lines with endpoints a million pixels off the screen, all crossing the
+// viewport (80, 60)-(559, 419); viewport coordinates.
+[[nodiscard]] const std::vector<Segment>& FarClippedLines();
+inline constexpr int32_t kClipLeft = 80, kClipTop = 60, kClipRight = 559, kClipBottom = 419;
+
+// Pixels of Buf that differ from `background`.
+[[nodiscard]] int64_t PixelsNot(graphics::tColor background);
+
+}  // namespace bench

@@ -1,0 +1,111 @@
+// SDL2 and SDL2_gfx on a software renderer over a 16-bit RGB565 surface,
+// doing the kit's workloads and the polygon shapes. The renderer's queue is
+// flushed at the end of every call, so the work is done inside the timing.
+#include <cstdio>
+#include <vector>
+
+#include "bench/register.h"
+#include "bench/scenes.h"
+#include "demo/benchmarks.h"
+#include "graphics/graphics.h"
+
+#include <SDL.h>
+#include <SDL2_gfxPrimitives.h>
+
+namespace bench {
+
+namespace {
+
+SDL_Surface* surface = nullptr;
+SDL_Surface* copy_surface = nullptr;
+SDL_Renderer* renderer = nullptr;
+
+// Colours as SDL2_gfx takes them, 0xAABBGGRR.
+constexpr Uint32 kGfxInk = 0xFFFF00FF;
+constexpr Uint32 kGfxTextInk = 0xFF00FF00;
+constexpr Uint32 kGfxTextPaper = 0xFFFF0000;
+
+bool Start() {
+  surface = SDL_CreateRGBSurfaceWithFormat(0, 640, 480, 16, SDL_PIXELFORMAT_RGB565);
+  copy_surface = SDL_CreateRGBSurfaceWithFormat(0, 640, 480, 16, SDL_PIXELFORMAT_RGB565);
+  if (surface != nullptr) renderer = SDL_CreateSoftwareRenderer(surface);
+  if (renderer == nullptr || copy_surface == nullptr) {
+    std::fprintf(stderr, "SDL software renderer: %s; no SDL2_gfx benchmarks\n", SDL_GetError());
+    return false;
+  }
+  // This library's font, 8 x 16, in SDL2_gfx's layout (bit 7 leftmost).
+  gfxPrimitivesSetFont(graphics::TextMassiv.data(), 8, 16);
+  return true;
+}
+
+void Clear() {
+  SDL_FillRect(surface, nullptr, kPaper);
+  SDL_RenderFlush(renderer);
+}
+
+template <class Body>
+auto Flushed(Body body) {
+  return [body] {
+    body();
+    SDL_RenderFlush(renderer);
+  };
+}
+
+std::vector<Sint16> Coordinates(const std::vector<graphics::tPoint>& p, bool x) {
+  std::vector<Sint16> c;
+  for (const graphics::tPoint v : p) c.push_back(x ? v.x : v.y);
+  return c;
+}
+
+}  // namespace
+
+void RegisterSdlGfx() {
+  if (!Start()) return;
+  Add("TestClearDevice/sdl2:FillRect", kFramePixels, Clear, [] { SDL_FillRect(surface, nullptr, kPaper); });
+  Add("TestClearDevice/sdl2:RenderClear", kFramePixels, Clear, Flushed([] {
+        SDL_SetRenderDrawColor(renderer, 0, 128, 128, 255);
+        SDL_RenderClear(renderer);
+      }));
+  Add("TestOutputToScreen/sdl2:BlitSurface", kFramePixels, Clear,
+      [] { SDL_BlitSurface(surface, nullptr, copy_surface, nullptr); });
+  Add("TestDrawHLine/sdl2_gfx", kFramePixels, Clear, Flushed([] {
+        for (Sint16 y = 0; y <= 479; ++y) hlineColor(renderer, 0, 639, y, kGfxInk);
+      }));
+  Add("TestDrawVLine/sdl2_gfx", kFramePixels, Clear, Flushed([] {
+        for (Sint16 x = 0; x <= 639; ++x) vlineColor(renderer, x, 0, 479, kGfxInk);
+      }));
+  Add("TestDrawLine/sdl2_gfx", TotalPixels(KitLines()), Clear, Flushed([] {
+        for (const Segment& s : KitLines())
+          lineColor(renderer, static_cast<Sint16>(s.x1), static_cast<Sint16>(s.y1), static_cast<Sint16>(s.x2),
+                    static_cast<Sint16>(s.y2), kGfxInk);
+      }));
+  Add("TestDrawPutPixel/sdl2_gfx", kFramePixels, Clear, Flushed([] {
+        for (Sint16 y = 0; y <= 479; ++y)
+          for (Sint16 x = 0; x <= 639; ++x) pixelColor(renderer, x, y, kGfxInk);
+      }));
+  // Opaque cells: the background box, then the glyph.
+  Add("TestPutChar/sdl2_gfx", kFramePixels, Clear, Flushed([] {
+        for (Sint16 y = 0; y < 30; ++y)
+          for (Sint16 x = 0; x < 80; ++x) {
+            const auto left = static_cast<Sint16>(8 * x), top = static_cast<Sint16>(16 * y);
+            boxColor(renderer, left, top, static_cast<Sint16>(left + 7), static_cast<Sint16>(top + 15),
+                     kGfxTextPaper);
+            characterColor(renderer, left, top, '!', kGfxTextInk);
+          }
+      }));
+  Add("TestWriteS/sdl2_gfx", kFramePixels, Clear, Flushed([] {
+        for (Sint16 y = 0; y < 30; ++y) {
+          const auto top = static_cast<Sint16>(16 * y);
+          boxColor(renderer, 0, top, 639, static_cast<Sint16>(top + 15), kGfxTextPaper);
+          stringColor(renderer, 0, top, demo::kDigitRow.data(), kGfxTextInk);
+        }
+      }));
+  for (const Shape& shape : Shapes()) {
+    const std::vector<Sint16> vx = Coordinates(shape.vertices, true), vy = Coordinates(shape.vertices, false);
+    const int n = static_cast<int>(shape.vertices.size());
+    Add("FillPoly" + shape.name + "/sdl2_gfx", FillPixels(shape.vertices), Clear,
+        Flushed([vx, vy, n] { filledPolygonColor(renderer, vx.data(), vy.data(), n, kGfxInk); }));
+  }
+}
+
+}  // namespace bench

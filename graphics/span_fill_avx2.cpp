@@ -1,0 +1,25 @@
+// The span store in 32-byte AVX2 stores, for processors that have them; the
+// caller checks. Only this function is compiled for AVX2, so nothing shared
+// with the rest of the program can pick up AVX2 instructions.
+#include "graphics/span_fill.h"
+
+#if RASTER_HAVE_WIDE_SPANS
+#include <immintrin.h>
+
+namespace graphics::detail {
+
+// n > 16: a first and a last unaligned store of 16 pixels, 32-byte aligned
+// stores between them.
+__attribute__((target("avx2"))) void FillSpanWide(tColor* p, size_t n, tColor c) noexcept {
+  const __m256i v = _mm256_set1_epi16(static_cast<short>(c));
+  tColor* const end = p + n;
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), v);
+  const auto first_aligned = (reinterpret_cast<uintptr_t>(p) + 32) & ~uintptr_t{31};
+  auto* q = reinterpret_cast<__m256i*>(first_aligned);
+  auto* const last = reinterpret_cast<__m256i*>(end - 16);
+  for (; q < last; ++q) _mm256_store_si256(q, v);
+  _mm256_storeu_si256(last, v);
+}
+
+}  // namespace graphics::detail
+#endif
