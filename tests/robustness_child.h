@@ -9,6 +9,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -83,9 +84,10 @@ class Child {
         ::close(ours[k]);
         ours[k] = -1;
       }
+    const pid_t test = ::getpid();
     pid_ = ::fork();
     if (pid_ < 0) std::abort();
-    if (pid_ == 0) RunChild(options, streams, theirs, argv.data(), envp.data());
+    if (pid_ == 0) RunChild(options, streams, theirs, argv.data(), envp.data(), test);
     for (int fd : theirs)
       if (fd >= 0) ::close(fd);
     input_ = ours[0];
@@ -163,7 +165,10 @@ class Child {
 
   // In the child, between fork and exec: only system calls.
   [[noreturn]] static void RunChild(const ChildOptions& options, const Stream* const* streams, const int* theirs,
-                                    char** argv, char** envp) {
+                                    char** argv, char** envp, pid_t test) {
+    // A test that dies takes its children with it (an X server included).
+    ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+    if (::getppid() != test) ::_exit(124);
     ::signal(SIGPIPE, SIG_DFL);  // as a program started from a shell has it
     int fds[3];
     for (int k = 0; k < 3; ++k) {
