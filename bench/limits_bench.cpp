@@ -65,8 +65,8 @@ void PlainLine(const Segment& s, g::tColor c) {
   }
 }
 
-void PlainLines() {
-  for (const Segment& s : KitLines()) PlainLine(s, kInk);
+void PlainLines(const std::vector<Segment>& lines) {
+  for (const Segment& s : lines) PlainLine(s, kInk);
 }
 
 void PlainStore() {
@@ -116,7 +116,10 @@ void RegisterLimits() {
         benchmark::DoNotOptimize(destination);
       });
   Add("TestDrawVLine/limit:strided walk", kFramePixels, nothing, StridedWalk);
-  Add("TestDrawLine/limit:plain Bresenham", TotalPixels(KitLines()), nothing, PlainLines);
+  for (const auto& [workload, lines] : {std::pair{"TestDrawLine", KitLines()},
+                                        std::pair{"TestDrawLineShallow", KitLinesOfHalf(false)},
+                                        std::pair{"TestDrawLineSteep", KitLinesOfHalf(true)}})
+    Add(std::string(workload) + "/limit:plain Bresenham", TotalPixels(lines), nothing, [lines] { PlainLines(lines); });
   Add("TestDrawPutPixel/limit:plain store", kFramePixels, nothing, PlainStore);
   for (const Shape& shape : Shapes()) {
     const std::vector<Run> runs = FillRuns(shape.vertices);

@@ -1,5 +1,8 @@
 // This library on the kit's workloads (the kit's own procedures), the polygon
 // shapes, heavily clipped lines, and presentation at the real refresh rate.
+#include <string>
+#include <utility>
+
 #include "demo/benchmarks.h"
 #include "bench/register.h"
 #include "bench/scenes.h"
@@ -51,6 +54,14 @@ void RegisterRaster() {
   Add("TestDrawHLine/raster", kFramePixels, RasterState, demo::TestDrawHLine);
   Add("TestDrawVLine/raster", kFramePixels, RasterState, demo::TestDrawVLine);
   Add("TestDrawLine/raster", TotalPixels(KitLines()), RasterState, demo::TestDrawLine);
+  // The kit's lines in two halves, and the steep half's stores as plain
+  // columns: what one store per row costs without any slope.
+  for (const auto& [workload, lines] : {std::pair{"TestDrawLineShallow", KitLinesOfHalf(false)},
+                                        std::pair{"TestDrawLineSteep", KitLinesOfHalf(true)},
+                                        std::pair{"TestDrawLineSteepAsColumns", AsColumns(KitLinesOfHalf(true))}})
+    Add(std::string(workload) + "/raster", TotalPixels(lines), RasterState, [lines] {
+      for (const Segment& s : lines) g::DrawLine(s.x1, s.y1, s.x2, s.y2);
+    });
   Add("TestDrawPutPixel/raster", kFramePixels, RasterState, demo::TestDrawPutPixel);
   Add("TestPutChar/raster", kFramePixels, RasterState, demo::TestPutChar);
   Add("TestWriteS/raster", kFramePixels, RasterState, demo::TestWriteS);

@@ -27,6 +27,22 @@ const std::vector<Segment>& KitLines() {
   return lines;
 }
 
+std::vector<Segment> KitLinesOfHalf(bool steep) {
+  std::vector<Segment> half;
+  for (const Segment& s : KitLines())
+    if ((std::abs(s.x2 - s.x1) <= std::abs(s.y2 - s.y1)) == steep) half.push_back(s);
+  return half;
+}
+
+std::vector<Segment> AsColumns(const std::vector<Segment>& lines) {
+  std::vector<Segment> columns;
+  for (const Segment& s : lines) {
+    const int32_t x = (s.x1 + s.x2) / 2;
+    columns.push_back({x, 0, x, static_cast<int32_t>(LinePixels(s)) - 1});
+  }
+  return columns;
+}
+
 int64_t LinePixels(const Segment& s) {
   return std::max(std::abs(int64_t{s.x2} - s.x1), std::abs(int64_t{s.y2} - s.y1)) + 1;
 }

@@ -26,6 +26,11 @@ struct Segment {
 
 // The 968 lines of the kit's TestDrawLine, in its order.
 [[nodiscard]] const std::vector<Segment>& KitLines();
+// The kit's lines wider than high (`steep` false) or the others, in its order.
+[[nodiscard]] std::vector<Segment> KitLinesOfHalf(bool steep);
+// For each line, a vertical line of as many pixels from the top, at its middle
+// column: the same stores, one per row, without walking a slope.
+[[nodiscard]] std::vector<Segment> AsColumns(const std::vector<Segment>& lines);
 // Pixels of a line drawn whole: max(|dx|, |dy|) + 1.
 [[nodiscard]] int64_t LinePixels(const Segment& s);
 [[nodiscard]] int64_t TotalPixels(const std::vector<Segment>& lines);
