@@ -4,9 +4,11 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 class TempDir {
  public:
@@ -16,12 +18,14 @@ class TempDir {
     path_ = pattern;
     previous_ = std::filesystem::current_path();
     std::filesystem::current_path(path_);
+    Live().push_back(path_);
   }
   ~TempDir() {
     std::error_code ignored;
     std::filesystem::current_path(previous_, ignored);
-    std::filesystem::permissions(path_, std::filesystem::perms::owner_all, ignored);
-    std::filesystem::remove_all(path_, ignored);
+    Remove(path_);
+    auto& live = Live();
+    live.erase(std::find(live.begin(), live.end(), path_));
   }
   TempDir(const TempDir&) = delete;
   TempDir& operator=(const TempDir&) = delete;
@@ -29,6 +33,26 @@ class TempDir {
   [[nodiscard]] const std::filesystem::path& path() const { return path_; }
 
  private:
+  static void Remove(const std::filesystem::path& path) {
+    std::error_code ignored;
+    std::filesystem::permissions(path, std::filesystem::perms::owner_all, ignored);
+    std::filesystem::remove_all(path, ignored);
+  }
+
+  // The folders of the TempDirs alive now. A death test's child ends by
+  // exit() in the middle of its test, where no destructor runs, so whatever
+  // is still here then is removed at exit.
+  static std::vector<std::filesystem::path>& Live() {
+    static auto* const live = [] {
+      auto* folders = new std::vector<std::filesystem::path>;
+      std::atexit([] {
+        for (const auto& path : Live()) Remove(path);
+      });
+      return folders;
+    }();
+    return *live;
+  }
+
   std::filesystem::path path_;
   std::filesystem::path previous_;
 };
