@@ -20,6 +20,7 @@
 #include <utility>
 #include <vector>
 
+#include "fuzz/reference_line.h"
 #include "graphics/clip_arithmetic.h"
 #include "graphics/graphics.h"
 
@@ -97,44 +98,22 @@ class ReferenceScreen {
 
   void DrawLine(int64_t x1, int64_t y1, int64_t x2, int64_t y2) {
     if (std::max(std::abs(x2 - x1), std::abs(y2 - y1)) <= kWalkedSteps) {
-      Walk(x1, y1, x2, y2);
+      WalkLine(x1, y1, x2, y2, [this](int64_t x, int64_t y) { Plot(x, y); });
     } else {
-      RoundingRule(x1, y1, x2, y2);
+      RoundLine(x1, y1, x2, y2, kWidth, kHeight, [this](int64_t x, int64_t y) { Plot(x, y); });
     }
   }
 
-  // Cohen-Sutherland against the viewport, one bound per pass, the first
-  // endpoint always the one that moves; at most four passes. Returns false if
-  // a fifth pass would be needed, which the clip must never do.
+  // Clipped against the viewport, each move by the library's own offset
+  // arithmetic. Returns false if the clip did not end in four passes.
   bool Line(int64_t x1, int64_t y1, int64_t x2, int64_t y2) {
     x1 += left;
     x2 += left;
     y1 += top;
     y2 += top;
-    const auto code = [this](int64_t x, int64_t y) {
-      return (x < left ? 1 : x > right ? 2 : 0) | (y < top ? 4 : y > bottom ? 8 : 0);
-    };
-    int c1 = code(x1, y1), c2 = code(x2, y2);
-    for (int pass = 1; (c1 | c2) != 0 && (c1 & c2) == 0; ++pass) {
-      if (pass > 4) return false;
-      if (c1 == 0) {
-        std::swap(x1, x2);
-        std::swap(y1, y2);
-        std::swap(c1, c2);
-      }
-      if (x1 < left || x1 > right) {
-        const int64_t bound = x1 < left ? left : right;
-        y1 += graphics::detail::ClipOffset(y2 - y1, x2 - x1, bound - x1);
-        x1 = bound;
-      } else {
-        const int64_t bound = y1 < top ? top : bottom;
-        x1 += graphics::detail::ClipOffset(x2 - x1, y2 - y1, bound - y1);
-        y1 = bound;
-      }
-      c1 = code(x1, y1);
-    }
-    if ((c1 | c2) == 0) DrawLine(x1, y1, x2, y2);
-    return true;
+    const ClipOutcome clip = ClipToBounds(x1, y1, x2, y2, left, top, right, bottom, graphics::detail::ClipOffset);
+    if (clip == ClipOutcome::kAccepted) DrawLine(x1, y1, x2, y2);
+    return clip != ClipOutcome::kUnended;
   }
 
   bool Rectangle(int64_t x1, int64_t y1, int64_t x2, int64_t y2) {
@@ -265,52 +244,6 @@ class ReferenceScreen {
   }
 
  private:
-  // Left to right when wider than high, top to bottom otherwise; a diagonal
-  // step when the error term is above 0.
-  void Walk(int64_t x1, int64_t y1, int64_t x2, int64_t y2) {
-    const int64_t dx = std::abs(x2 - x1), dy = std::abs(y2 - y1);
-    const bool x_major = dx > dy;
-    if (x_major ? x1 > x2 : y1 > y2) {
-      std::swap(x1, x2);
-      std::swap(y1, y2);
-    }
-    const int64_t major = x_major ? dx : dy, minor = x_major ? dy : dx;
-    const int64_t minor_step = (x_major ? y2 > y1 : x2 > x1) ? 1 : -1;
-    int64_t x = x1, y = y1, error = 2 * minor - major;
-    Plot(x, y);
-    for (int64_t step = 0; step < major; ++step) {
-      if (error > 0) {
-        (x_major ? y : x) += minor_step;
-        error += 2 * (minor - major);
-      } else {
-        error += 2 * minor;
-      }
-      ++(x_major ? x : y);
-      Plot(x, y);
-    }
-  }
-
-  // Pixel j of the walk lies ceil(j * minor / major - 1/2) along the minor
-  // axis; only the major coordinates on the screen are visited.
-  void RoundingRule(int64_t x1, int64_t y1, int64_t x2, int64_t y2) {
-    const int64_t dx = std::abs(x2 - x1), dy = std::abs(y2 - y1);
-    const bool x_major = dx > dy;
-    if (x_major ? x1 > x2 : y1 > y2) {
-      std::swap(x1, x2);
-      std::swap(y1, y2);
-    }
-    const int64_t major = x_major ? dx : dy, minor = x_major ? dy : dx;
-    const int64_t start_major = x_major ? x1 : y1, start_minor = x_major ? y1 : x1;
-    const int64_t minor_step = (x_major ? y2 > y1 : x2 > x1) ? 1 : -1;
-    for (int64_t a = 0; a < (x_major ? kWidth : kHeight); ++a) {
-      const int64_t j = a - start_major;
-      if (j < 0 || j > major) continue;
-      const auto m = static_cast<int64_t>((2 * Int128{j} * minor + major - 1) / (2 * Int128{major}));
-      const int64_t b = start_minor + minor_step * m;
-      x_major ? Plot(a, b) : Plot(b, a);
-    }
-  }
-
   // The pixel of row y on a steep edge; on a shallow one the leftmost pixel
   // of the row's run. Pixel k of the edge, counted from its left end
   // (shallow) or upper end (steep), lies round(k * dminor / dmajor) from it

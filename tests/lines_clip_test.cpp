@@ -23,25 +23,12 @@ using graphics::Line;
 using graphics::Rectangle;
 using graphics::SetViewport;
 using graphics::tPoint;
-using lines_test::Call;
-using lines_test::Column;
-using lines_test::Drawn;
-using lines_test::DrewExactly;
-using lines_test::Pixel;
-using lines_test::PixelSet;
-using lines_test::ReferenceLine;
-using lines_test::Row;
-using lines_test::Union;
+using namespace lines_test;
 
-using LineClipTest = lines_test::LinesTest;
+using LineClipTest = LinesTest;
 
-struct ClipCase {
-  int32_t x1, y1, x2, y2;
-  PixelSet expected;
-};
-
-void ExpectCases(const std::vector<ClipCase>& cases) {
-  for (const ClipCase& c : cases) {
+void ExpectCases(const std::vector<LineCase>& cases) {
+  for (const LineCase& c : cases) {
     Line(c.x1, c.y1, c.x2, c.y2);
     EXPECT_TRUE(DrewExactly(c.expected)) << Call("Line", c.x1, c.y1, c.x2, c.y2);
   }

@@ -14,21 +14,9 @@ namespace {
 
 using graphics::DrawLine;
 using graphics::tColor;
-using lines_test::Call;
-using lines_test::Column;
-using lines_test::Drawn;
-using lines_test::DrewExactly;
-using lines_test::Pixel;
-using lines_test::PixelSet;
-using lines_test::ReferenceLine;
-using lines_test::Row;
+using namespace lines_test;
 
-using DrawLineTest = lines_test::LinesTest;
-
-struct LineCase {
-  int32_t x1, y1, x2, y2;
-  PixelSet expected;
-};
+using DrawLineTest = LinesTest;
 
 TEST_F(DrawLineTest, WorkedCases) {
   const std::vector<LineCase> cases = {

@@ -14,6 +14,7 @@
 #include <string>
 #include <utility>
 
+#include "fuzz/reference_line.h"
 #include "graphics/graphics.h"
 
 namespace lines_test {
@@ -27,6 +28,12 @@ struct Pixel {
   friend auto operator<=>(const Pixel&, const Pixel&) = default;
 };
 using PixelSet = std::set<Pixel>;
+
+// A line's end points and the pixels it must set.
+struct LineCase {
+  int32_t x1, y1, x2, y2;
+  PixelSet expected;
+};
 
 inline std::string Show(const PixelSet& pixels) {
   std::ostringstream out;
@@ -117,38 +124,10 @@ class LinesTest : public ::testing::Test {
   }
 };
 
-// The line walk as plainly as it can be written: coordinates, not buffer
-// offsets, on an unbounded plane. Left to right when wider than high, top to
-// bottom otherwise; the error term decides each diagonal step.
-template <typename Visit>
-void ReferenceWalk(int64_t x1, int64_t y1, int64_t x2, int64_t y2, Visit visit) {
-  const int64_t dx = std::abs(x2 - x1), dy = std::abs(y2 - y1);
-  const bool x_major = dx > dy;
-  if (x_major ? x1 >= x2 : y1 >= y2) {
-    std::swap(x1, x2);
-    std::swap(y1, y2);
-  }
-  int64_t x = x1, y = y1;
-  const int64_t major = x_major ? dx : dy, minor = x_major ? dy : dx;
-  const int64_t minor_sign = (x_major ? y2 >= y1 : x2 >= x1) ? 1 : -1;
-  int64_t error = 2 * minor - major;
-  visit(x, y);
-  for (int64_t step = 0; step < major; ++step) {
-    if (error > 0) {
-      (x_major ? y : x) += minor_sign;
-      error += 2 * (minor - major);
-    } else {
-      error += 2 * minor;
-    }
-    ++(x_major ? x : y);
-    visit(x, y);
-  }
-}
-
 // The pixels of the reference walk that lie on the screen.
 inline PixelSet ReferenceLine(int64_t x1, int64_t y1, int64_t x2, int64_t y2) {
   PixelSet pixels;
-  ReferenceWalk(x1, y1, x2, y2, [&pixels](int64_t x, int64_t y) {
+  fuzz::WalkLine(x1, y1, x2, y2, [&pixels](int64_t x, int64_t y) {
     if (x >= 0 && x < graphics::kScreenWidth && y >= 0 && y < graphics::kScreenHeight) pixels.insert({x, y});
   });
   return pixels;
@@ -168,29 +147,12 @@ __extension__ typedef __int128 Int128;
 inline Int128 FloorDiv(Int128 a, Int128 b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
 
 // The pixels on the screen of the line the walk sets, by the rounding rule
-// alone: pixel j along the major axis lies ceil(j * dminor / dmajor - 1/2)
-// along the minor one. Any 32-bit endpoints; the cost is one screen width.
+// alone. Any 32-bit endpoints; the cost is one screen width.
 inline PixelSet RoundingRuleLine(int64_t x1, int64_t y1, int64_t x2, int64_t y2) {
-  const int64_t dx = std::abs(x2 - x1), dy = std::abs(y2 - y1);
-  const bool x_major = dx > dy;
-  if (x_major ? x1 >= x2 : y1 >= y2) {
-    std::swap(x1, x2);
-    std::swap(y1, y2);
-  }
-  const int64_t major = x_major ? dx : dy, minor = x_major ? dy : dx;
-  const int64_t start_major = x_major ? x1 : y1, start_minor = x_major ? y1 : x1;
-  const int64_t minor_sign = (x_major ? y2 >= y1 : x2 >= x1) ? 1 : -1;
   PixelSet pixels;
-  const int64_t extent = x_major ? graphics::kScreenWidth : graphics::kScreenHeight;
-  for (int64_t a = 0; a < extent; ++a) {
-    const int64_t j = a - start_major;
-    if (j < 0 || j > major) continue;
-    const Int128 m =
-        major == 0 ? 0 : -FloorDiv(-(2 * static_cast<Int128>(j) * minor - major), 2 * static_cast<Int128>(major));
-    const int64_t b = start_minor + minor_sign * static_cast<int64_t>(m);
-    const Pixel p = x_major ? Pixel{a, b} : Pixel{b, a};
-    if (p.x >= 0 && p.x < graphics::kScreenWidth && p.y >= 0 && p.y < graphics::kScreenHeight) pixels.insert(p);
-  }
+  fuzz::RoundLine(x1, y1, x2, y2, graphics::kScreenWidth, graphics::kScreenHeight, [&pixels](int64_t x, int64_t y) {
+    if (x >= 0 && x < graphics::kScreenWidth && y >= 0 && y < graphics::kScreenHeight) pixels.insert({x, y});
+  });
   return pixels;
 }
 
@@ -222,33 +184,13 @@ inline int64_t ExactOffset(int64_t num, int64_t den, int64_t dist, bool& near_ti
 
 inline ReferenceClipResult ReferenceClip(int64_t x1, int64_t y1, int64_t x2, int64_t y2, int64_t left, int64_t top,
                                          int64_t right, int64_t bottom) {
-  const auto code = [&](int64_t x, int64_t y) {
-    return (x < left ? 1 : 0) | (x > right ? 2 : 0) | (y < top ? 4 : 0) | (y > bottom ? 8 : 0);
-  };
   ReferenceClipResult r{false, false, 0, 0, 0, 0};
-  int c1 = code(x1, y1), c2 = code(x2, y2);
-  for (int pass = 0; (c1 | c2) != 0 && (c1 & c2) == 0; ++pass) {
-    if (pass == 4) {
-      ADD_FAILURE() << "reference clip did not end";
-      return r;
-    }
-    if (c1 == 0) {
-      std::swap(x1, x2);
-      std::swap(y1, y2);
-      std::swap(c1, c2);
-    }
-    if (x1 < left || x1 > right) {
-      const int64_t bound = x1 < left ? left : right;
-      y1 += ExactOffset(y2 - y1, x2 - x1, bound - x1, r.near_tie);
-      x1 = bound;
-    } else {
-      const int64_t bound = y1 < top ? top : bottom;
-      x1 += ExactOffset(x2 - x1, y2 - y1, bound - y1, r.near_tie);
-      y1 = bound;
-    }
-    c1 = code(x1, y1);
-  }
-  r.accepted = (c1 | c2) == 0;
+  const fuzz::ClipOutcome clip =
+      fuzz::ClipToBounds(x1, y1, x2, y2, left, top, right, bottom, [&r](int64_t num, int64_t den, int64_t dist) {
+        return ExactOffset(num, den, dist, r.near_tie);
+      });
+  if (clip == fuzz::ClipOutcome::kUnended) ADD_FAILURE() << "reference clip did not end";
+  r.accepted = clip == fuzz::ClipOutcome::kAccepted;
   r.x1 = x1;
   r.y1 = y1;
   r.x2 = x2;
