@@ -32,9 +32,8 @@ std::vector<uint8_t> FontBytes() {
 TEST(BenchProgram, ReportsTestingThenEveryWorkloadAndEndsInTextMode) {
   TempDir dir;
   std::filesystem::copy_file(RASTER_FONT_FILE, "font.ftb");
-  ProcessOptions options;
-  options.env = {{"RASTER_DISPLAY", "headless"}, {"RASTER_BENCH_PASS", "1"}, {"RASTER_SNAPSHOT", "screen.png"}};
-  options.directory = dir.path().string();
+  ProcessOptions options = HeadlessRun(dir.path(), "");
+  options.env.emplace_back("RASTER_BENCH_PASS", "1");
   const ProcessResult run = RunProcess(RASTER_BENCH_PROGRAM, options);
   EXPECT_EQ(run.exit_code, 0) << run.err;
   EXPECT_EQ(run.err, "");

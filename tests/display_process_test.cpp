@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "demo_programs.h"
 #include "png_reader.h"
 #include "robustness_child.h"
 #include "temp_dir.h"
@@ -30,24 +31,14 @@ using robustness::ChildOptions;
 using robustness::ChildResult;
 using robustness::Stream;
 
-struct Program {
-  const char* name;
-  const char* path;
-  bool rows;  // horizontal stripes
-};
-const Program kColumns = {"rasterdemo-columns", RASTER_COLUMNS_PROGRAM, false};
-const Program kRows = {"rasterdemo-rows", RASTER_ROWS_PROGRAM, true};
-const Program kBench = {"rasterdemo-bench", RASTER_BENCH_PROGRAM, false};
 
 // A program asked for a window, with the font, a snapshot and an open
 // standard input that nobody types into. The window libraries keep some
 // allocations until exit, which the leak check of a sanitizer build would
 // count against the program.
-ChildOptions WithWindow(const Program& program, const TempDir& dir, const std::string& display) {
+ChildOptions WithWindow(const DemoProgram& program, const TempDir& dir, const std::string& display) {
   std::filesystem::copy_file(RASTER_FONT_FILE, dir.path() / "font.ftb");
-  ChildOptions options;
-  options.argv = {program.path};
-  options.directory = dir.path();
+  ChildOptions options = HeadlessStart(program, dir.path());
   options.env = {{"RASTER_DISPLAY", "window"},   {"DISPLAY", display},
                  {"RASTER_SNAPSHOT", "screen.png"}, {"RASTER_BENCH_PASS", "1"},
                  {"ASAN_OPTIONS", "detect_leaks=0"}};
@@ -67,7 +58,7 @@ TEST(DisplayProcess, ADemandedWindowWithoutADisplayIsAClearErrorInEveryProgram) 
   };
   // No X server listens on display 1999: nothing in these tests starts one there.
   const std::vector<Case> cases = {{"DISPLAY unset", false, ""}, {"DISPLAY without a server", true, ":1999"}};
-  for (const Program& program : {kColumns, kRows, kBench})
+  for (const DemoProgram& program : kDemoPrograms)
     for (const Case& c : cases) {
       TempDir dir;
       ChildOptions options = WithWindow(program, dir, c.display);
@@ -216,7 +207,7 @@ class WindowProcess : public ::testing::Test {
 
   // Waits for the program's window and returns it; 0 if the program ended
   // first (as one built without window support does).
-  Window WindowOf(const Program& program, const Child& child) {
+  Window WindowOf(const DemoProgram& program, const Child& child) {
     Window window = 0;
     robustness::Eventually([&] {
       window = client_->Find(program.name);
@@ -224,7 +215,7 @@ class WindowProcess : public ::testing::Test {
     });
     return window;
   }
-  bool WindowGoes(const Program& program) {
+  bool WindowGoes(const DemoProgram& program) {
     return robustness::Eventually([&] { return client_->Find(program.name) == 0; });
   }
 
@@ -238,7 +229,7 @@ constexpr uint32_t kBlue = 0x0000FF, kGreen = 0x00FB00, kWhite = 0xFFFBFF;
 }  // namespace
 
 TEST_F(WindowProcess, ClosedWhileTheProgramWaitsItEndsNormallyWithItsSnapshot) {
-  for (const Program& program : {kColumns, kRows}) {
+  for (const DemoProgram& program : kStripePrograms) {
     TempDir dir;
     Child child(WithWindow(program, dir, server_->Name()));
     const Window window = WindowOf(program, child);
@@ -264,12 +255,12 @@ TEST_F(WindowProcess, ClosedWhileTheProgramWaitsItEndsNormallyWithItsSnapshot) {
 TEST_F(WindowProcess, ASignalWhileTheWindowIsShownEndsTheProgramAndTheWindow) {
   for (int signal_number : {SIGINT, SIGTERM}) {
     TempDir dir;
-    Child child(WithWindow(kColumns, dir, server_->Name()));
-    ASSERT_NE(WindowOf(kColumns, child), 0u) << child.Wait().err;
+    Child child(WithWindow(kColumnsProgram, dir, server_->Name()));
+    ASSERT_NE(WindowOf(kColumnsProgram, child), 0u) << child.Wait().err;
     ASSERT_TRUE(child.Signal(signal_number));
     const ChildResult run = child.Wait();
     EXPECT_EQ(run.status, 128 + signal_number) << run.err;
-    EXPECT_TRUE(WindowGoes(kColumns)) << "signal " << signal_number;
+    EXPECT_TRUE(WindowGoes(kColumnsProgram)) << "signal " << signal_number;
     EXPECT_EQ(robustness::FolderEntries(dir.path()), Entries{"font.ftb"}) << "signal " << signal_number;
   }
 }
@@ -279,14 +270,14 @@ TEST_F(WindowProcess, ASignalWhileTheWindowIsShownEndsTheProgramAndTheWindow) {
 // program's standard output closed a failed write (101), as without a window.
 TEST_F(WindowProcess, ClosedStandardStreamsStayFailedReadsAndWritesBesideTheWindow) {
   struct Case {
-    Program program;
+    DemoProgram program;
     bool input_closed;
     int status;
     const char* report;
   };
   const std::vector<Case> cases = {
-      {kColumns, true, 100, "run-time error 100: cannot read standard input: Bad file descriptor\n"},
-      {kBench, false, 101, "run-time error 101: cannot write standard output: Bad file descriptor\n"},
+      {kColumnsProgram, true, 100, "run-time error 100: cannot read standard input: Bad file descriptor\n"},
+      {kBenchProgram, false, 101, "run-time error 101: cannot write standard output: Bad file descriptor\n"},
   };
   for (const Case& c : cases) {
     TempDir dir;

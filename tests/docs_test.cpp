@@ -19,11 +19,7 @@ TEST(DocsPictures, EqualWhatTheProgramsShow) {
   for (const auto& [name, path] : programs) {
     TempDir dir;
     std::filesystem::copy_file(RASTER_FONT_FILE, "font.ftb");
-    ProcessOptions options;
-    options.directory = dir.path().string();
-    options.env = {{"RASTER_DISPLAY", "headless"}, {"RASTER_SNAPSHOT", "screen.png"}};
-    options.input = "\n";
-    ASSERT_EQ(RunProcess(path, options).exit_code, 0) << name;
+    ASSERT_EQ(RunProcess(path, HeadlessRun(dir.path(), "\n")).exit_code, 0) << name;
     RgbImage shown;
     RgbImage documented;
     ASSERT_TRUE(ReadRgbPng("screen.png", shown)) << name;

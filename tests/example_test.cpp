@@ -199,11 +199,7 @@ void SavePictures(const std::vector<uint16_t>& expected, const RgbImage& actual)
 TEST(ExampleProgram, ShowsExactlyThePictureItsShapesAndTextMake) {
   TempDir dir;
   std::filesystem::copy_file(RASTER_FONT_FILE, "font.ftb");
-  ProcessOptions options;
-  options.directory = dir.path().string();
-  options.env = {{"RASTER_DISPLAY", "headless"}, {"RASTER_SNAPSHOT", "screen.png"}};
-  options.input = "\n";
-  const ProcessResult run = RunProcess(RASTER_EXAMPLE_PROGRAM, options);
+  const ProcessResult run = RunProcess(RASTER_EXAMPLE_PROGRAM, HeadlessRun(dir.path(), "\n"));
   EXPECT_EQ(run.exit_code, 0) << run.err;
   EXPECT_EQ(run.out, "");
   EXPECT_EQ(run.err, "");

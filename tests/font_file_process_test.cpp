@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "demo_programs.h"
 #include "robustness_child.h"
 #include "temp_dir.h"
 
@@ -21,20 +22,9 @@ using robustness::Child;
 using robustness::ChildOptions;
 using robustness::Stream;
 
-struct Program {
-  const char* name;
-  const char* path;
-  bool stripes;  // ends after one line of input; the bench program runs for seconds
-};
-const Program kPrograms[] = {{"rasterdemo-columns", RASTER_COLUMNS_PROGRAM, true},
-                             {"rasterdemo-rows", RASTER_ROWS_PROGRAM, true},
-                             {"rasterdemo-bench", RASTER_BENCH_PROGRAM, false}};
-
 // Headless, with a snapshot asked for, and standard input at its end.
-ChildOptions Headless(const Program& program) {
-  ChildOptions options;
-  options.argv = {program.path};
-  options.env = {{"RASTER_DISPLAY", "headless"}, {"RASTER_SNAPSHOT", "screen.png"}};
+ChildOptions Headless(const DemoProgram& program) {
+  ChildOptions options = HeadlessStart(program);
   options.in = Stream::Path("/dev/null", O_RDONLY);
   return options;
 }
@@ -68,7 +58,7 @@ TEST(FontFileProcess, AFontThatCannotBeOpenedStopsEveryProgramInTextMode) {
       {"a link to itself", [] { std::filesystem::create_symlink("font.ftb", "font.ftb"); }, 3,
        "run-time error 3: cannot open font.ftb: Too many levels of symbolic links\n"},
   };
-  for (const Program& program : kPrograms)
+  for (const DemoProgram& program : kDemoPrograms)
     for (const Case& c : cases) {
       TempDir dir;
       c.prepare();
@@ -85,7 +75,7 @@ TEST(FontFileProcess, AFontThatCannotBeOpenedStopsEveryProgramInTextMode) {
 
 TEST(FontFileProcess, AnUnreadableFontIsAccessDenied) {
   if (!CanRunAsUnprivilegedUser()) GTEST_SKIP() << "running as root without setpriv: root reads every file";
-  for (const Program& program : kPrograms) {
+  for (const DemoProgram& program : kDemoPrograms) {
     TempDir dir;
     std::filesystem::copy_file(RASTER_FONT_FILE, "font.ftb");
     std::filesystem::permissions("font.ftb", std::filesystem::perms::none);
@@ -112,8 +102,8 @@ TEST(FontFileProcess, AFifoGivesItsFirst4096BytesWhateverItsWriterDoes) {
   const std::vector<Case> cases = {{"with no writer", 0, false},
                                    {"that never ends", 65536, false},
                                    {"whose writer stalls", 100, true}};
-  for (const Program& program : kPrograms) {
-    if (!program.stripes) continue;
+  for (const DemoProgram& program : kDemoPrograms) {
+    if (program.bench) continue;
     for (const Case& c : cases) {
       TempDir dir;
       ASSERT_EQ(::mkfifo("font.ftb", 0644), 0);

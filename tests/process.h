@@ -2,6 +2,7 @@
 // additions and standard input, and collects what it wrote and its exit code.
 #pragma once
 
+#include <filesystem>
 #include <string>
 #include <utility>
 #include <vector>
@@ -20,3 +21,7 @@ struct ProcessOptions {
 };
 
 ProcessResult RunProcess(const std::string& program, const ProcessOptions& options);
+
+// A headless run in `folder`, writing a snapshot screen.png when graphics
+// mode ends, with `input` on standard input.
+ProcessOptions HeadlessRun(const std::filesystem::path& folder, std::string input);

@@ -5,31 +5,14 @@
 #include <string>
 #include <vector>
 
+#include "demo_programs.h"
 #include "png_reader.h"
 #include "process.h"
 #include "temp_dir.h"
 
 namespace {
 
-struct Program {
-  const char* name;
-  std::string path;
-  bool rows;  // horizontal green stripes instead of vertical blue ones
-};
-
-const std::vector<Program>& Programs() {
-  static const std::vector<Program> programs = {{"rasterdemo-columns", RASTER_COLUMNS_PROGRAM, false},
-                                                {"rasterdemo-rows", RASTER_ROWS_PROGRAM, true}};
-  return programs;
-}
-
-ProcessOptions Headless(const std::string& input) {
-  ProcessOptions options;
-  options.directory = std::filesystem::current_path().string();
-  options.env = {{"RASTER_DISPLAY", "headless"}, {"RASTER_SNAPSHOT", "screen.png"}};
-  options.input = input;
-  return options;
-}
+ProcessOptions Headless(const std::string& input) { return HeadlessRun(std::filesystem::current_path(), input); }
 
 // 001Fh, 07C0h and FFDFh as the snapshot widens them to 8 bits a channel.
 constexpr uint32_t kBlue = 0x0000FF;
@@ -39,7 +22,7 @@ constexpr uint32_t kWhite = 0xFFFBFF;
 }  // namespace
 
 TEST(StripePrograms, ShowTheirStripesAndEndAfterOneLineOrTheEndOfInput) {
-  for (const Program& program : Programs()) {
+  for (const DemoProgram& program : kStripePrograms) {
     for (const std::string input : {"", "\n", "typed text\r\n", "abc\rmore lines\n"}) {
       TempDir dir;
       std::filesystem::copy_file(RASTER_FONT_FILE, "font.ftb");
@@ -70,7 +53,7 @@ TEST(StripePrograms, ShowTheirStripesAndEndAfterOneLineOrTheEndOfInput) {
 }
 
 TEST(StripePrograms, StopInTextModeWithErrorTwoWithoutTheFont) {
-  for (const Program& program : Programs()) {
+  for (const DemoProgram& program : kStripePrograms) {
     TempDir dir;
     const ProcessResult run = RunProcess(program.path, Headless("\n"));
     EXPECT_EQ(run.exit_code, 2) << program.name;
@@ -86,7 +69,7 @@ TEST(StripePrograms, ADemandedWindowWithoutADisplayIsAClearError) {
   ProcessOptions options = Headless("\n");
   options.env = {{"RASTER_DISPLAY", "window"}};
   options.unset = {"DISPLAY", "WAYLAND_DISPLAY"};
-  const ProcessResult run = RunProcess(Programs()[0].path, options);
+  const ProcessResult run = RunProcess(kColumnsProgram.path, options);
   EXPECT_NE(run.exit_code, 0);
   EXPECT_NE(run.err.find("RASTER_DISPLAY=window, but no window can be opened"), std::string::npos) << run.err;
 }

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "png_reader.h"
+#include "demo_programs.h"
 #include "robustness_child.h"
 #include "temp_dir.h"
 
@@ -30,20 +31,9 @@ using robustness::ChildResult;
 using robustness::Stream;
 using Entries = std::vector<std::string>;
 
-struct Program {
-  const char* name;
-  const char* path;
-};
-const Program kStripePrograms[] = {{"rasterdemo-columns", RASTER_COLUMNS_PROGRAM},
-                                   {"rasterdemo-rows", RASTER_ROWS_PROGRAM}};
-
-ChildOptions Headless(const Program& program, const TempDir& dir) {
+ChildOptions Headless(const DemoProgram& program, const TempDir& dir) {
   std::filesystem::copy_file(RASTER_FONT_FILE, dir.path() / "font.ftb");
-  ChildOptions options;
-  options.argv = {program.path};
-  options.directory = dir.path();
-  options.env = {{"RASTER_DISPLAY", "headless"}, {"RASTER_SNAPSHOT", "screen.png"}};
-  return options;
+  return HeadlessStart(program, dir.path());
 }
 
 bool SameModes(const termios& a, const termios& b) {
@@ -70,7 +60,7 @@ bool Created(int watcher, const std::string& prefix) {
 }  // namespace
 
 TEST(SignalProcess, InGraphicsModeAtATerminalTheProgramEndsByTheSignalAndLeavesTheModes) {
-  for (const Program& program : kStripePrograms)
+  for (const DemoProgram& program : kStripePrograms)
     for (int signal_number : {SIGINT, SIGTERM}) {
       const int typist = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
       ASSERT_GE(typist, 0);

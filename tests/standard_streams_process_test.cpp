@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "demo_programs.h"
 #include "robustness_child.h"
 #include "temp_dir.h"
 
@@ -24,22 +25,12 @@ using robustness::ChildOptions;
 using robustness::ChildResult;
 using robustness::Stream;
 
-struct Program {
-  const char* name;
-  const char* path;
-};
-const Program kStripePrograms[] = {{"rasterdemo-columns", RASTER_COLUMNS_PROGRAM},
-                                   {"rasterdemo-rows", RASTER_ROWS_PROGRAM}};
-const Program kBench = {"rasterdemo-bench", RASTER_BENCH_PROGRAM};
-
 // Headless in a folder with the font, writing a snapshot when graphics mode
 // ends; standard input at its end unless a case says otherwise.
-ChildOptions InFolderWithFont(const Program& program, const TempDir& dir) {
+ChildOptions InFolderWithFont(const DemoProgram& program, const TempDir& dir) {
   std::filesystem::copy_file(RASTER_FONT_FILE, dir.path() / "font.ftb");
-  ChildOptions options;
-  options.argv = {program.path};
-  options.directory = dir.path();
-  options.env = {{"RASTER_DISPLAY", "headless"}, {"RASTER_SNAPSHOT", "screen.png"}, {"RASTER_BENCH_PASS", "1"}};
+  ChildOptions options = HeadlessStart(program, dir.path());
+  options.env.emplace_back("RASTER_BENCH_PASS", "1");
   options.in = Stream::Path("/dev/null", O_RDONLY);
   return options;
 }
@@ -86,7 +77,7 @@ TEST(StandardInputProcess, AFailedReadIsError100AndTheEndOfInputIsNone) {
       {"open only for writing", Stream::Path("/dev/null", O_WRONLY), 100,
        "run-time error 100: cannot read standard input: Bad file descriptor\n"},
   };
-  for (const Program& program : kStripePrograms)
+  for (const DemoProgram& program : kStripePrograms)
     for (const Case& c : cases) {
       TempDir dir;
       ChildOptions options = InFolderWithFont(program, dir);
@@ -102,7 +93,7 @@ TEST(StandardInputProcess, AFailedReadIsError100AndTheEndOfInputIsNone) {
 }
 
 TEST(StandardInputProcess, ALineTypedAtATerminalEndsTheWaitAndLeavesItsModes) {
-  for (const Program& program : kStripePrograms) {
+  for (const DemoProgram& program : kStripePrograms) {
     Terminal terminal;
     ASSERT_GE(terminal.terminal, 0);
     const termios before = terminal.Modes();
@@ -121,7 +112,7 @@ TEST(StandardInputProcess, ALineTypedAtATerminalEndsTheWaitAndLeavesItsModes) {
 }
 
 TEST(StandardInputProcess, ATerminalThatHangsUpIsAFailedRead) {
-  for (const Program& program : kStripePrograms) {
+  for (const DemoProgram& program : kStripePrograms) {
     auto terminal = std::make_unique<Terminal>();
     ASSERT_GE(terminal->terminal, 0);
     TempDir dir;
@@ -153,14 +144,14 @@ TEST(StandardOutputProcess, AFailedWriteOfTheBenchProgramIsError101NotASignal) {
   std::vector<std::unique_ptr<Child>> children;
   for (const Case& c : cases) {
     dirs.push_back(std::make_unique<TempDir>());
-    ChildOptions options = InFolderWithFont(kBench, *dirs.back());
+    ChildOptions options = InFolderWithFont(kBenchProgram, *dirs.back());
     options.out = c.out;
     children.push_back(std::make_unique<Child>(options));
   }
   for (size_t k = 0; k < cases.size(); ++k) {
     const ChildResult run = children[k]->Wait();
     EXPECT_EQ(run.status, 101) << "standard output " << cases[k].name;
-    EXPECT_EQ(run.err, std::string(kBench.name) + ": run-time error 101: cannot write standard output: " +
+    EXPECT_EQ(run.err, std::string(kBenchProgram.name) + ": run-time error 101: cannot write standard output: " +
                            cases[k].reason + "\n")
         << "standard output " << cases[k].name;
     // Stopped in graphics mode: the snapshot at exit is whole and nothing else is left.
@@ -180,7 +171,7 @@ TEST(StandardOutputProcess, StreamsTheStripeProgramsDoNotWriteChangeNothing) {
       {"standard error closed", Stream::Pipe(), Stream::Closed()},
       {"standard error a full device", Stream::Pipe(), Stream::Path("/dev/full", O_WRONLY)},
   };
-  for (const Program& program : kStripePrograms)
+  for (const DemoProgram& program : kStripePrograms)
     for (const Case& c : cases) {
       TempDir dir;
       ChildOptions options = InFolderWithFont(program, dir);
