@@ -31,14 +31,15 @@ using robustness::ChildOptions;
 using robustness::ChildResult;
 using robustness::Stream;
 
-
 // A program asked for a window, with the font, a snapshot and an open
 // standard input that nobody types into. The window libraries keep some
 // allocations until exit, which the leak check of a sanitizer build would
 // count against the program.
 ChildOptions WithWindow(const DemoProgram& program, const TempDir& dir, const std::string& display) {
   std::filesystem::copy_file(RASTER_FONT_FILE, dir.path() / "font.ftb");
-  ChildOptions options = HeadlessStart(program, dir.path());
+  ChildOptions options;
+  options.argv = {program.path};
+  options.directory = dir.path();
   options.env = {{"RASTER_DISPLAY", "window"},   {"DISPLAY", display},
                  {"RASTER_SNAPSHOT", "screen.png"}, {"RASTER_BENCH_PASS", "1"},
                  {"ASAN_OPTIONS", "detect_leaks=0"}};
