@@ -8,9 +8,11 @@
 // diagonally from pixel j exactly when
 //   e(j) = 2 * dminor * (j + 1) - dmajor * (2 * m(j) + 1) > 0.
 // The walk is drawn run by run instead of pixel by pixel: the pixels of one
-// minor offset form a span of a row or a column, stored in one go. A line off
-// the screen is drawn only over the pixels that lie on it, from the first
-// such j, whose pixel and run follow from the formula for m.
+// minor offset form a span of a row or a column, stored in one go. A line on
+// the screen takes its run ends from a fixed-point accumulator, which needs
+// no test per run; a line off the screen is drawn only over the pixels that
+// lie on it, from the first such j, whose pixel and run follow from the
+// formula for m, its run lengths from a running remainder.
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -68,6 +70,14 @@ struct Runs {
   uint64_t extra;      // 2 * (dmajor mod dminor)
   uint64_t remainder;  // (2t + 1) * dmajor mod (2 * dminor) for the first run's t
   uint64_t modulus;    // 2 * dminor
+
+  // The length of the run after the last one given: whole or whole + 1.
+  [[nodiscard]] uint64_t next() noexcept {
+    remainder += extra;
+    if (remainder < modulus) return whole;
+    remainder -= modulus;
+    return whole + 1;
+  }
 };
 
 // The runs of a walk from j = 0 (dminor > 0).
@@ -76,12 +86,37 @@ struct Runs {
   return {major / modulus + 1, 2 * major / modulus, 2 * major % modulus, major % modulus, modulus};
 }
 
-// The length of the run after one of r's runs: whole or whole + 1 pixels.
-[[nodiscard]] inline uint64_t next_run(Runs& r) noexcept {
-  r.remainder += r.extra;
-  if (r.remainder < r.modulus) return r.whole;
-  r.remainder -= r.modulus;
-  return r.whole + 1;
+// The same runs for a line whose every pixel lies on the screen, their ends
+// from a fixed-point accumulator: with scale = ceil(2^32 / (2 * dminor)),
+// J1(t) = ((2t + 1) * dmajor * scale) >> 32. That is exact while
+// (2t + 1) * dmajor * 2 * dminor < 2^32, true for every t < dminor when
+// dmajor < 640 (4 * 639^3 < 2^32); the run of t = dminor, the last, only has to
+// come out long enough, and scale rounds up. The accumulator takes one
+// addition per run and no test, so the runs do not wait on a branch.
+struct FixedRuns {
+  uint64_t first;  // pixels of the first run
+  uint64_t whole;  // dmajor / dminor
+  uint64_t sum;    // (2t + 1) * dmajor * scale for the last run given
+  uint64_t step;   // 2 * dmajor * scale
+  uint64_t end;    // sum >> 32, the step where the last run given ends
+
+  [[nodiscard]] uint64_t next() noexcept {
+    sum += step;
+    const uint64_t last_end = end;
+    end = sum >> 32;
+    return end - last_end;
+  }
+};
+
+static_assert(4 * uint64_t{kScreenWidth - 1} * (kScreenWidth - 1) * (kScreenWidth - 1) < (uint64_t{1} << 32) &&
+              kScreenHeight <= kScreenWidth);
+
+// The runs of a walk from j = 0 whose pixels all lie on the screen (dminor > 0).
+[[nodiscard]] FixedRuns fixed_runs_from_start(const Walk& w) noexcept {
+  const auto major = static_cast<uint64_t>(w.dmajor), minor = static_cast<uint64_t>(w.dminor);
+  const uint64_t scale = ((uint64_t{1} << 32) + 2 * minor - 1) / (2 * minor);
+  const uint64_t sum = major * scale;
+  return {(sum >> 32) + 1, major / minor, sum, 2 * major * scale, sum >> 32};
 }
 
 // One run of a y-major walk: a column of n pixels from p down.
@@ -89,17 +124,26 @@ void store_column(tColor* p, uint64_t n, tColor color) noexcept {
   for (; n != 0; --n, p += kScreenWidth) *p = color;
 }
 
-// The runs of a y-major walk: columns, each pixel a row below the last.
-void draw_columns(tColor* p, uint64_t pixels, ptrdiff_t minor_step, Runs r) noexcept {
+// The runs of a y-major walk: columns, each pixel a row below the last. A
+// middle run stores `whole` pixels, then one more either below them (a run
+// of whole + 1) or again on its first pixel, so that no loop waits on the
+// run's length (whole >= 1).
+template <typename RunSource>
+void draw_columns(tColor* p, uint64_t pixels, ptrdiff_t minor_step, RunSource r) noexcept {
   const tColor color = CC;
   uint64_t run = std::min(r.first, pixels);
-  for (;;) {
-    store_column(p, run, color);
+  store_column(p, run, color);
+  pixels -= run;
+  if (pixels == 0) return;
+  p += static_cast<ptrdiff_t>(run) * kScreenWidth + minor_step;
+  const auto whole_rows = static_cast<ptrdiff_t>(r.whole) * kScreenWidth;
+  while ((run = r.next()) < pixels) {
+    store_column(p, r.whole, color);
+    *(run > r.whole ? p + whole_rows : p) = color;
     pixels -= run;
-    if (pixels == 0) return;
     p += static_cast<ptrdiff_t>(run) * kScreenWidth + minor_step;
-    run = std::min(next_run(r), pixels);
   }
+  store_column(p, pixels, color);
 }
 
 // The colour word repeated over 16 bytes.
@@ -111,8 +155,8 @@ struct Pattern {
 // kWidth to 2 * kWidth pixels (kWidth <= whole < 2 * kWidth): two overlapping
 // stores of kWidth pixels per run, and no test of its length. On return p is
 // the last run, of `run` pixels or fewer.
-template <size_t kWidth>
-void middle_rows(tColor*& p, uint64_t& pixels, uint64_t& run, ptrdiff_t row_step, Runs& r,
+template <size_t kWidth, typename RunSource>
+void middle_rows(tColor*& p, uint64_t& pixels, uint64_t& run, ptrdiff_t row_step, RunSource& r,
                  const Pattern& pattern) noexcept {
   static_assert(kWidth * sizeof(tColor) <= sizeof(Pattern));
   while (run < pixels) {
@@ -120,19 +164,20 @@ void middle_rows(tColor*& p, uint64_t& pixels, uint64_t& run, ptrdiff_t row_step
     std::memcpy(p + run - kWidth, pattern.words, kWidth * sizeof(tColor));
     pixels -= run;
     p += static_cast<ptrdiff_t>(run) + row_step;
-    run = next_run(r);
+    run = r.next();
   }
 }
 
 // The runs of an x-major walk: spans of rows.
-void draw_rows(tColor* p, uint64_t pixels, ptrdiff_t row_step, Runs r) noexcept {
+template <typename RunSource>
+void draw_rows(tColor* p, uint64_t pixels, ptrdiff_t row_step, RunSource r) noexcept {
   const tColor color = CC;
   uint64_t run = std::min(r.first, pixels);
   detail::FillSpan(p, run, color);
   pixels -= run;
   if (pixels == 0) return;
   p += static_cast<ptrdiff_t>(run) + row_step;
-  run = next_run(r);
+  run = r.next();
   const uint64_t four = uint64_t{color} * 0x0001000100010001u;
   const Pattern pattern{{four, four}};
   if (r.whole >= 16) {
@@ -140,7 +185,7 @@ void draw_rows(tColor* p, uint64_t pixels, ptrdiff_t row_step, Runs r) noexcept 
       detail::FillSpan(p, run, color);
       pixels -= run;
       p += static_cast<ptrdiff_t>(run) + row_step;
-      run = next_run(r);
+      run = r.next();
     }
   } else if (r.whole >= 8) {
     middle_rows<8>(p, pixels, run, row_step, r, pattern);
@@ -247,14 +292,27 @@ void walk_on_screen_part(const Walk& w) noexcept {
   draw_walk(w, p, pixels, r);
 }
 
+// The whole walk w, every pixel of which lies on the screen.
+void draw_whole_walk(const Walk& w) noexcept {
+  tColor* const p = pixel_address(w, w.start_major, w.start_minor);
+  const auto pixels = static_cast<uint64_t>(w.dmajor) + 1;
+  if (w.dminor == 0) {
+    draw_walk(w, p, pixels, single_run(pixels));
+  } else if (w.x_major) {
+    draw_rows(p, pixels, kScreenWidth * w.minor_sign, fixed_runs_from_start(w));
+  } else if (w.dmajor / w.dminor >= 2) {
+    draw_columns(p, pixels, w.minor_sign, fixed_runs_from_start(w));
+  } else {
+    step_columns(w, p, pixels, runs_from_start(w));
+  }
+}
+
 }  // namespace
 
 void DrawLine(int32_t x1, int32_t y1, int32_t x2, int32_t y2) noexcept {
   const Walk w = normalise(x1, y1, x2, y2);
   if (OnScreen(x1, y1) && OnScreen(x2, y2)) {
-    const auto pixels = static_cast<uint64_t>(w.dmajor) + 1;
-    draw_walk(w, pixel_address(w, w.start_major, w.start_minor), pixels,
-              w.dminor == 0 ? single_run(pixels) : runs_from_start(w));
+    draw_whole_walk(w);
   } else {
     walk_on_screen_part(w);
   }

@@ -2,6 +2,7 @@
 // coordinate walk on and off the screen, and endpoints far off the screen.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <limits>
 #include <random>
@@ -142,6 +143,39 @@ TEST_F(DrawLineTest, EveryRunLengthMatchesTheReferenceWalk) {
   for (int32_t dy = 0; dy <= 40; ++dy) {
     DrawLine(0, 0, 639, dy);
     ASSERT_TRUE(DrewExactly(ReferenceLine(0, 0, 639, dy))) << Call("DrawLine", 0, 0, 639, dy);
+  }
+}
+
+// Lines whole on the screen take their run ends from fixed-point arithmetic
+// that is exact only within the screen's lengths: the longest lines at every
+// slope, where it is closest to its limit, and random lengths and slopes in
+// every octant.
+TEST_F(DrawLineTest, OnScreenLinesOfEverySlopeMatchTheReferenceWalk) {
+  struct Shape {
+    int32_t major, minor;
+    bool x_major;
+  };
+  std::vector<Shape> shapes;
+  for (int32_t minor = 1; minor < 480; ++minor) {
+    shapes.push_back({639, minor, true});
+    shapes.push_back({479, minor, false});
+  }
+  std::mt19937 random(31);
+  for (int k = 0; k < 2000; ++k) {
+    const bool x_major = k % 2 == 0;
+    const int32_t major = std::uniform_int_distribution<int32_t>(x_major ? 2 : 1, x_major ? 639 : 479)(random);
+    const int32_t minor = std::uniform_int_distribution<int32_t>(1, std::min(x_major ? major - 1 : major, 479))(random);
+    shapes.push_back({major, minor, x_major});
+  }
+  for (size_t k = 0; k < shapes.size(); ++k) {
+    const Shape& shape = shapes[k];
+    const int32_t dx = shape.x_major ? shape.major : shape.minor, dy = shape.x_major ? shape.minor : shape.major;
+    // Each shape in one of the four directions, from the corner that fits it.
+    const bool left = k % 2 == 0, down = k % 4 < 2;
+    const int32_t x1 = left ? 0 : 639, y1 = down ? 0 : 479;
+    const int32_t x2 = left ? dx : 639 - dx, y2 = down ? dy : 479 - dy;
+    DrawLine(x1, y1, x2, y2);
+    ASSERT_TRUE(DrewExactly(ReferenceLine(x1, y1, x2, y2))) << Call("DrawLine", x1, y1, x2, y2);
   }
 }
 
