@@ -115,8 +115,9 @@ static_assert(4 * uint64_t{kScreenWidth - 1} * (kScreenWidth - 1) * (kScreenWidt
 [[nodiscard]] FixedRuns fixed_runs_from_start(const Walk& w) noexcept {
   const auto major = static_cast<uint64_t>(w.dmajor), minor = static_cast<uint64_t>(w.dminor);
   const uint64_t scale = ((uint64_t{1} << 32) + 2 * minor - 1) / (2 * minor);
-  const uint64_t sum = major * scale;
-  return {(sum >> 32) + 1, major / minor, sum, 2 * major * scale, sum >> 32};
+  // floor(2 * dmajor / (2 * dminor)) by the same arithmetic, without a division.
+  const uint64_t sum = major * scale, step = 2 * major * scale;
+  return {(sum >> 32) + 1, step >> 32, sum, step, sum >> 32};
 }
 
 // One run of a y-major walk: a column of n pixels from p down.
@@ -300,7 +301,7 @@ void draw_whole_walk(const Walk& w) noexcept {
     draw_walk(w, p, pixels, single_run(pixels));
   } else if (w.x_major) {
     draw_rows(p, pixels, kScreenWidth * w.minor_sign, fixed_runs_from_start(w));
-  } else if (w.dmajor / w.dminor >= 2) {
+  } else if (w.dmajor >= 2 * w.dminor) {
     draw_columns(p, pixels, w.minor_sign, fixed_runs_from_start(w));
   } else {
     step_columns(w, p, pixels, runs_from_start(w));
