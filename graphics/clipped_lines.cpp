@@ -9,6 +9,7 @@
 
 #include "graphics/clip_arithmetic.h"
 #include "graphics/graphics.h"
+#include "graphics/outline_edges.h"
 
 namespace graphics {
 namespace {
@@ -17,15 +18,6 @@ constexpr tCode kLeft = 1;   // x < XLeft
 constexpr tCode kRight = 2;  // x > XRight
 constexpr tCode kAbove = 4;  // y < YTop
 constexpr tCode kBelow = 8;  // y > YBottom
-
-// Calls edge(a, b) for the edges of a closed outline: 1-2, ..., (n-1)-n, then
-// 1-n last.
-template <typename Edge>
-void for_each_edge(int32_t n, const tPoint* p, Edge edge) noexcept {
-  if (n <= 0) return;
-  for (int32_t i = 0; i + 1 < n; ++i) edge(p[i], p[i + 1]);
-  edge(p[0], p[n - 1]);
-}
 
 // The count of vertices that a span can supply for a count of n.
 [[nodiscard]] int32_t existing_vertices(int32_t n, std::span<const tPoint> p) noexcept {
@@ -86,13 +78,15 @@ void Line(int32_t x1_in, int32_t y1_in, int32_t x2_in, int32_t y2_in) noexcept {
 }
 
 void DrawPoly(int32_t n, const tPoint* p) noexcept {
-  for_each_edge(n, p, [](tPoint a, tPoint b) { Line(a.x, a.y, b.x, b.y); });
+  if (n <= 0) return;
+  detail::ForEachOutlineEdge({p, static_cast<size_t>(n)}, [](tPoint a, tPoint b) { Line(a.x, a.y, b.x, b.y); });
 }
 
 void DrawPoly(int32_t n, std::span<const tPoint> p) noexcept { DrawPoly(existing_vertices(n, p), p.data()); }
 
 void DrawDrawPoly(int32_t n, const tPoint* p) noexcept {
-  for_each_edge(n, p, [](tPoint a, tPoint b) { DrawLine(a.x, a.y, b.x, b.y); });
+  if (n <= 0) return;
+  detail::ForEachOutlineEdge({p, static_cast<size_t>(n)}, [](tPoint a, tPoint b) { DrawLine(a.x, a.y, b.x, b.y); });
 }
 
 void DrawDrawPoly(int32_t n, std::span<const tPoint> p) noexcept { DrawDrawPoly(existing_vertices(n, p), p.data()); }

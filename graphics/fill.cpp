@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "graphics/graphics.h"
+#include "graphics/outline_edges.h"
 #include "graphics/polygon_fill.h"
 
 namespace graphics {
@@ -12,14 +13,13 @@ namespace {
 constexpr int16_t kListValues = 127;  // slots 1..127 of a tXList
 constexpr int16_t kInsertionSortMost = 16;
 
-// Calls edge(a, b) for every edge whose ends lie on different rows, in the
-// fill's order: vertex 1 to 2, ..., n - 1 to n, then vertex 1 to n.
+// Calls edge(a, b) for every outline edge whose ends lie on different rows,
+// in the outline's order.
 template <class Edge>
 void for_each_edge(std::span<const tPoint> p, Edge edge) {
-  for (size_t i = 0; i + 1 < p.size(); ++i) {
-    if (p[i].y != p[i + 1].y) edge(p[i], p[i + 1]);
-  }
-  if (p.front().y != p.back().y) edge(p.front(), p.back());
+  detail::ForEachOutlineEdge(p, [&edge](tPoint a, tPoint b) {
+    if (a.y != b.y) edge(a, b);
+  });
 }
 
 [[nodiscard]] bool all_on_screen(std::span<const tPoint> p) {
@@ -70,9 +70,7 @@ void draw_outline(std::span<const tPoint> p) noexcept {
     DrawPoly(n, moved);
     return;
   }
-  auto edge = [](tPoint a, tPoint b) { Line(a.x - XLeft, a.y - YTop, b.x - XLeft, b.y - YTop); };
-  for (size_t i = 0; i + 1 < p.size(); ++i) edge(p[i], p[i + 1]);
-  edge(p.front(), p.back());
+  detail::ForEachOutlineEdge(p, [](tPoint a, tPoint b) { Line(a.x - XLeft, a.y - YTop, b.x - XLeft, b.y - YTop); });
 }
 
 }  // namespace

@@ -121,7 +121,7 @@ void WriteSF(std::string_view s, int32_t w) noexcept {
     write_in_grid(s);
   } else {
     write_in_grid(s);
-    for (uint32_t i = spaces_to_write(padding); i != 0; --i) WriteS(" ");
+    for (uint32_t i = spaces_to_write(padding); i != 0; --i) write_in_grid(" ");
   }
 }
 
