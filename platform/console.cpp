@@ -36,14 +36,10 @@ ByteResult ReadStandardInputByte(char& byte) {
   }
 }
 
+// Errors and hang-ups count as ready: the read that follows reports them.
 bool StandardInputReady() {
-  pollfd request{STDIN_FILENO, POLLIN, 0};
-  int ready;
-  do {
-    ready = ::poll(&request, 1, 0);
-  } while (ready < 0 && errno == EINTR);
-  // Errors and hang-ups count as ready: the read that follows reports them.
-  return ready != 0;
+  short events = 0;
+  return PollStandardInput(events) != 0;
 }
 
 // Adds byte to line; true when it ends the line.
@@ -81,6 +77,16 @@ std::string ReadLine() {
     }
     if (Take(byte, line)) return line;
   }
+}
+
+int PollStandardInput(short& revents) {
+  pollfd request{STDIN_FILENO, POLLIN, 0};
+  int ready;
+  do {
+    ready = ::poll(&request, 1, 0);
+  } while (ready < 0 && errno == EINTR);
+  revents = request.revents;
+  return ready;
 }
 
 void PushWindowKey(char key) { window_keys.push_back(key); }

@@ -11,6 +11,10 @@ namespace platform {
 // program with run-time error 100.
 std::string ReadLine();
 
+// Polls standard input without waiting, again when a signal interrupts the
+// poll: poll's result (1 ready, 0 not, -1 failed), its events in revents.
+int PollStandardInput(short& revents);
+
 // Keys typed in the window, as the bytes they stand for ('\r' for Enter).
 void PushWindowKey(char key);
 // True when a key typed in the window waits to be read; takes nothing.

@@ -6,12 +6,12 @@
 #include <array>
 #include <cerrno>
 #include <cmath>
-#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <string>
 
 #include "platform/run_time_error.h"
+#include "platform/standard_streams.h"
 
 namespace platform {
 namespace {
@@ -19,18 +19,6 @@ namespace {
 constexpr int kMaxDecimals = 18;  // 10^18 is still exact in a 64-bit significand
 // From here on every long double is a whole number, so nothing is rounded.
 constexpr long double kWholeFrom = 18446744073709551616.0L;  // 2^64
-
-// A write to a closed pipe fails with EPIPE instead of raising SIGPIPE, whose
-// default action would end the program without a report. A handler the
-// program installed itself is left alone.
-void IgnoreBrokenPipe() {
-  static const bool done = [] {
-    struct sigaction current {};
-    if (::sigaction(SIGPIPE, nullptr, &current) == 0 && current.sa_handler == SIG_DFL) std::signal(SIGPIPE, SIG_IGN);
-    return true;
-  }();
-  static_cast<void>(done);
-}
 
 // 10^places, exact: 5^18 fits in the significand.
 long double PowerOfTen(size_t places) {
@@ -69,7 +57,11 @@ std::string FormatFixedPoint(long double value, int decimals) {
 }
 
 void WriteStandardOutput(std::string_view text) {
-  IgnoreBrokenPipe();
+  // A write to a closed pipe fails with EPIPE instead of raising SIGPIPE,
+  // whose default action would end the program without a report; once is
+  // enough.
+  static const bool pipe_signal_ignored = (IgnoreBrokenPipe(), true);
+  static_cast<void>(pipe_signal_ignored);
   while (!text.empty()) {
     const ssize_t put = ::write(STDOUT_FILENO, text.data(), text.size());
     if (put < 0 && errno == EINTR) continue;

@@ -6,7 +6,6 @@
 #include <termios.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <csignal>
 #include <cstdlib>
 
@@ -71,12 +70,8 @@ void TakeKeysWithoutEnter() {
 }
 
 bool StandardInputByteWaiting() {
-  pollfd request{STDIN_FILENO, POLLIN, 0};
-  int ready;
-  do {
-    ready = ::poll(&request, 1, 0);
-  } while (ready < 0 && errno == EINTR);
-  if (ready <= 0 || (request.revents & POLLIN) == 0) return false;
+  short events = 0;
+  if (PollStandardInput(events) <= 0 || (events & POLLIN) == 0) return false;
   // Readable may also mean the end of input: ask how many bytes wait. Where
   // that cannot be asked, the readiness has to answer.
   int count = 0;

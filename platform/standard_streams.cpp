@@ -23,6 +23,10 @@ void PrepareStandardStreams() {
       ::close(keep);
     }
   }
+  IgnoreBrokenPipe();
+}
+
+void IgnoreBrokenPipe() {
   struct sigaction current {};
   if (::sigaction(SIGPIPE, nullptr, &current) == 0 && current.sa_handler == SIG_DFL) std::signal(SIGPIPE, SIG_IGN);
 }

@@ -14,4 +14,8 @@ namespace platform {
 // closed pipe fails with EPIPE and is reported instead of ending the program.
 void PrepareStandardStreams();
 
+// Ignores SIGPIPE unless the program handles or ignores it itself, so that a
+// write to a closed pipe fails with EPIPE instead of ending the program.
+void IgnoreBrokenPipe();
+
 }  // namespace platform
