@@ -23,15 +23,6 @@ endif()
 foreach(library IN LISTS raster_libraries)
   string(REGEX REPLACE "^raster_" "" export_name ${library})
   set_target_properties(${library} PROPERTIES EXPORT_NAME ${export_name})
-  # The warning list is linked PRIVATE, but a static library still names its
-  # private dependencies for the final link. The list means nothing outside
-  # this build, so the installed package leaves it out.
-  get_target_property(link_interface ${library} INTERFACE_LINK_LIBRARIES)
-  if(link_interface)
-    list(REMOVE_ITEM link_interface "$<LINK_ONLY:raster_warnings>")
-    list(APPEND link_interface "$<BUILD_INTERFACE:$<LINK_ONLY:raster_warnings>>")
-    set_target_properties(${library} PROPERTIES INTERFACE_LINK_LIBRARIES "${link_interface}")
-  endif()
 endforeach()
 
 # A sanitized build's libraries need the sanitizer runtimes in every program
@@ -43,7 +34,8 @@ if(RASTER_SANITIZE)
 endif()
 
 install(TARGETS ${raster_libraries} EXPORT raster-targets
-        ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR})
+        ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
+        INCLUDES DESTINATION ${RASTER_INSTALL_INCLUDEDIR})
 install(FILES ${PROJECT_SOURCE_DIR}/graphics/graphics.h DESTINATION ${RASTER_INSTALL_INCLUDEDIR}/graphics)
 install(FILES ${PROJECT_SOURCE_DIR}/time/timing.h ${PROJECT_SOURCE_DIR}/time/system_time.h
         DESTINATION ${RASTER_INSTALL_INCLUDEDIR}/time)
