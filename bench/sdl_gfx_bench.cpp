@@ -62,10 +62,12 @@ std::vector<Sint16> Coordinates(const std::vector<graphics::tPoint>& p, bool x) 
 void RegisterSdlGfx() {
   if (!Start()) return;
   Add("TestClearDevice/sdl2:FillRect", kFramePixels, Clear, [] { SDL_FillRect(surface, nullptr, kPaper); });
-  Add("TestClearDevice/sdl2:RenderClear", kFramePixels, Clear, Flushed([] {
+  Add("TestClearDevice/sdl2:RenderClear", kFramePixels,
+      [] {
+        Clear();
         SDL_SetRenderDrawColor(renderer, 0, 128, 128, 255);
-        SDL_RenderClear(renderer);
-      }));
+      },
+      Flushed([] { SDL_RenderClear(renderer); }));
   Add("TestOutputToScreen/sdl2:BlitSurface", kFramePixels, Clear,
       [] { SDL_BlitSurface(surface, nullptr, copy_surface, nullptr); });
   Add("TestDrawHLine/sdl2_gfx", kFramePixels, Clear, Flushed([] {

@@ -26,8 +26,6 @@
 
 namespace fuzz {
 
-__extension__ typedef __int128 Int128;
-
 // The low 16 bits of v read as a signed value.
 [[nodiscard]] inline int16_t Low16(int64_t v) {
   int64_t low = ((v % 65536) + 65536) % 65536;
@@ -37,7 +35,7 @@ __extension__ typedef __int128 Int128;
 // The low 16 bits of r * 2048 + g * 64 + b.
 [[nodiscard]] inline graphics::tColor ReferencePack(int32_t r, int32_t g, int32_t b) {
   const int64_t sum = int64_t{r} * 2048 + int64_t{g} * 64 + int64_t{b};
-  return static_cast<graphics::tColor>(((sum % 65536) + 65536) % 65536);
+  return static_cast<graphics::tColor>(Low16(sum));
 }
 
 class ReferenceScreen {
