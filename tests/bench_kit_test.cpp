@@ -21,6 +21,10 @@
 #include "platform/run_time_error.h"
 #include "stdout_capture.h"
 #include "time/system_time.h"
+#include "frame_checks.h"
+#include "pseudo_terminal.h"
+#include "fuzz/reference_line.h"
+#include "standard_input.h"
 
 namespace g = graphics;
 
@@ -30,13 +34,6 @@ constexpr g::tColor kBefore = 0x1234;
 
 void FillBuf(g::tColor colour) {
   for (auto& row : g::Buf) row.fill(colour);
-}
-
-size_t PixelsNot(g::tColor colour) {
-  size_t count = 0;
-  for (const auto& row : g::Buf)
-    for (g::tColor p : row) count += p != colour ? 1u : 0u;
-  return count;
 }
 
 // The emulated screen, compared with a frame.
@@ -157,25 +154,11 @@ std::vector<Segment> FanLines() {
   return lines;
 }
 
-// Paints a line pixel by pixel by the rounding rule of the line rasteriser:
-// the pixel j steps along the major axis from the start (the left endpoint of
-// a line wider than high, else the upper one) lies ceil(j * minor / major -
-// 1/2) steps along the minor axis, toward the other endpoint.
+// Paints a line pixel by pixel along the reference walk.
 void PaintReferenceLine(g::tBuf& frame, Segment s, g::tColor colour) {
-  const bool x_major = std::abs(s.x2 - s.x1) > std::abs(s.y2 - s.y1);
-  if (x_major ? s.x1 > s.x2 : s.y1 > s.y2) s = {s.x2, s.y2, s.x1, s.y1};
-  const int major = x_major ? s.x2 - s.x1 : s.y2 - s.y1;
-  const int minor = x_major ? s.y2 - s.y1 : s.x2 - s.x1;
-  const int sign = minor < 0 ? -1 : 1;
-  for (int j = 0; j <= major; ++j) {
-    // ceil(a / b) for b > 0, with a = 2 j |minor| - major and b = 2 major.
-    const int a = 2 * j * std::abs(minor) - major;
-    const int b = 2 * (major == 0 ? 1 : major);
-    const int offset = sign * (a >= 0 ? (a + b - 1) / b : -(-a / b));
-    const int x = x_major ? s.x1 + j : s.x1 + offset;
-    const int y = x_major ? s.y1 + offset : s.y1 + j;
+  fuzz::WalkLine(s.x1, s.y1, s.x2, s.y2, [&frame, colour](int64_t x, int64_t y) {
     frame[static_cast<size_t>(y)][static_cast<size_t>(x)] = colour;
-  }
+  });
 }
 
 }  // namespace
@@ -197,16 +180,6 @@ TEST_F(Workloads, TestDrawLineDrawsTheEightFansOfEveryI) {
 
 namespace {
 
-// Standard input becomes a pipe holding text; the writing end stays open
-// unless closed is asked for.
-void StandardInputFrom(const std::string& text, bool closed) {
-  int fds[2];
-  ASSERT_EQ(::pipe(fds), 0);
-  ASSERT_EQ(::write(fds[1], text.data(), text.size()), static_cast<ssize_t>(text.size()));
-  if (closed) ::close(fds[1]);
-  ::dup2(fds[0], STDIN_FILENO);
-  ::close(fds[0]);
-}
 
 }  // namespace
 
@@ -219,7 +192,7 @@ TEST(KeyPressed, AnswersFromWhatWaitsOnStandardInputWithoutTakingIt) {
   };
   for (const Case& c : {Case{"nothing yet", "", false, false}, Case{"the end of input", "", true, false},
                         Case{"one byte", "k", false, true}, Case{"a byte before the end", "k", true, true}}) {
-    StandardInputFrom(c.text, c.closed);
+    FeedStandardInput(c.text, c.closed);
     EXPECT_EQ(demo::KeyPressed(), c.pressed) << c.what;
     EXPECT_EQ(demo::KeyPressed(), c.pressed) << c.what << ", asked again";
     if (c.pressed) {
@@ -244,7 +217,7 @@ TEST(KeyPressed, SeesAFileThatHasBytesLeft) {
 }
 
 TEST(KeyPressed, SeesAWindowKeyAndLeavesItForTheReader) {
-  StandardInputFrom("", false);
+  FeedStandardInput("", false);
   EXPECT_FALSE(demo::KeyPressed());
   platform::PushWindowKey('x');
   platform::PushWindowKey('\r');
@@ -254,35 +227,11 @@ TEST(KeyPressed, SeesAWindowKeyAndLeavesItForTheReader) {
   EXPECT_FALSE(demo::KeyPressed());
 }
 
-namespace {
-
-// A pseudo-terminal whose far end is standard input; the near end types.
-struct Terminal {
-  int typist = -1;
-  int keyboard = -1;  // the terminal end
-
-  void Open() {
-    typist = ::posix_openpt(O_RDWR | O_NOCTTY);
-    ASSERT_GE(typist, 0);
-    ASSERT_EQ(::grantpt(typist), 0);
-    ASSERT_EQ(::unlockpt(typist), 0);
-    keyboard = ::open(::ptsname(typist), O_RDWR | O_NOCTTY);
-    ASSERT_GE(keyboard, 0);
-  }
-  [[nodiscard]] bool LineEditing() const {
-    termios modes{};
-    ::tcgetattr(keyboard, &modes);
-    return (modes.c_lflag & ICANON) != 0;
-  }
-};
-
-}  // namespace
-
 TEST(KeyPressed, OnATerminalAKeyCountsWithoutEnterUntilTheModesAreRestored) {
-  Terminal terminal;
-  ASSERT_NO_FATAL_FAILURE(terminal.Open());
+  const PseudoTerminal terminal;
+  ASSERT_GE(terminal.terminal, 0);
   ASSERT_TRUE(terminal.LineEditing());
-  ::dup2(terminal.keyboard, STDIN_FILENO);
+  ::dup2(terminal.terminal, STDIN_FILENO);
   EXPECT_FALSE(demo::KeyPressed());
   EXPECT_FALSE(terminal.LineEditing());
   ASSERT_EQ(::write(terminal.typist, "k", 1), 1);
@@ -309,13 +258,13 @@ TEST(KeyPressed, TheTerminalModesComeBackOnEveryWayOut) {
       {"SIGTERM", [] { std::raise(SIGTERM); }, 128 + SIGTERM},
   };
   for (const Case& c : cases) {
-    Terminal terminal;
-    ASSERT_NO_FATAL_FAILURE(terminal.Open());
+    const PseudoTerminal terminal;
+    ASSERT_GE(terminal.terminal, 0);
     int ready[2];
     ASSERT_EQ(::pipe(ready), 0);
     const pid_t child = ::fork();
     if (child == 0) {
-      ::dup2(terminal.keyboard, STDIN_FILENO);
+      ::dup2(terminal.terminal, STDIN_FILENO);
       ::dup2(::open("/dev/null", O_WRONLY), STDERR_FILENO);
       static_cast<void>(demo::KeyPressed());
       const char changed = terminal.LineEditing() ? 'n' : 'y';
@@ -332,8 +281,6 @@ TEST(KeyPressed, TheTerminalModesComeBackOnEveryWayOut) {
     EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status), c.status) << c.way;
     EXPECT_TRUE(terminal.LineEditing()) << c.way;
     ::close(ready[0]);
-    ::close(terminal.keyboard);
-    ::close(terminal.typist);
   }
 }
 

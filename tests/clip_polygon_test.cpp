@@ -14,6 +14,7 @@
 
 #include "graphics/graphics.h"
 #include "graphics/polygon_clip.h"
+#include "frame_checks.h"
 
 namespace {
 
@@ -41,12 +42,6 @@ std::string Clipped(const Vertices& v) {
   const int16_t m = graphics::detail::ClipPolygon(v, a, b);
   if (m == graphics::detail::kClipRefused) return "refused";
   return AsText(std::span<const tPoint>(a.data(), static_cast<size_t>(std::max<int16_t>(m, 0))));
-}
-
-bool FrameIsEmpty() {
-  return std::all_of(graphics::Buf.begin(), graphics::Buf.end(), [](const auto& row) {
-    return std::all_of(row.begin(), row.end(), [](auto c) { return c == 0; });
-  });
 }
 
 class ClipPolygon : public ::testing::Test {
@@ -134,7 +129,7 @@ TEST_F(ClipPolygon, FillPolyDrawsTheClippedPolygonWithItsOutline) {
     ASSERT_GE(m, 3) << AsText(v);
     graphics::DrawFillPoly(m, a.data());
     EXPECT_TRUE(*actual == graphics::Buf) << AsText(v);
-    EXPECT_FALSE(FrameIsEmpty());
+    EXPECT_FALSE(PixelsNot(0) == 0);
   }
 }
 
@@ -160,7 +155,7 @@ TEST_F(ClipPolygon, FillPolyDrawsNothingWhenNothingFitsOrIsLeft) {
     Use(c.viewport);
     graphics::FillPoly(c.n, c.v.data());
     graphics::FillPoly(c.n, std::span<const tPoint>(c.v));
-    EXPECT_TRUE(FrameIsEmpty()) << c.name;
+    EXPECT_TRUE(PixelsNot(0) == 0) << c.name;
   }
 }
 
@@ -185,12 +180,12 @@ TEST_F(ClipPolygon, WorkArraysHoldAThousandVerticesAndMoreIsRefused) {
 
   const Vertices fits = Comb(333, 1);
   graphics::FillPoly(static_cast<int16_t>(fits.size()), fits.data());
-  EXPECT_FALSE(FrameIsEmpty());
+  EXPECT_FALSE(PixelsNot(0) == 0);
 
   graphics::ClearDevice();
   const Vertices grows = Comb(500, 0);
   graphics::FillPoly(static_cast<int16_t>(grows.size()), grows.data());
-  EXPECT_TRUE(FrameIsEmpty());
+  EXPECT_TRUE(PixelsNot(0) == 0);
 
   // 1000 vertices inside are filled; one more, where nothing would be cut,
   // is refused all the same.
@@ -200,9 +195,9 @@ TEST_F(ClipPolygon, WorkArraysHoldAThousandVerticesAndMoreIsRefused) {
   EXPECT_EQ(graphics::detail::ClipPolygon(many, a, b), graphics::detail::kClipRefused);
   graphics::ClearDevice();
   graphics::FillPoly(1001, many.data());
-  EXPECT_TRUE(FrameIsEmpty());
+  EXPECT_TRUE(PixelsNot(0) == 0);
   graphics::FillPoly(1000, many.data());
-  EXPECT_FALSE(FrameIsEmpty());
+  EXPECT_FALSE(PixelsNot(0) == 0);
 }
 
 TEST_F(ClipPolygon, TheSpanFormUsesOnlyTheVerticesThatExist) {

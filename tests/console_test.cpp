@@ -7,20 +7,7 @@
 #include <vector>
 
 #include "platform/console.h"
-
-namespace {
-
-// Puts text on standard input, followed by the end of input.
-void FeedStandardInput(const std::string& text) {
-  int fds[2];
-  ASSERT_EQ(::pipe(fds), 0);
-  ASSERT_EQ(::write(fds[1], text.data(), text.size()), static_cast<ssize_t>(text.size()));
-  ::close(fds[1]);
-  ::dup2(fds[0], STDIN_FILENO);
-  ::close(fds[0]);
-}
-
-}  // namespace
+#include "standard_input.h"
 
 TEST(Console, LinesEndAtLfCrLfOrCrAndTheEndOfInputReturnsAtOnce) {
   FeedStandardInput("plain\ncrlf\r\ncr\rthen lf\n\n\r\nlast");

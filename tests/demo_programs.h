@@ -2,22 +2,29 @@
 // them, and the options of a headless start.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 
+#include "process.h"
 #include "robustness_child.h"
 
 struct DemoProgram {
   const char* name;
   const char* path;
-  bool rows;   // horizontal stripes (rasterdemo-rows)
-  bool bench;  // runs its measurements for seconds instead of waiting for a line
+  bool rows;  // horizontal stripes (rasterdemo-rows)
 };
 
-inline constexpr DemoProgram kColumnsProgram = {"rasterdemo-columns", RASTER_COLUMNS_PROGRAM, false, false};
-inline constexpr DemoProgram kRowsProgram = {"rasterdemo-rows", RASTER_ROWS_PROGRAM, true, false};
-inline constexpr DemoProgram kBenchProgram = {"rasterdemo-bench", RASTER_BENCH_PROGRAM, false, true};
+inline constexpr DemoProgram kColumnsProgram = {"rasterdemo-columns", RASTER_COLUMNS_PROGRAM, false};
+inline constexpr DemoProgram kRowsProgram = {"rasterdemo-rows", RASTER_ROWS_PROGRAM, true};
+inline constexpr DemoProgram kBenchProgram = {"rasterdemo-bench", RASTER_BENCH_PROGRAM, false};
 inline constexpr DemoProgram kStripePrograms[] = {kColumnsProgram, kRowsProgram};
 inline constexpr DemoProgram kDemoPrograms[] = {kColumnsProgram, kRowsProgram, kBenchProgram};
+
+// The stripes' colours, 001Fh, 07C0h and FFDFh, as a snapshot widens them to
+// 8 bits a channel.
+inline constexpr uint32_t kStripeBlue = 0x0000FF;
+inline constexpr uint32_t kStripeGreen = 0x00FB00;
+inline constexpr uint32_t kStripeWhite = 0xFFFBFF;
 
 // `program` with no window, writing a snapshot screen.png when graphics mode
 // ends, in `folder` (the test's own when empty).
@@ -25,6 +32,6 @@ inline robustness::ChildOptions HeadlessStart(const DemoProgram& program, const 
   robustness::ChildOptions options;
   options.argv = {program.path};
   options.directory = folder;
-  options.env = {{"RASTER_DISPLAY", "headless"}, {"RASTER_SNAPSHOT", "screen.png"}};
+  options.env = HeadlessEnvironment();
   return options;
 }

@@ -224,9 +224,6 @@ class WindowProcess : public ::testing::Test {
   std::unique_ptr<XClient> client_;
 };
 
-// 001Fh, 07C0h and FFDFh as the snapshot widens them.
-constexpr uint32_t kBlue = 0x0000FF, kGreen = 0x00FB00, kWhite = 0xFFFBFF;
-
 }  // namespace
 
 TEST_F(WindowProcess, ClosedWhileTheProgramWaitsItEndsNormallyWithItsSnapshot) {
@@ -243,9 +240,9 @@ TEST_F(WindowProcess, ClosedWhileTheProgramWaitsItEndsNormallyWithItsSnapshot) {
     RgbImage screen;
     ASSERT_TRUE(ReadRgbPng("screen.png", screen)) << program.name;
     const bool rows = program.rows;
-    EXPECT_EQ(screen.At(0, 0), rows ? kGreen : kBlue) << program.name;
-    EXPECT_EQ(screen.At(rows ? 0 : 1, rows ? 1 : 0), kWhite) << program.name;
-    EXPECT_EQ(screen.At(639, 479), kWhite) << program.name;
+    EXPECT_EQ(screen.At(0, 0), rows ? kStripeGreen : kStripeBlue) << program.name;
+    EXPECT_EQ(screen.At(rows ? 0 : 1, rows ? 1 : 0), kStripeWhite) << program.name;
+    EXPECT_EQ(screen.At(639, 479), kStripeWhite) << program.name;
     EXPECT_EQ(robustness::FolderEntries(dir.path()), (Entries{"font.ftb", "screen.png"})) << program.name;
   }
 }

@@ -20,6 +20,7 @@
 
 #include "graphics/graphics.h"
 #include "graphics/polygon_fill.h"
+#include "frame_checks.h"
 
 namespace {
 
@@ -292,8 +293,7 @@ TEST_F(Fill, FewerThanThreeVerticesDrawNothing) {
     graphics::DrawFillPoly(n, v.data());
     graphics::DrawFillPoly(n, std::span<const tPoint>(v));
   }
-  EXPECT_TRUE(std::all_of(graphics::Buf.begin(), graphics::Buf.end(),
-                          [](const auto& row) { return std::all_of(row.begin(), row.end(), [](auto c) { return c == 0; }); }));
+  EXPECT_EQ(PixelsNot(0), 0u);
 }
 
 TEST_F(Fill, TheSpanFormUsesOnlyTheVerticesThatExist) {

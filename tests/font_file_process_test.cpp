@@ -22,9 +22,9 @@ using robustness::Child;
 using robustness::ChildOptions;
 using robustness::Stream;
 
-// Headless, with a snapshot asked for, and standard input at its end.
-ChildOptions Headless(const DemoProgram& program) {
-  ChildOptions options = HeadlessStart(program);
+// Headless in dir, with a snapshot asked for, and standard input at its end.
+ChildOptions Headless(const DemoProgram& program, const TempDir& dir) {
+  ChildOptions options = HeadlessStart(program, dir.path());
   options.in = Stream::Path("/dev/null", O_RDONLY);
   return options;
 }
@@ -62,8 +62,7 @@ TEST(FontFileProcess, AFontThatCannotBeOpenedStopsEveryProgramInTextMode) {
     for (const Case& c : cases) {
       TempDir dir;
       c.prepare();
-      ChildOptions options = Headless(program);
-      options.directory = dir.path();
+      ChildOptions options = Headless(program, dir);
       const robustness::ChildResult run = Child(options).Wait();
       EXPECT_EQ(run.status, c.code) << program.name << ", font " << c.name;
       EXPECT_EQ(run.err, std::string(program.name) + ": " + c.report) << program.name << ", font " << c.name;
@@ -79,8 +78,7 @@ TEST(FontFileProcess, AnUnreadableFontIsAccessDenied) {
     TempDir dir;
     std::filesystem::copy_file(RASTER_FONT_FILE, "font.ftb");
     std::filesystem::permissions("font.ftb", std::filesystem::perms::none);
-    ChildOptions options = Headless(program);
-    options.directory = dir.path();
+    ChildOptions options = Headless(program, dir);
     RunAsUnprivilegedUser(options, dir.path());
     const robustness::ChildResult run = Child(options).Wait();
     EXPECT_EQ(run.status, 5) << program.name;
@@ -102,8 +100,7 @@ TEST(FontFileProcess, AFifoGivesItsFirst4096BytesWhateverItsWriterDoes) {
   const std::vector<Case> cases = {{"with no writer", 0, false},
                                    {"that never ends", 65536, false},
                                    {"whose writer stalls", 100, true}};
-  for (const DemoProgram& program : kDemoPrograms) {
-    if (program.bench) continue;
+  for (const DemoProgram& program : kStripePrograms) {
     for (const Case& c : cases) {
       TempDir dir;
       ASSERT_EQ(::mkfifo("font.ftb", 0644), 0);
@@ -114,8 +111,7 @@ TEST(FontFileProcess, AFifoGivesItsFirst4096BytesWhateverItsWriterDoes) {
       if (writer >= 0) {
         ASSERT_EQ(::write(writer, stream.data(), stream.size()), static_cast<ssize_t>(c.written));
       }
-      ChildOptions options = Headless(program);
-      options.directory = dir.path();
+      ChildOptions options = Headless(program, dir);
       Child child(options);
       if (c.writer_stalls) {
         EXPECT_TRUE(robustness::Eventually([&] { return robustness::ReadingFrom(child.Pid(), "font.ftb"); }))

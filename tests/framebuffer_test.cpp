@@ -6,18 +6,11 @@
 #include <vector>
 
 #include "graphics/graphics.h"
+#include "frame_checks.h"
 
 namespace g = graphics;
 
 namespace {
-
-// Counts the pixels of Buf that differ from colour.
-size_t PixelsNot(g::tColor colour) {
-  size_t count = 0;
-  for (const auto& row : g::Buf)
-    for (g::tColor p : row) count += (p != colour) ? 1u : 0u;
-  return count;
-}
 
 class FrameBuffer : public ::testing::Test {
  protected:

@@ -110,8 +110,8 @@ TEST_F(LineClipTest, NothingOutsideTheViewportChanges) {
   }
 }
 
-// DrawPoly's closing edge runs from the first vertex to the last. The
-// direction shows when both ends lie outside: moving (681, 42) first gives
+// Line moves its first endpoint first. The order shows when both ends lie
+// outside: moving (681, 42) first gives
 // (639, 5), then (620, -12) moves to (633, 0); the other way round (620, -12)
 // moves to (634, 0) first and then (681, 42) to (639, 4).
 TEST_F(LineClipTest, ClippingMovesTheFirstEndpointFirst) {

@@ -25,7 +25,7 @@ ProcessResult RunProcess(const std::string& program, const ProcessOptions& optio
 ProcessOptions HeadlessRun(const std::filesystem::path& folder, std::string input) {
   ProcessOptions options;
   options.directory = folder.string();
-  options.env = {{"RASTER_DISPLAY", "headless"}, {"RASTER_SNAPSHOT", "screen.png"}};
+  options.env = HeadlessEnvironment();
   options.input = std::move(input);
   return options;
 }

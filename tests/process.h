@@ -22,6 +22,11 @@ struct ProcessOptions {
 
 ProcessResult RunProcess(const std::string& program, const ProcessOptions& options);
 
-// A headless run in `folder`, writing a snapshot screen.png when graphics
-// mode ends, with `input` on standard input.
+// The settings of a program run without a window that writes a snapshot
+// screen.png when graphics mode ends.
+[[nodiscard]] inline std::vector<std::pair<std::string, std::string>> HeadlessEnvironment() {
+  return {{"RASTER_DISPLAY", "headless"}, {"RASTER_SNAPSHOT", "screen.png"}};
+}
+
+// A headless run in `folder`, with `input` on standard input.
 ProcessOptions HeadlessRun(const std::filesystem::path& folder, std::string input);

@@ -14,11 +14,6 @@ namespace {
 
 ProcessOptions Headless(const std::string& input) { return HeadlessRun(std::filesystem::current_path(), input); }
 
-// 001Fh, 07C0h and FFDFh as the snapshot widens them to 8 bits a channel.
-constexpr uint32_t kBlue = 0x0000FF;
-constexpr uint32_t kGreen = 0x00FB00;
-constexpr uint32_t kWhite = 0xFFFBFF;
-
 }  // namespace
 
 TEST(StripePrograms, ShowTheirStripesAndEndAfterOneLineOrTheEndOfInput) {
@@ -38,12 +33,12 @@ TEST(StripePrograms, ShowTheirStripesAndEndAfterOneLineOrTheEndOfInput) {
       for (uint32_t y = 0; y < 480; ++y)
         for (uint32_t x = 0; x < 640; ++x) {
           const uint32_t counter = program.rows ? y : x;
-          const uint32_t expected = counter % 2 == 1 ? kWhite : (program.rows ? kGreen : kBlue);
+          const uint32_t expected = counter % 2 == 1 ? kStripeWhite : (program.rows ? kStripeGreen : kStripeBlue);
           wrong += (screen.At(x, y) != expected) ? 1u : 0u;
         }
       EXPECT_EQ(wrong, 0u) << program.name;
-      EXPECT_EQ(screen.At(0, 0), program.rows ? kGreen : kBlue);
-      EXPECT_EQ(screen.At(639, 479), kWhite);
+      EXPECT_EQ(screen.At(0, 0), program.rows ? kStripeGreen : kStripeBlue);
+      EXPECT_EQ(screen.At(639, 479), kStripeWhite);
       // Only the snapshot and the font are left in the folder.
       size_t files = 0;
       for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(".")) ++files;

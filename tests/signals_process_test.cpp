@@ -20,6 +20,7 @@
 
 #include "png_reader.h"
 #include "demo_programs.h"
+#include "pseudo_terminal.h"
 #include "robustness_child.h"
 #include "temp_dir.h"
 
@@ -34,11 +35,6 @@ using Entries = std::vector<std::string>;
 ChildOptions Headless(const DemoProgram& program, const TempDir& dir) {
   std::filesystem::copy_file(RASTER_FONT_FILE, dir.path() / "font.ftb");
   return HeadlessStart(program, dir.path());
-}
-
-bool SameModes(const termios& a, const termios& b) {
-  return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag && a.c_lflag == b.c_lflag &&
-         std::equal(std::begin(a.c_cc), std::end(a.c_cc), std::begin(b.c_cc));
 }
 
 // Waits for a file whose name begins with prefix to be created in the
@@ -62,31 +58,23 @@ bool Created(int watcher, const std::string& prefix) {
 TEST(SignalProcess, InGraphicsModeAtATerminalTheProgramEndsByTheSignalAndLeavesTheModes) {
   for (const DemoProgram& program : kStripePrograms)
     for (int signal_number : {SIGINT, SIGTERM}) {
-      const int typist = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
-      ASSERT_GE(typist, 0);
-      ASSERT_EQ(::grantpt(typist), 0);
-      ASSERT_EQ(::unlockpt(typist), 0);
-      const int terminal = ::open(::ptsname(typist), O_RDWR | O_NOCTTY | O_CLOEXEC);
-      ASSERT_GE(terminal, 0);
-      termios before{};
-      ::tcgetattr(terminal, &before);
+      const PseudoTerminal terminal;
+      ASSERT_GE(terminal.terminal, 0);
+      const termios before = terminal.Modes();
       TempDir dir;
       ChildOptions options = Headless(program, dir);
-      options.in = Stream::Descriptor(terminal);
+      options.in = Stream::Descriptor(terminal.terminal);
       Child child(options);
       // Waiting for Enter: the frame is presented and graphics mode is on.
       ASSERT_TRUE(robustness::Eventually([&] { return robustness::ReadingStandardInput(child.Pid()); }));
       ASSERT_TRUE(child.Signal(signal_number));
       const ChildResult run = child.Wait();
-      termios after{};
-      ::tcgetattr(terminal, &after);
+      const termios after = terminal.Modes();
       EXPECT_EQ(run.status, 128 + signal_number) << program.name << ": " << run.err;
       EXPECT_EQ(run.err, "") << program.name;
       EXPECT_TRUE(SameModes(after, before)) << program.name << ", signal " << signal_number;
       EXPECT_EQ(robustness::FolderEntries(dir.path()), Entries{"font.ftb"})
           << program.name << ", signal " << signal_number << ": no snapshot from a signal";
-      ::close(terminal);
-      ::close(typist);
     }
 }
 
@@ -108,7 +96,7 @@ TEST(SignalProcess, ASignalWhileTheSnapshotIsWrittenLeavesItWholeAndNoTemporaryF
     EXPECT_EQ(robustness::FolderEntries(dir.path()), (Entries{"font.ftb", "screen.png"})) << "signal " << signal_number;
     RgbImage screen;
     ASSERT_TRUE(ReadRgbPng((dir.path() / "screen.png").string(), screen)) << "signal " << signal_number;
-    EXPECT_EQ(screen.At(0, 0), 0x0000FFu);
-    EXPECT_EQ(screen.At(639, 479), 0xFFFBFFu);
+    EXPECT_EQ(screen.At(0, 0), kStripeBlue);
+    EXPECT_EQ(screen.At(639, 479), kStripeWhite);
   }
 }

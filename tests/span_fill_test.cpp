@@ -22,10 +22,7 @@ struct Variant {
 };
 
 std::vector<Variant> Variants() {
-  std::vector<Variant> v = {{"FillSpanPortable", g::detail::FillSpanPortable},
-                            {"FillSpan", [](g::tColor* p, size_t n, g::tColor c) noexcept {
-                               g::detail::FillSpan(p, n, c);
-                             }}};
+  std::vector<Variant> v = {{"FillSpanPortable", g::detail::FillSpanPortable}, {"FillSpan", g::detail::FillSpan}};
 #if RASTER_HAVE_WIDE_SPANS
   // The wide store needs the processor's AVX2 and more than 16 pixels.
   if (g::detail::use_wide_spans) v.push_back({"FillSpanWide", g::detail::FillSpanWide});

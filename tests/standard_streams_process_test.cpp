@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "demo_programs.h"
+#include "pseudo_terminal.h"
 #include "robustness_child.h"
 #include "temp_dir.h"
 
@@ -35,30 +36,6 @@ ChildOptions InFolderWithFont(const DemoProgram& program, const TempDir& dir) {
   return options;
 }
 
-// A pseudo-terminal: the program gets the terminal end, the test types at the other.
-struct Terminal {
-  int typist = -1;
-  int terminal = -1;
-  Terminal() {
-    typist = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
-    if (typist < 0 || ::grantpt(typist) != 0 || ::unlockpt(typist) != 0) return;
-    terminal = ::open(::ptsname(typist), O_RDWR | O_NOCTTY | O_CLOEXEC);
-  }
-  ~Terminal() {
-    if (terminal >= 0) ::close(terminal);
-    if (typist >= 0) ::close(typist);
-  }
-  [[nodiscard]] termios Modes() const {
-    termios modes{};
-    ::tcgetattr(terminal, &modes);
-    return modes;
-  }
-};
-
-bool SameModes(const termios& a, const termios& b) {
-  return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag && a.c_lflag == b.c_lflag &&
-         std::equal(std::begin(a.c_cc), std::end(a.c_cc), std::begin(b.c_cc));
-}
 
 }  // namespace
 
@@ -94,7 +71,7 @@ TEST(StandardInputProcess, AFailedReadIsError100AndTheEndOfInputIsNone) {
 
 TEST(StandardInputProcess, ALineTypedAtATerminalEndsTheWaitAndLeavesItsModes) {
   for (const DemoProgram& program : kStripePrograms) {
-    Terminal terminal;
+    PseudoTerminal terminal;
     ASSERT_GE(terminal.terminal, 0);
     const termios before = terminal.Modes();
     TempDir dir;
@@ -113,7 +90,7 @@ TEST(StandardInputProcess, ALineTypedAtATerminalEndsTheWaitAndLeavesItsModes) {
 
 TEST(StandardInputProcess, ATerminalThatHangsUpIsAFailedRead) {
   for (const DemoProgram& program : kStripePrograms) {
-    auto terminal = std::make_unique<Terminal>();
+    auto terminal = std::make_unique<PseudoTerminal>();
     ASSERT_GE(terminal->terminal, 0);
     TempDir dir;
     ChildOptions options = InFolderWithFont(program, dir);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "graphics/graphics.h"
+#include "frame_checks.h"
 
 namespace g = graphics;
 
@@ -76,13 +77,6 @@ std::string CellsFrom(int x, int y, int count) {
                 ", expected " + std::to_string(expected[y][x]);
   if (differences == 0) return ::testing::AssertionSuccess();
   return ::testing::AssertionFailure() << differences << " pixels differ; first " << first;
-}
-
-size_t PixelsNot(g::tColor colour) {
-  size_t count = 0;
-  for (const auto& row : g::Buf)
-    for (g::tColor p : row) count += p != colour ? 1u : 0u;
-  return count;
 }
 
 class Text : public ::testing::Test {

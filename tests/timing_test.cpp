@@ -177,8 +177,8 @@ TEST(FixedPoint, NamesValuesThatAreNoNumbers) {
 }
 
 TEST(FixedPoint, EveryStopwatchReadingPrintsItsOwnHundredths) {
-  // Time0 / 100 printed with two decimals gives back Time0's digits for every
-  // value a stopwatch can hold.
+  // Time0 / 100 printed with two decimals gives back Time0's digits, for a
+  // spread of values across the whole day.
   for (int32_t t = 0; t < timing::kHundredthsPerDay; t += 997) {
     const std::string expected = std::to_string(t / 100) + "." + std::to_string(t % 100 / 10) + std::to_string(t % 10);
     ASSERT_EQ(platform::FormatFixedPoint(static_cast<long double>(t) / 100.0L, 2), expected);
