@@ -11,7 +11,6 @@
 #include <cmath>
 #include <csignal>
 #include <cstdlib>
-#include <deque>
 #include <string>
 #include <vector>
 
@@ -19,6 +18,7 @@
 #include "platform/adapter.h"
 #include "platform/console.h"
 #include "platform/run_time_error.h"
+#include "scripted_clock.h"
 #include "stdout_capture.h"
 #include "time/system_time.h"
 #include "frame_checks.h"
@@ -288,28 +288,16 @@ TEST(KeyPressed, TheTerminalModesComeBackOnEveryWayOut) {
 
 namespace {
 
-std::deque<int32_t> stamps;
-int clock_reads = 0;
-
-timing::SystemTime ScriptedClock() {
-  ++clock_reads;
-  const int32_t stamp = stamps.empty() ? 0 : stamps.front();
-  if (!stamps.empty()) stamps.pop_front();
-  return {stamp / 360'000, stamp / 6'000 % 60, stamp / 100 % 60, stamp % 100};
-}
-
 // Passes lasting these hundredths, one after another from 10:00:00.00.
 void ScriptPasses(const std::vector<int32_t>& durations) {
-  stamps.clear();
-  clock_reads = 0;
+  scripted_clock::Install();
   int32_t now = 3'600'000;
   for (int32_t duration : durations) {
-    stamps.push_back(now);
+    scripted_clock::stamps.push_back(now);
     now += duration;
-    stamps.push_back(now);
+    scripted_clock::stamps.push_back(now);
     now += 3;
   }
-  timing::SetSystemTimeSource(ScriptedClock);
 }
 
 class Measuring : public ::testing::Test {
@@ -359,7 +347,7 @@ TEST_F(Measuring, TestingDoublesUntilAPassLastsTwoSecondsAndReportsThatPass) {
     StdoutCapture out;
     demo::Testing();
     EXPECT_EQ(out.Text(), c.output) << c.what;
-    EXPECT_EQ(clock_reads, 2 * static_cast<int>(c.passes.size())) << c.what << ": one pass per duration";
+    EXPECT_EQ(scripted_clock::reads, 2 * static_cast<int>(c.passes.size())) << c.what << ": one pass per duration";
     EXPECT_EQ(timing::Time0, c.passes.back()) << c.what;
   }
   // The frame was presented after the passes: the screen shows their text.
@@ -389,7 +377,7 @@ TEST_F(Measuring, AClockThatStandsStillEndsTheDoublingBeforeItOverflows) {
   ScriptPasses({0, 0, 0, 0, 0, 0});
   EXPECT_EQ(demo::MeasureCalls([] { ++calls; }, 200, 8), 8);
   EXPECT_EQ(calls, 1 + 2 + 4 + 8);
-  EXPECT_EQ(clock_reads, 8);
+  EXPECT_EQ(scripted_clock::reads, 8);
   EXPECT_EQ(timing::Time0, 0);
 }
 

@@ -50,7 +50,6 @@ TEST(BenchProgram, ReportsTestingThenEveryWorkloadAndEndsInTextMode) {
                          "TestWriteS"};
   for (size_t i = 0; i < std::size(names); ++i)
     EXPECT_TRUE(std::regex_match(lines[2 + i], std::regex(std::string(names[i]) + " FPS=[0-9]+"))) << lines[2 + i];
-  EXPECT_NE(run.out.back(), ' ');
   EXPECT_EQ(run.out.back(), '\n');
 
   // The last frame presented, by TestOutputToScreen, is Testing's text: every

@@ -159,7 +159,6 @@ int64_t InverseModulo(int64_t a, int64_t modulus) {
 class X87Comparison {
  public:
   void Check(int64_t n, int64_t d, int64_t m) {
-    ++checked_;
     const int64_t expected = X87Offset(n, d, m);
     const int64_t actual = ClipOffset(n, d, m);
     if (actual != expected && ++failures_ <= 10) {
@@ -171,11 +170,9 @@ class X87Comparison {
     Check(n, d, m);
     if (DoubleOffset(n, d, m) != X87Offset(n, d, m)) ++double_differs_;
   }
-  int64_t checked() const { return checked_; }
   int64_t double_differs() const { return double_differs_; }
 
  private:
-  int64_t checked_ = 0;
   int64_t failures_ = 0;
   int64_t double_differs_ = 0;
 };
@@ -192,7 +189,6 @@ TEST(ClipOffsetX87, AllSmallOperands) {
       for (int64_t m = -40; m <= 40; ++m) x87.Check(n, d, m);
     }
   }
-  EXPECT_EQ(x87.checked(), 81 * 81 * 81);
 }
 
 // Operands as a clipper forms them on a 16-bit plane: differences of

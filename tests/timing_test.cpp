@@ -6,35 +6,21 @@
 
 #include <ctime>
 #include <limits>
-#include <deque>
 #include <string>
 #include <vector>
 
 #include "platform/console_output.h"
+#include "scripted_clock.h"
 #include "stdout_capture.h"
 #include "time/system_time.h"
 #include "time/timing.h"
 
 namespace {
 
-// The clock reads these stamps in turn.
-std::deque<int32_t> script;
-
-timing::SystemTime FromStamp(int32_t stamp) {
-  return {stamp / 360'000, stamp / 6'000 % 60, stamp / 100 % 60, stamp % 100};
-}
-
-timing::SystemTime ScriptedClock() {
-  const int32_t stamp = script.empty() ? 0 : script.front();
-  if (!script.empty()) script.pop_front();
-  return FromStamp(stamp);
-}
-
 class Stopwatch : public ::testing::Test {
  protected:
   void SetUp() override {
-    script.clear();
-    timing::SetSystemTimeSource(ScriptedClock);
+    scripted_clock::Install();
     timing::Time0 = 0;
   }
   void TearDown() override { timing::SetSystemTimeSource(nullptr); }
@@ -70,7 +56,7 @@ TEST_F(Stopwatch, Time1TakesTheStampAndTime2LeavesTheElapsedHundredths) {
       {"from midnight to its last hundredth", 0, 8'639'999, 8'639'999},
   };
   for (const Case& c : cases) {
-    script = {c.start, c.stop};
+    scripted_clock::stamps = {c.start, c.stop};
     timing::Time1();
     EXPECT_EQ(timing::Time0, c.start) << c.what;
     timing::Time2();
@@ -79,7 +65,7 @@ TEST_F(Stopwatch, Time1TakesTheStampAndTime2LeavesTheElapsedHundredths) {
 }
 
 TEST_F(Stopwatch, Time2WithoutTime1MeasuresFromMidnight) {
-  script = {4'320'000};
+  scripted_clock::stamps = {4'320'000};
   timing::Time2();
   EXPECT_EQ(timing::Time0, 4'320'000);
 }
@@ -100,7 +86,7 @@ TEST_F(Stopwatch, Time3WritesTheReportLine) {
 }
 
 TEST_F(Stopwatch, AReportOfAnIntervalInOneHundredthSaysZero) {
-  script = {777, 777};
+  scripted_clock::stamps = {777, 777};
   StdoutCapture out;
   timing::Time1();
   timing::Time2();
