@@ -19,16 +19,9 @@ start_xvfb 141 190 1600x1200
 cp "$font" "$work/font.ftb"
 name=$(basename "$program")
 
-# Starts the program in the window with standard input held open, so that only
-# the window can end its line; sets window to the window's id.
+# Starts the program in its window and gives the window the focus.
 start() {
-  rm -f "$work/input"
-  mkfifo "$work/input"
-  (cd "$work" && RASTER_DISPLAY=window RASTER_SNAPSHOT=snapshot.png exec "$program" < input > out.txt 2> err.txt) &
-  program_pid=$!
-  exec 3> "$work/input"
-  window=$(timeout 10 xdotool search --sync --name "^$name\$" | head -1)
-  [ -n "$window" ] || fail "no window titled $name appeared; stderr: $(cat "$work/err.txt")"
+  start_in_window "$program" RASTER_SNAPSHOT=snapshot.png
   xdotool windowfocus --sync "$window" 2> /dev/null || xdotool windowfocus "$window"
   sleep 0.5
 }
@@ -67,13 +60,7 @@ same_picture() {
   [ "$diff" = 0 ] || fail "$3: $diff pixels differ"
 }
 finish() {
-  xdotool key --clearmodifiers Return
-  for _ in $(seq 50); do kill -0 "$program_pid" 2> /dev/null || break; sleep 0.1; done
-  kill -0 "$program_pid" 2> /dev/null && fail "the program did not end after Enter in the window"
-  wait "$program_pid"
-  local code=$?
-  program_pid=
-  [ "$code" = 0 ] || fail "exit code $code; stderr: $(cat "$work/err.txt")"
+  end_with_enter
   [ -s "$work/snapshot.png" ] || fail "no RASTER_SNAPSHOT picture was written"
 }
 

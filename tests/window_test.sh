@@ -15,14 +15,7 @@ start_xvfb 90 140 800x600
 
 cp "$font" "$work/font.ftb"
 name=$(basename "$program")
-# Standard input stays open, so only the window can end the line.
-mkfifo "$work/input"
-(cd "$work" && RASTER_DISPLAY=window exec "$program" < input > out.txt 2> err.txt) &
-program_pid=$!
-exec 3> "$work/input"
-
-window=$(timeout 10 xdotool search --sync --name "^$name\$" | head -1)
-[ -n "$window" ] || fail "no window titled $name appeared; stderr: $(cat "$work/err.txt")"
+start_in_window "$program"
 sleep 0.5
 read -r width height < <(xdotool getwindowgeometry --shell "$window" | awk -F= '/WIDTH|HEIGHT/ {printf "%s ", $2}')
 [ "$width" = 640 ] && [ "$height" = 480 ] || fail "window is ${width}x${height}, not 640x480"
@@ -46,13 +39,6 @@ case $even in "$expect_even"*) ;; *) fail "even stripe is $even, expected $expec
 case $odd in FFFBFF*) ;; *) fail "white stripe is $odd, expected FFFBFF" ;; esac
 echo "window ${width}x${height}, stripes $even / $odd"
 
-xdotool windowfocus --sync "$window" 2> /dev/null || xdotool windowfocus "$window"
-xdotool key --clearmodifiers Return
-for _ in $(seq 50); do kill -0 "$program_pid" 2> /dev/null || break; sleep 0.1; done
-kill -0 "$program_pid" 2> /dev/null && fail "the program did not end after Enter in the window"
-wait "$program_pid"
-code=$?
-program_pid=
-[ "$code" = 0 ] || fail "exit code $code; stderr: $(cat "$work/err.txt")"
+end_with_enter
 [ ! -s "$work/out.txt" ] || fail "unexpected standard output: $(cat "$work/out.txt")"
 echo "PASS: Enter in the window ended $name with exit code 0"

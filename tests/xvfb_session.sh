@@ -1,5 +1,6 @@
 # Sourced by the window tests: a scratch folder, a virtual X server on a free
-# display, and the clean-up of everything they start.
+# display, a program started in its window and ended by Enter there, and the
+# clean-up of everything they start.
 # start_xvfb FIRST LAST WIDTHxHEIGHT takes the first free display in FIRST..LAST.
 work=$(mktemp -d)
 xvfb_pid=
@@ -22,4 +23,32 @@ start_xvfb() {
   xvfb_pid=$!
   for _ in $(seq 50); do xdotool getdisplaygeometry > /dev/null 2>&1 && break; sleep 0.1; done
   xdotool getdisplaygeometry > /dev/null 2>&1 || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
+}
+
+# start_in_window PROGRAM [NAME=VALUE ...] starts PROGRAM in the scratch folder
+# in a window, with these settings, standard input held open (so that only the
+# window can end its line) and its output in out.txt and err.txt; sets window
+# to the id of the window titled with the program's name.
+start_in_window() {
+  local program=$1
+  shift
+  rm -f "$work/input"
+  mkfifo "$work/input"
+  (cd "$work" && exec env RASTER_DISPLAY=window "$@" "$program" < input > out.txt 2> err.txt) &
+  program_pid=$!
+  exec 3> "$work/input"
+  window=$(timeout 10 xdotool search --sync --name "^$(basename "$program")\$" | head -1)
+  [ -n "$window" ] || fail "no window titled $(basename "$program") appeared; stderr: $(cat "$work/err.txt")"
+}
+
+# end_with_enter types Enter into the window; the program must end with exit code 0.
+end_with_enter() {
+  xdotool windowfocus --sync "$window" 2> /dev/null || xdotool windowfocus "$window"
+  xdotool key --clearmodifiers Return
+  for _ in $(seq 50); do kill -0 "$program_pid" 2> /dev/null || break; sleep 0.1; done
+  kill -0 "$program_pid" 2> /dev/null && fail "the program did not end after Enter in the window"
+  wait "$program_pid"
+  local code=$?
+  program_pid=
+  [ "$code" = 0 ] || fail "exit code $code; stderr: $(cat "$work/err.txt")"
 }
