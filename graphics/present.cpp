@@ -14,6 +14,17 @@ static_assert(sizeof(tScreen) == 65536);
 
 tScreen& Window() { return *reinterpret_cast<tScreen*>(platform::VideoWindow()); }
 
+// Walks the screen's words in order through the window, which moves every
+// 16,384 words: positions 0 to 8 whole, the first 6,144 words of position 9.
+// At each position, store(window, index of its first word, words there).
+template <typename Store>
+void ForEachWindowPosition(Store store) {
+  for (int32_t i = 0; i < kScreenWords; i += kWindowWords) {
+    SetBank(static_cast<int16_t>(i / kWindowWords));
+    store(Window(), static_cast<size_t>(i), static_cast<size_t>(std::min(kWindowWords, kScreenWords - i)));
+  }
+}
+
 }  // namespace
 
 void InitGraph() {
@@ -41,28 +52,19 @@ void Sync() {
 void ClearScreen() {
   const int32_t pattern = static_cast<int32_t>(uint32_t{BC} * 0x10001u);
   Sync();
-  // Word by word, moving the window every 16,384 words: positions 0 to 8
-  // whole, the first 6,144 words of position 9.
-  for (int32_t i = 0; i < kScreenWords; i += kWindowWords) {
-    SetBank(static_cast<int16_t>(i / kWindowWords));
-    tScreen& window = Window();
-    const auto words = static_cast<size_t>(std::min(kWindowWords, kScreenWords - i));
+  ForEachWindowPosition([pattern](tScreen& window, size_t, size_t words) {
     for (size_t j = 0; j < words; ++j) window[j] = pattern;
-  }
+  });
 }
 
 void OutputToScreen() {
   Sync();
   // Buf viewed as 32-bit words, the left pixel of each pair in the low half,
-  // as video memory holds them. The window moves every 16,384 words, and the
-  // words between two moves go to one window position in order: one block
-  // copy per position, 0 to 9.
+  // as video memory holds them: one block copy per window position.
   const auto* source = reinterpret_cast<const unsigned char*>(Buf.data());
-  for (int32_t i = 0; i < kScreenWords; i += kWindowWords) {
-    SetBank(static_cast<int16_t>(i / kWindowWords));
-    const int32_t words = std::min(kWindowWords, kScreenWords - i);
-    std::memcpy(Window().data(), source + 4 * static_cast<size_t>(i), 4 * static_cast<size_t>(words));
-  }
+  ForEachWindowPosition([source](tScreen& window, size_t first, size_t words) {
+    std::memcpy(window.data(), source + 4 * first, 4 * words);
+  });
 }
 
 }  // namespace graphics
