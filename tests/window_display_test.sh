@@ -8,16 +8,9 @@
 # the program waits for. Enter does, with exit code 0.
 # Usage: window_display_test.sh PROGRAM FONT_FILE
 set -u
-program=$(realpath "$1")
-font=$2
-for tool in Xvfb xdotool import convert compare; do
-  command -v "$tool" > /dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
-done
-
 source "$(dirname "$0")/xvfb_session.sh"
+session_for "$1" "$2" Xvfb xdotool import convert compare
 start_xvfb 141 190 1600x1200
-cp "$font" "$work/font.ftb"
-name=$(basename "$program")
 
 # Starts the program in its window and gives the window the focus.
 start() {

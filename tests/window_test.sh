@@ -4,17 +4,9 @@
 # into the window ends the program with exit code 0.
 # Usage: window_test.sh PROGRAM FONT_FILE
 set -u
-program=$(realpath "$1")
-font=$2
-for tool in Xvfb xdotool import convert; do
-  command -v "$tool" > /dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
-done
-
 source "$(dirname "$0")/xvfb_session.sh"
+session_for "$1" "$2" Xvfb xdotool import convert
 start_xvfb 90 140 800x600
-
-cp "$font" "$work/font.ftb"
-name=$(basename "$program")
 start_in_window "$program"
 sleep 0.5
 read -r width height < <(xdotool getwindowgeometry --shell "$window" | awk -F= '/WIDTH|HEIGHT/ {printf "%s ", $2}')

@@ -15,6 +15,19 @@ cleanup() {
 trap cleanup EXIT
 fail() { echo "FAIL: $*"; exit 1; }
 
+# session_for PROGRAM FONT_FILE TOOL ... skips the test (exit 77) unless every
+# tool is installed, sets program to the program's full path and name to its
+# name, and puts the font in the scratch folder.
+session_for() {
+  local tool
+  for tool in "${@:3}"; do
+    command -v "$tool" > /dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
+  done
+  program=$(realpath "$1")
+  name=$(basename "$program")
+  cp "$2" "$work/font.ftb"
+}
+
 start_xvfb() {
   local n
   for n in $(seq "$1" "$2"); do [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] || break; done
