@@ -6,6 +6,7 @@
 // anything clears it and at the end.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <cstring>
 #include <span>

@@ -178,11 +178,6 @@ TEST_F(Workloads, TestDrawLineDrawsTheEightFansOfEveryI) {
 
 // --- KeyPressed ---
 
-namespace {
-
-
-}  // namespace
-
 TEST(KeyPressed, AnswersFromWhatWaitsOnStandardInputWithoutTakingIt) {
   struct Case {
     const char* what;
