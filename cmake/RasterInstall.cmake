@@ -1,6 +1,6 @@
 # Installation: the static libraries, their public headers under
 # include/raster, the programs, the font and its licence in share/raster, a
-# CMake package (find_package(raster) gives raster::graphics, raster::timing,
+# CMake package (find_package(raster) gives raster::core, raster::graphics, raster::timing,
 # raster::platform and raster::window) and pkg-config files (raster.pc, and
 # raster-window.pc for the SDL2 window).
 include(GNUInstallDirs)
@@ -15,7 +15,7 @@ set(RASTER_INSTALL_INCLUDEDIR ${CMAKE_INSTALL_INCLUDEDIR}/raster)
 set(RASTER_INSTALL_DATADIR ${CMAKE_INSTALL_DATADIR}/raster)
 set(RASTER_INSTALL_CMAKEDIR ${CMAKE_INSTALL_LIBDIR}/cmake/raster)
 
-set(raster_libraries raster_graphics raster_timing raster_platform)
+set(raster_libraries raster_core raster_graphics raster_timing raster_platform)
 if(TARGET raster_window)
   list(APPEND raster_libraries raster_window)
 endif()
@@ -36,7 +36,7 @@ endif()
 install(TARGETS ${raster_libraries} EXPORT raster-targets
         ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
         INCLUDES DESTINATION ${RASTER_INSTALL_INCLUDEDIR})
-install(FILES ${PROJECT_SOURCE_DIR}/graphics/graphics.h DESTINATION ${RASTER_INSTALL_INCLUDEDIR}/graphics)
+install(FILES ${PROJECT_SOURCE_DIR}/graphics/graphics.h ${PROJECT_SOURCE_DIR}/graphics/screen.h DESTINATION ${RASTER_INSTALL_INCLUDEDIR}/graphics)
 install(FILES ${PROJECT_SOURCE_DIR}/time/timing.h ${PROJECT_SOURCE_DIR}/time/system_time.h
         DESTINATION ${RASTER_INSTALL_INCLUDEDIR}/time)
 # What a program uses of the emulated machine: the console and keyboard, the

@@ -13,4 +13,9 @@ void InitText() {
   file.Close();
 }
 
+void StartGraphicsUnit() {
+  ResetDefaults();
+  InitText();
+}
+
 }  // namespace graphics

@@ -88,9 +88,4 @@ void ResetDefaults() noexcept {
   YBottom = kScreenHeight - 1;
 }
 
-void StartGraphicsUnit() {
-  ResetDefaults();
-  InitText();
-}
-
 }  // namespace graphics

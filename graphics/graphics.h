@@ -16,10 +16,9 @@
 #include <span>
 #include <string_view>
 
-namespace graphics {
+#include "screen.h"
 
-inline constexpr int32_t kScreenWidth = 640;
-inline constexpr int32_t kScreenHeight = 480;
+namespace graphics {
 
 // ---------------------------------------------------------------------------
 // Frame buffer and drawing state

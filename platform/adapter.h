@@ -11,6 +11,8 @@
 #include <cstdint>
 #include <span>
 
+#include "graphics/screen.h"
+
 namespace platform {
 
 constexpr uint16_t kStatusPort = 0x3DA;         // VGA input status #1
@@ -22,10 +24,10 @@ constexpr uint16_t kVbeWindowControl = 0x4F05;  // AX: VBE display window contro
 constexpr uint16_t kVbeMode640x480x16 = 0x0111; // BX: 640 x 480, 5:6:5, windowed
 constexpr size_t kWindowBytes = 65536;          // window A: 64 KB, 64 KB granularity
 constexpr size_t kVideoMemoryBytes = 1u << 20;  // 16 window positions
-constexpr int kScreenWidth = 640;
-constexpr int kScreenHeight = 480;
-constexpr size_t kScreenPixels = size_t{kScreenWidth} * kScreenHeight;
-constexpr size_t kScreenBytes = kScreenPixels * 2;  // 1,280 bytes per scan line
+using graphics::kScreenBytes;
+using graphics::kScreenHeight;
+using graphics::kScreenPixels;
+using graphics::kScreenWidth;
 
 // Register contents of a BIOS call; AX, BX and DX are all that is used.
 struct Registers {

@@ -2,6 +2,7 @@
 // the target's folder and renamed over the target only when it is complete.
 #include "platform/snapshot.h"
 
+#include "platform/adapter.h"
 #include "platform/rgb565.h"
 
 #include <png.h>

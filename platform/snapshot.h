@@ -5,9 +5,13 @@
 #include <span>
 #include <string>
 
-#include "platform/adapter.h"
+#include "graphics/screen.h"
 
 namespace platform {
+
+using graphics::kScreenHeight;
+using graphics::kScreenPixels;
+using graphics::kScreenWidth;
 
 // Writes a 640 x 480 picture of 5:6:5 pixels as an 8-bit RGB PNG, widening
 // each channel by bit replication. The file appears whole or not at all: it is

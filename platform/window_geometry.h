@@ -8,9 +8,13 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "platform/adapter.h"
+#include "graphics/screen.h"
 
 namespace platform {
+
+using graphics::kScreenHeight;
+using graphics::kScreenPixels;
+using graphics::kScreenWidth;
 
 struct PictureRect {
   int x = 0;
