@@ -28,6 +28,9 @@ int main(int argc, char** argv) {
   std::string peers;
   bench::RegisterRaster();
   bench::RegisterLimits();
+#if RASTER_BENCH_WINDOW
+  bench::RegisterWindow();
+#endif
 #if RASTER_BENCH_ALLEGRO
   bench::RegisterAllegro();
   peers += "allegro ";

@@ -39,5 +39,6 @@ void RegisterLimits();
 void RegisterFamilies();
 void RegisterAllegro();
 void RegisterSdlGfx();
+void RegisterWindow();
 
 }  // namespace bench

@@ -1,0 +1,32 @@
+// Presenting into the SDL2 window: the whole path of a frame from Buf to the
+// window, measured in CPU time of the whole process per presented frame, so
+// that the threads of a software OpenGL renderer count too. The retrace wait
+// is switched off, so each iteration is one frame as fast as it goes. Skipped
+// where no window can be opened (no display server).
+#include <cstdlib>
+
+#include "bench/register.h"
+#include "graphics/graphics.h"
+#include "platform/adapter.h"
+#include "platform/display.h"
+#include "platform/window.h"
+
+namespace bench {
+
+void RegisterWindow() {
+  benchmark::RegisterBenchmark("PresentWindow/raster", [](benchmark::State& state) {
+    RasterState();
+    platform::EnableWindowDisplay();
+    graphics::InitGraph();
+    if (platform::CurrentDisplay() == nullptr) {
+      state.SkipWithError("no window could be opened (no display server)");
+      return;
+    }
+    for (auto _ : state) graphics::OutputToScreen();
+    graphics::CloseGraph();
+    state.counters["pixels"] =
+        benchmark::Counter(static_cast<double>(graphics::kScreenPixels), benchmark::Counter::kIsIterationInvariantRate);
+  })->MeasureProcessCPUTime()->UseRealTime();
+}
+
+}  // namespace bench
