@@ -7,18 +7,17 @@
 
 #include "bench/register.h"
 #include "graphics/graphics.h"
-#include "platform/adapter.h"
-#include "platform/display.h"
-#include "platform/window.h"
+#include "display/display.h"
+#include "display/window.h"
 
 namespace bench {
 
 void RegisterWindow() {
   benchmark::RegisterBenchmark("PresentWindow/raster", [](benchmark::State& state) {
     RasterState();
-    platform::EnableWindowDisplay();
+    display::EnableWindowDisplay();
     graphics::InitGraph();
-    if (platform::CurrentDisplay() == nullptr) {
+    if (display::CurrentDisplayKind() != display::DisplayKind::kWindow) {
       state.SkipWithError("no window could be opened (no display server)");
       return;
     }

@@ -10,7 +10,7 @@
 #include "platform/standard_streams.h"
 #include "time/timing.h"
 #if RASTER_HAVE_WINDOW
-#include "platform/window.h"
+#include "display/window.h"
 #endif
 
 #ifndef RASTER_STRIPES_ROWS
@@ -48,7 +48,7 @@ int main(int /*argc*/, char** argv) {
   platform::PrepareStandardStreams();
   platform::SetProgramName(argv[0] != nullptr ? argv[0] : "");
 #if RASTER_HAVE_WINDOW
-  platform::EnableWindowDisplay();
+  display::EnableWindowDisplay();
 #endif
   // Start-up: the timing unit has nothing to do; the graphics unit ends by
   // loading the font, so a missing font stops the program in text mode.

@@ -1,12 +1,12 @@
 // A first program with the graphics unit: lines, a polygon clipped to a
 // viewport, filled shapes and text, drawn into the frame buffer, presented,
 // and shown until Enter. Run it where font.ftb is in the current directory.
-#include "graphics/graphics.h"
-#include "platform/console.h"
-#include "platform/run_time_error.h"
-#include "platform/standard_streams.h"
+#include <raster/graphics/graphics.h>
+#include <raster/platform/console.h>
+#include <raster/platform/run_time_error.h>
+#include <raster/platform/standard_streams.h>
 #if RASTER_HAVE_WINDOW
-#include "platform/window.h"
+#include <raster/display/window.h>
 #endif
 
 namespace g = graphics;
@@ -80,7 +80,7 @@ int main(int /*argc*/, char** argv) {
   platform::PrepareStandardStreams();  // closed standard streams stay closed ones
   platform::SetProgramName(argv[0] != nullptr ? argv[0] : "");
 #if RASTER_HAVE_WINDOW
-  platform::EnableWindowDisplay();  // a window where a display exists
+  display::EnableWindowDisplay();  // a window where a display exists
 #endif
   g::StartGraphicsUnit();  // defaults, then font.ftb; a missing font stops here
   g::InitGraph();          // mode 111h: 640 x 480, 65,536 colours

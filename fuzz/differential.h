@@ -135,7 +135,7 @@ class Runner {
 
   static const graphics::tBuf& Screen() {
     static graphics::tBuf screen;
-    platform::CopyScreen(std::span<uint16_t, platform::kScreenPixels>(&screen[0][0], platform::kScreenPixels));
+    std::memcpy(screen.data(), platform::ScreenBytes().data(), sizeof screen);
     return screen;
   }
 

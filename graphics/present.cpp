@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "display/display.h"
 #include "graphics/graphics.h"
 #include "platform/adapter.h"
 
@@ -12,22 +13,24 @@ constexpr int32_t kWindowWords = 16384;                                   // 64 
 constexpr int32_t kScreenWords = kScreenWidth * kScreenHeight * 2 / 4;  // 153,600
 static_assert(sizeof(tScreen) == 65536);
 
-tScreen& Window() { return *reinterpret_cast<tScreen*>(platform::VideoWindow()); }
+tScreen& window() { return *reinterpret_cast<tScreen*>(platform::VideoWindow()); }
 
 // Walks the screen's words in order through the window, which moves every
 // 16,384 words: positions 0 to 8 whole, the first 6,144 words of position 9.
 // At each position, store(window, index of its first word, words there).
 template <typename Store>
-void ForEachWindowPosition(Store store) {
+void for_each_window_position(Store store) {
   for (int32_t i = 0; i < kScreenWords; i += kWindowWords) {
     SetBank(static_cast<int16_t>(i / kWindowWords));
-    store(Window(), static_cast<size_t>(i), static_cast<size_t>(std::min(kWindowWords, kScreenWords - i)));
+    store(window(), static_cast<size_t>(i), static_cast<size_t>(std::min(kWindowWords, kScreenWords - i)));
   }
 }
 
 }  // namespace
 
 void InitGraph() {
+  // The monitor is plugged in before the adapter first shows a picture.
+  display::ConnectToAdapter();
   platform::Registers regs{.ax = platform::kVbeSetMode, .bx = platform::kVbeMode640x480x16};
   platform::Int10(regs);
 }
@@ -52,7 +55,7 @@ void Sync() {
 void ClearScreen() {
   const int32_t pattern = static_cast<int32_t>(uint32_t{BC} * 0x10001u);
   Sync();
-  ForEachWindowPosition([pattern](tScreen& window, size_t, size_t words) {
+  for_each_window_position([pattern](tScreen& window, size_t, size_t words) {
     for (size_t j = 0; j < words; ++j) window[j] = pattern;
   });
 }
@@ -62,7 +65,7 @@ void OutputToScreen() {
   // Buf viewed as 32-bit words, the left pixel of each pair in the low half,
   // as video memory holds them: one block copy per window position.
   const auto* source = reinterpret_cast<const unsigned char*>(Buf.data());
-  ForEachWindowPosition([source](tScreen& window, size_t first, size_t words) {
+  for_each_window_position([source](tScreen& window, size_t first, size_t words) {
     std::memcpy(window.data(), source + 4 * first, 4 * words);
   });
 }

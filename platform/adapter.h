@@ -2,6 +2,10 @@
 // through a 64 KB window at A0000h, a VGA input status register whose retrace
 // bit follows a 60 Hz refresh, and the video BIOS calls that drive it.
 //
+// It is a device and nothing more: it shows, saves and reads nothing itself.
+// What happens to it (a mode set, a window move, a retrace) it tells its one
+// observer, the display layer, which shows video memory.
+//
 // The first block is what a program on the real machine has (interrupt 10h,
 // the status port, the window); the second lets displays and tests look at
 // the device.
@@ -11,7 +15,7 @@
 #include <cstdint>
 #include <span>
 
-#include "graphics/screen.h"
+#include "../graphics/screen.h"
 
 namespace platform {
 
@@ -24,16 +28,11 @@ constexpr uint16_t kVbeWindowControl = 0x4F05;  // AX: VBE display window contro
 constexpr uint16_t kVbeMode640x480x16 = 0x0111; // BX: 640 x 480, 5:6:5, windowed
 constexpr size_t kWindowBytes = 65536;          // window A: 64 KB, 64 KB granularity
 constexpr size_t kVideoMemoryBytes = 1u << 20;  // 16 window positions
-using graphics::kScreenBytes;
-using graphics::kScreenHeight;
-using graphics::kScreenPixels;
-using graphics::kScreenWidth;
 
 // Register contents of a BIOS call; AX, BX and DX are all that is used.
 struct Registers {
   uint16_t ax = 0;
   uint16_t bx = 0;
-  uint16_t cx = 0;
   uint16_t dx = 0;
 };
 
@@ -44,8 +43,9 @@ struct Registers {
 void Int10(Registers& regs);
 
 // 16-bit read of an I/O port. Port 3DAh reports the retrace bit; while the
-// caller polls and the bit's next change is far off, the read sleeps until it
-// instead of returning the same value again. Other ports read as 0.
+// caller polls and the bit's next change is far off, the read waits for it
+// (through the program's one wait, see wait.h) instead of returning the same
+// value again. Other ports read as 0.
 [[nodiscard]] uint16_t InPortW(uint16_t port);
 
 // The video window at A0000h: 16,384 32-bit words over video memory at the
@@ -61,31 +61,37 @@ enum class VideoMode { kText, kGraphics };
 // Window A's position in 64 KB units, 0 to 15.
 [[nodiscard]] int WindowPosition();
 
-// The picture the screen shows in mode 111h: the first 614,400 bytes of video
-// memory as 5:6:5 pixels, row-major.
-void CopyScreen(std::span<uint16_t, kScreenPixels> pixels);
 // All of video memory, as bytes.
 [[nodiscard]] std::span<const std::byte, kVideoMemoryBytes> VideoMemory();
+// The picture the screen shows in mode 111h: the first 614,400 bytes of video
+// memory, 5:6:5 pixels row-major, each pixel's low byte first.
+[[nodiscard]] std::span<const std::byte, graphics::kScreenBytes> ScreenBytes();
 
 struct AdapterCounters {
-  uint64_t mode_sets = 0;      // set-mode calls of either kind
   uint64_t window_moves = 0;   // accepted window moves
   uint64_t retraces = 0;       // retrace starts seen by status reads (bit 0, then 1)
   int64_t last_retrace = -1;   // refresh number of the latest retrace start seen
 };
 [[nodiscard]] AdapterCounters Counters();
 
-// Gives the open display the picture again if video memory may have changed
-// since it last took it (a frame copied in after the retrace it waited for).
-void RefreshDisplay();
+// What the adapter tells its observer, each right after it happened.
+class AdapterObserver {
+ public:
+  virtual ~AdapterObserver() = default;
+  // A mode was set: graphics (video memory cleared) or text.
+  virtual void ModeSet(VideoMode mode) = 0;
+  // Window A was moved to position (also to the position it had).
+  virtual void WindowMoved(int position) = 0;
+  // A status read saw a retrace begin: refresh is its number.
+  virtual void RetraceStarted(int64_t refresh) = 0;
+};
 
-// Called after every accepted window move with the new position.
-using WindowMoveObserver = void (*)(int position);
-void SetWindowMoveObserver(WindowMoveObserver observer);
+// The one observer (null: none); returns the previous one.
+AdapterObserver* SetAdapterObserver(AdapterObserver* observer);
 
 // kRefresh: the retrace bit follows a 60 Hz refresh of the monotonic clock.
 // kImmediate: every status read flips the bit, so a retrace wait returns at
-// once; meant for benchmarks of the copy itself.
+// once; meant for benchmarks of the copy itself and for presenting uncapped.
 enum class RetraceTiming { kRefresh, kImmediate };
 void SetRetraceTiming(RetraceTiming timing);
 

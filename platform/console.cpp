@@ -1,7 +1,5 @@
-// Standard input read as lines, merged with the keys typed into the window.
-// While a window is shown, standard input is polled between rounds of the
-// window's events, so the window stays painted and responsive without a busy
-// loop; otherwise the read simply blocks.
+// Standard input read as lines, merged with the characters typed into the
+// display, which arrive through the input queue.
 #include "platform/console.h"
 
 #include <poll.h>
@@ -9,44 +7,55 @@
 
 #include <cerrno>
 #include <cstring>
-#include <deque>
 
-#include "platform/adapter.h"
-#include "platform/display.h"
+#include "platform/input_queue.h"
 #include "platform/run_time_error.h"
+#include "platform/standard_streams.h"
+#include "platform/wait.h"
 
 namespace platform {
 namespace {
 
-constexpr int kEventWaitMs = 16;
-
-std::deque<char> window_keys;
-bool window_closed = false;
 // A line ended by CR may be followed by an LF that belongs to the same end.
 bool skip_line_feed = false;
 
-enum class ByteResult { kByte, kEnd };
+enum class ByteResult { kByte, kNone, kEnd };
 
-ByteResult ReadStandardInputByte(char& byte) {
+[[noreturn]] void failed_read(int errno_value) {
+  RunTimeError(kDiskReadError, std::string("cannot read standard input: ") + std::strerror(errno_value));
+}
+
+// One byte of standard input, which the wait has found readable: kNone when
+// a non-blocking input has nothing after all. A device that reports an error
+// and then reads as empty (a terminal that hung up) has failed, as a read
+// under way when it hung up would have.
+ByteResult read_standard_input_byte(char& byte) {
+  short events = 0;
+  static_cast<void>(PollStandardInput(0, events));
   for (;;) {
     const ssize_t got = ::read(STDIN_FILENO, &byte, 1);
     if (got == 1) return ByteResult::kByte;
+    if (got == 0 && (events & POLLERR) != 0) failed_read(EIO);
     if (got == 0) return ByteResult::kEnd;
-    if (errno != EINTR) RunTimeError(kDiskReadError, std::string("cannot read standard input: ") + std::strerror(errno));
+    if (errno == EAGAIN || errno == EWOULDBLOCK) return ByteResult::kNone;
+    if (errno != EINTR) failed_read(errno);
   }
 }
 
-// Errors and hang-ups count as ready: the read that follows reports them.
-bool StandardInputReady() {
-  short events = 0;
-  return PollStandardInput(events) != 0;
-}
-
 // Adds byte to line; true when it ends the line.
-bool Take(char byte, std::string& line) {
+bool take(char byte, std::string& line) {
   skip_line_feed = byte == '\r';
   if (byte == '\n' || byte == '\r') return true;
   line += byte;
+  return false;
+}
+
+// Takes queued display input into line; true when Enter ended the line.
+bool take_display_input(std::string& line) {
+  while (const std::optional<char> key = TakeInput()) {
+    if (*key == '\r') return true;
+    line += *key;
+  }
   return false;
 }
 
@@ -55,44 +64,19 @@ bool Take(char byte, std::string& line) {
 std::string ReadLine() {
   std::string line;
   for (;;) {
-    while (!window_keys.empty()) {
-      const char key = window_keys.front();
-      window_keys.pop_front();
-      if (key == '\r') return line;
-      line += key;
-    }
-    if (window_closed) return line;
-    Display* display = CurrentDisplay();
-    if (display != nullptr && display->Interactive() && !StandardInputReady()) {
-      RefreshDisplay();
-      display->HandleEvents(kEventWaitMs);
-      continue;
-    }
+    if (take_display_input(line) || InputEnded()) return line;
+    if (!WaitUntil(WaitClock::time_point::max(), WakeOn::kInputOrStandardInput) || InputPending()) continue;
     char byte;
-    if (ReadStandardInputByte(byte) == ByteResult::kEnd) return line;
+    const ByteResult got = read_standard_input_byte(byte);
+    if (got == ByteResult::kEnd) return line;
+    if (got == ByteResult::kNone) continue;
     // A CR LF pair's LF after a CR-ended line is not an empty line of its own.
     if (skip_line_feed && byte == '\n') {
       skip_line_feed = false;
       continue;
     }
-    if (Take(byte, line)) return line;
+    if (take(byte, line)) return line;
   }
 }
-
-int PollStandardInput(short& revents) {
-  pollfd request{STDIN_FILENO, POLLIN, 0};
-  int ready;
-  do {
-    ready = ::poll(&request, 1, 0);
-  } while (ready < 0 && errno == EINTR);
-  revents = request.revents;
-  return ready;
-}
-
-void PushWindowKey(char key) { window_keys.push_back(key); }
-
-bool WindowKeyWaiting() { return !window_keys.empty(); }
-
-void CloseWindowKeyboard() { window_closed = true; }
 
 }  // namespace platform

@@ -58,10 +58,8 @@ std::string FormatFixedPoint(long double value, int decimals) {
 
 void WriteStandardOutput(std::string_view text) {
   // A write to a closed pipe fails with EPIPE instead of raising SIGPIPE,
-  // whose default action would end the program without a report; once is
-  // enough.
-  static const bool pipe_signal_ignored = (IgnoreBrokenPipe(), true);
-  static_cast<void>(pipe_signal_ignored);
+  // whose default action would end the program without a report.
+  IgnoreBrokenPipe();
   while (!text.empty()) {
     const ssize_t put = ::write(STDOUT_FILENO, text.data(), text.size());
     if (put < 0 && errno == EINTR) continue;

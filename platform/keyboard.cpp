@@ -9,8 +9,9 @@
 #include <csignal>
 #include <cstdlib>
 
-#include "platform/console.h"
-#include "platform/display.h"
+#include "platform/input_queue.h"
+#include "platform/standard_streams.h"
+#include "platform/wait.h"
 
 namespace platform {
 namespace {
@@ -24,33 +25,33 @@ volatile std::sig_atomic_t terminal_changed = 0;
 int terminal_fd = -1;
 termios saved_modes{};
 
-void RestoreAtExit() { RestoreTerminal(); }
+void restore_at_exit() { RestoreTerminal(); }
 
 // Restores the terminal, then lets the signal do what it would have done.
-void RestoreOnSignal(int signal_number) {
+void restore_on_signal(int signal_number) {
   RestoreTerminal();
   std::signal(signal_number, SIG_DFL);
   std::raise(signal_number);
 }
 
-void RestoreOnEveryWayOut() {
+void restore_on_every_way_out() {
   static bool arranged = false;
   if (arranged) return;
   arranged = true;
-  std::atexit(RestoreAtExit);
+  std::atexit(restore_at_exit);
   for (int signal_number : kRestoringSignals) {
     struct sigaction current {};
     // Signals the program ignores or handles itself are left alone.
     if (::sigaction(signal_number, nullptr, &current) != 0 || current.sa_handler != SIG_DFL) continue;
     struct sigaction restoring {};
-    restoring.sa_handler = RestoreOnSignal;
+    restoring.sa_handler = restore_on_signal;
     sigemptyset(&restoring.sa_mask);
     ::sigaction(signal_number, &restoring, nullptr);
   }
 }
 
 // On a terminal, keys arrive one by one instead of a line at a time.
-void TakeKeysWithoutEnter() {
+void take_keys_without_enter() {
   if (terminal_changed != 0 || ::isatty(STDIN_FILENO) == 0) return;
   // A background job that changed the terminal's modes would be stopped.
   const pid_t foreground = ::tcgetpgrp(STDIN_FILENO);
@@ -64,14 +65,14 @@ void TakeKeysWithoutEnter() {
   modes.c_lflag &= ~static_cast<tcflag_t>(ICANON);
   modes.c_cc[VMIN] = 1;
   modes.c_cc[VTIME] = 0;
-  RestoreOnEveryWayOut();
+  restore_on_every_way_out();
   terminal_changed = 1;
   if (::tcsetattr(terminal_fd, TCSANOW, &modes) != 0) terminal_changed = 0;
 }
 
-bool StandardInputByteWaiting() {
+bool standard_input_byte_waiting() {
   short events = 0;
-  if (PollStandardInput(events) <= 0 || (events & POLLIN) == 0) return false;
+  if (PollStandardInput(0, events) <= 0 || (events & POLLIN) == 0) return false;
   // Readable may also mean the end of input: ask how many bytes wait. Where
   // that cannot be asked, the readiness has to answer.
   int count = 0;
@@ -82,11 +83,10 @@ bool StandardInputByteWaiting() {
 }  // namespace
 
 bool KeyWaiting() {
-  TakeKeysWithoutEnter();
-  // Keys typed in the window arrive with its events.
-  Display* display = CurrentDisplay();
-  if (display != nullptr && display->Interactive()) display->HandleEvents(0);
-  return WindowKeyWaiting() || StandardInputByteWaiting();
+  take_keys_without_enter();
+  // Keys typed into the display arrive with its events.
+  HandleEventsNow();
+  return InputQueued() || standard_input_byte_waiting();
 }
 
 void RestoreTerminal() {

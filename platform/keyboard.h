@@ -3,8 +3,8 @@
 
 namespace platform {
 
-// True when a key typed in the window or a byte on standard input waits to be
-// read; reads nothing, so it keeps answering true until someone reads it.
+// True when a key typed into the display or a byte on standard input waits to
+// be read; handles the display's events first, without waiting; reads nothing, so it keeps answering true until someone reads it.
 // When standard input is a terminal, the first call turns off the terminal's
 // line editing (so a key counts without Enter; echo and Ctrl-C stay as they
 // were) and arranges for the modes to come back when the program ends:

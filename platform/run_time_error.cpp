@@ -1,15 +1,15 @@
 #include "platform/run_time_error.h"
 
 #include <cerrno>
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
+#include "platform/standard_streams.h"
+
 namespace platform {
 namespace {
 
-RunTimeErrorHandler handler = nullptr;
 std::string program_name = "program";
 
 }  // namespace
@@ -27,7 +27,6 @@ int OpenErrorNumber(int errno_value) {
       return kTooManyOpenFiles;
     case EACCES:
     case EPERM:
-    case EISDIR:
     case EROFS:
       return kAccessDenied;
     default:
@@ -38,21 +37,11 @@ int OpenErrorNumber(int errno_value) {
 void RunTimeError(int code, std::string_view cause) {
   // A report to a closed pipe fails quietly: the exit code still tells the
   // error, where SIGPIPE would end the program with a code of its own.
-  std::signal(SIGPIPE, SIG_IGN);
-  if (handler != nullptr) {
-    handler(code, cause);
-  } else {
-    std::fprintf(stderr, "%s: run-time error %d: %.*s\n", program_name.c_str(), code,
-                 static_cast<int>(cause.size()), cause.data());
-    std::fflush(stderr);
-  }
+  IgnoreBrokenPipe();
+  std::fprintf(stderr, "%s: run-time error %d: %.*s\n", program_name.c_str(), code, static_cast<int>(cause.size()),
+               cause.data());
+  std::fflush(stderr);
   std::exit(code);
-}
-
-RunTimeErrorHandler SetRunTimeErrorHandler(RunTimeErrorHandler new_handler) {
-  RunTimeErrorHandler previous = handler;
-  handler = new_handler;
-  return previous;
 }
 
 void SetProgramName(std::string_view argv0) {

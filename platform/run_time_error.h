@@ -21,13 +21,8 @@ constexpr int kDiskWriteError = 101;
 [[nodiscard]] int OpenErrorNumber(int errno_value);
 
 // Reports "PROGRAM: run-time error CODE: CAUSE" on standard error and exits
-// with CODE. A handler installed by SetRunTimeErrorHandler runs instead of the
-// report; if it returns, the program still exits.
+// with CODE.
 [[noreturn]] void RunTimeError(int code, std::string_view cause);
-
-using RunTimeErrorHandler = void (*)(int code, std::string_view cause);
-// Installs a handler (null for the standard report); returns the previous one.
-RunTimeErrorHandler SetRunTimeErrorHandler(RunTimeErrorHandler handler);
 
 // The program's name, as reports and the window title show it.
 void SetProgramName(std::string_view argv0);

@@ -1,6 +1,7 @@
 #include "platform/standard_streams.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -27,8 +28,22 @@ void PrepareStandardStreams() {
 }
 
 void IgnoreBrokenPipe() {
-  struct sigaction current {};
-  if (::sigaction(SIGPIPE, nullptr, &current) == 0 && current.sa_handler == SIG_DFL) std::signal(SIGPIPE, SIG_IGN);
+  static const bool decided = [] {
+    struct sigaction current {};
+    if (::sigaction(SIGPIPE, nullptr, &current) == 0 && current.sa_handler == SIG_DFL) std::signal(SIGPIPE, SIG_IGN);
+    return true;
+  }();
+  static_cast<void>(decided);
+}
+
+int PollStandardInput(int timeout_ms, short& revents) {
+  pollfd request{STDIN_FILENO, POLLIN, 0};
+  int ready;
+  do {
+    ready = ::poll(&request, 1, timeout_ms);
+  } while (ready < 0 && errno == EINTR);
+  revents = request.revents;
+  return ready;
 }
 
 }  // namespace platform

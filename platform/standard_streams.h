@@ -1,4 +1,4 @@
-// The standard streams at program start.
+// The standard streams: made safe at program start, and polled.
 #pragma once
 
 namespace platform {
@@ -15,7 +15,13 @@ namespace platform {
 void PrepareStandardStreams();
 
 // Ignores SIGPIPE unless the program handles or ignores it itself, so that a
-// write to a closed pipe fails with EPIPE instead of ending the program.
+// write to a closed pipe fails with EPIPE instead of ending the program. The
+// one place that does so; the first call decides, later calls do nothing.
 void IgnoreBrokenPipe();
+
+// Polls standard input for reading, waiting up to timeout_ms (-1: no limit),
+// again when a signal interrupts the poll: poll's result (1 ready, 0 not, -1
+// failed), its events in revents. An error or a hang-up counts as ready.
+int PollStandardInput(int timeout_ms, short& revents);
 
 }  // namespace platform

@@ -2,6 +2,8 @@
 // the measuring driver with a scripted clock.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+
+#include <cstring>
 #include <poll.h>
 #include <sys/wait.h>
 #include <termios.h>
@@ -17,6 +19,7 @@
 #include "demo/benchmarks.h"
 #include "platform/adapter.h"
 #include "platform/console.h"
+#include "platform/input_queue.h"
 #include "platform/run_time_error.h"
 #include "scripted_clock.h"
 #include "stdout_capture.h"
@@ -38,9 +41,7 @@ void FillBuf(g::tColor colour) {
 
 // The emulated screen, compared with a frame.
 bool ScreenShows(const g::tBuf& frame) {
-  static std::array<uint16_t, platform::kScreenPixels> screen;
-  platform::CopyScreen(screen);
-  return std::equal(screen.begin(), screen.end(), &frame[0][0]);
+  return std::memcmp(platform::ScreenBytes().data(), frame.data(), sizeof frame) == 0;
 }
 
 // Whether the cell at column x, row y shows glyph code in the text colours.
@@ -214,8 +215,8 @@ TEST(KeyPressed, SeesAFileThatHasBytesLeft) {
 TEST(KeyPressed, SeesAWindowKeyAndLeavesItForTheReader) {
   FeedStandardInput("", false);
   EXPECT_FALSE(demo::KeyPressed());
-  platform::PushWindowKey('x');
-  platform::PushWindowKey('\r');
+  platform::PushInput('x');
+  platform::PushInput('\r');
   EXPECT_TRUE(demo::KeyPressed());
   EXPECT_TRUE(demo::KeyPressed());
   EXPECT_EQ(platform::ReadLine(), "x");

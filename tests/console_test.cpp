@@ -1,4 +1,4 @@
-// Reading lines from standard input and from the window's keyboard.
+// Reading lines from standard input and from what is typed into the display.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/console.h"
+#include "platform/input_queue.h"
 #include "standard_input.h"
 
 TEST(Console, LinesEndAtLfCrLfOrCrAndTheEndOfInputReturnsAtOnce) {
@@ -15,11 +16,11 @@ TEST(Console, LinesEndAtLfCrLfOrCrAndTheEndOfInputReturnsAtOnce) {
   for (const std::string& line : expected) EXPECT_EQ(platform::ReadLine(), line);
 }
 
-TEST(Console, WindowKeysEndALineWithEnterAndClosingEndsTheInput) {
+TEST(Console, DisplayKeysEndALineWithEnterAndClosingEndsTheInput) {
   FeedStandardInput("");
-  for (char key : std::string("hi\rnext")) platform::PushWindowKey(key);
+  for (char key : std::string("hi\rnext")) platform::PushInput(key);
   EXPECT_EQ(platform::ReadLine(), "hi");
-  platform::CloseWindowKeyboard();
+  platform::EndInput();
   EXPECT_EQ(platform::ReadLine(), "next");
   EXPECT_EQ(platform::ReadLine(), "");
 }

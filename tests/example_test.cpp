@@ -18,8 +18,8 @@
 #include <vector>
 
 #include "platform/adapter.h"
-#include "platform/rgb565.h"
-#include "platform/snapshot.h"
+#include "display/rgb565.h"
+#include "display/snapshot.h"
 #include "png_reader.h"
 #include "process.h"
 #include "temp_dir.h"
@@ -178,7 +178,7 @@ const std::filesystem::path kOutputDir = std::filesystem::current_path();
 void SavePictures(const std::vector<uint16_t>& expected, const RgbImage& actual) {
   std::vector<uint16_t> diff(expected.size(), 0);
   for (size_t k = 0; k < expected.size(); ++k)
-    if (platform::Rgb888(expected[k]) != actual.At(static_cast<uint32_t>(k % kWidth), static_cast<uint32_t>(k / kWidth)))
+    if (display::Rgb888(expected[k]) != actual.At(static_cast<uint32_t>(k % kWidth), static_cast<uint32_t>(k / kWidth)))
       diff[k] = 0xFFDF;
   const auto write = [](const char* name, const std::vector<uint16_t>& pixels) {
     const std::string path = (kOutputDir / name).string();
@@ -212,7 +212,7 @@ TEST(ExampleProgram, ShowsExactlyThePictureItsShapesAndTextMake) {
   size_t wrong = 0;
   for (uint32_t y = 0; y < 480; ++y)
     for (uint32_t x = 0; x < 640; ++x) {
-      const uint32_t want = platform::Rgb888(expected[y * 640 + x]);
+      const uint32_t want = display::Rgb888(expected[y * 640 + x]);
       if (screen.At(x, y) == want) continue;
       if (++wrong <= 10)
         ADD_FAILURE() << "pixel (" << x << ", " << y << ") is " << std::hex << screen.At(x, y) << ", expected " << want;

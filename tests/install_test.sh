@@ -3,7 +3,9 @@
 # against it three ways: with CMake's find_package, with pkg-config for the
 # window (raster-window), and with pkg-config for the library alone (raster).
 # Each program runs headless in its own folder with the installed font and
-# must print what it drew. Every installed header must compile on its own.
+# must print what it drew. Every installed header must compile on its own, as
+# <raster/...>, with the program's own graphics/ and platform/ folders, whose
+# headers stop the compiler, first on the include path.
 # Usage: install_test.sh CMAKE BUILD_DIR CONSUMER_SOURCE_DIR CXX [CONFIG]
 set -u
 cmake=$1
@@ -25,7 +27,8 @@ libdir=$(cd "$prefix" && dirname "$(find . -name libraster_graphics.a | head -1)
 libdir=${libdir#./}
 for file in "$libdir/libraster_graphics.a" "$libdir/libraster_timing.a" "$libdir/libraster_platform.a" \
             "$libdir/libraster_window.a" include/raster/graphics/graphics.h include/raster/time/timing.h \
-            include/raster/platform/console.h include/raster/platform/window.h \
+            include/raster/platform/console.h include/raster/display/window.h "$libdir/libraster_core.a" \
+            "$libdir/libraster_display.a" \
             share/raster/font.ftb share/raster/OFL-1.1.txt share/raster/FONT-NOTICE.txt \
             "$libdir/cmake/raster/rasterConfig.cmake" "$libdir/cmake/raster/rasterConfigVersion.cmake" \
             "$libdir/pkgconfig/raster.pc" "$libdir/pkgconfig/raster-window.pc" \
@@ -39,7 +42,7 @@ if grep -rq -e raster_warnings -e Werror "$prefix/$libdir/cmake/raster" "$prefix
 fi
 
 for header in $(cd "$prefix/include/raster" && find . -name '*.h' | sed 's|^\./||'); do
-  echo "#include \"$header\"" | "$cxx" -std=c++20 -fsyntax-only -I"$prefix/include/raster" -x c++ - 2> "$work/header.log" ||
+  echo "#include <raster/$header>" | "$cxx" -std=c++20 -fsyntax-only -I"$source" -I"$prefix/include" -x c++ - 2> "$work/header.log" ||
     fail "installed $header does not compile on its own: $(cat "$work/header.log")"
 done
 
@@ -62,7 +65,7 @@ export PKG_CONFIG_PATH=$prefix/$libdir/pkgconfig
 for package in raster-window raster; do
   mkdir "$work/$package"
   # shellcheck disable=SC2046  # the flags are words
-  "$cxx" -std=c++20 "$source/consumer.cpp" -o "$work/$package/consumer" $(pkg-config --cflags --libs "$package") \
+  "$cxx" -std=c++20 -I"$source" "$source/consumer.cpp" -o "$work/$package/consumer" $(pkg-config --cflags --libs "$package") \
     2> "$work/cc.log" || fail "building with pkg-config $package failed: $(cat "$work/cc.log")"
   cp "$(pkg-config --variable=datadir raster)/font.ftb" "$work/$package/"
   expect_run "$work/$package/consumer" "pkg-config $package"

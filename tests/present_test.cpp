@@ -22,10 +22,12 @@ void DrawDistinctFrame() {
 bool ScreenEqualsBuf() { return std::memcmp(platform::VideoMemory().data(), g::Buf.data(), kScreenBytes) == 0; }
 
 bool ScreenIsFilledWith(g::tColor colour) {
-  std::vector<uint16_t> screen(kScreenBytes / 2);
-  platform::CopyScreen(std::span<uint16_t, platform::kScreenPixels>(screen.data(), platform::kScreenPixels));
-  for (uint16_t p : screen)
+  const auto screen = platform::ScreenBytes();
+  for (size_t k = 0; k < screen.size(); k += 2) {
+    uint16_t p;
+    std::memcpy(&p, screen.data() + k, 2);
     if (p != colour) return false;
+  }
   return true;
 }
 
@@ -35,10 +37,7 @@ class Presentation : public ::testing::Test {
     g::ResetDefaults();
     g::InitGraph();
   }
-  void TearDown() override {
-    platform::SetWindowMoveObserver(nullptr);
-    g::CloseGraph();
-  }
+  void TearDown() override { g::CloseGraph(); }
 };
 
 // What the observer sees at each window move: the position, and whether the
@@ -65,6 +64,14 @@ void RecordMove(int position) {
   }
   moves.push_back({position, std::memcmp(memory.data(), g::Buf.data(), split) == 0, untouched});
 }
+
+// Stands in for the display while a copy runs, recording every window move.
+class MoveRecorder final : public platform::AdapterObserver {
+ public:
+  void ModeSet(platform::VideoMode /*mode*/) override {}
+  void WindowMoved(int position) override { RecordMove(position); }
+  void RetraceStarted(int64_t /*refresh*/) override {}
+};
 
 }  // namespace
 
@@ -111,9 +118,10 @@ TEST_F(Presentation, TheWindowMovesNineTimesAtEvery16384Words) {
   DrawDistinctFrame();
   moves.clear();
   const uint64_t moves_before = platform::Counters().window_moves;
-  platform::SetWindowMoveObserver(RecordMove);
+  MoveRecorder recorder;
+  platform::AdapterObserver* const display = platform::SetAdapterObserver(&recorder);
   g::OutputToScreen();
-  platform::SetWindowMoveObserver(nullptr);
+  platform::SetAdapterObserver(display);
   ASSERT_EQ(moves.size(), 10u);
   EXPECT_EQ(platform::Counters().window_moves - moves_before, 10u);
   for (int p = 0; p < 10; ++p) {

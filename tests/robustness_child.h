@@ -207,14 +207,29 @@ class Child {
   int input_ = -1, output_ = -1, error_ = -1;
 };
 
-// The descriptor that the process is reading from, as the kernel reports its
-// current system call; -1 when it is not in a read.
+// The descriptor that the process is waiting to read from, as the kernel
+// reports its current system call: a read of it, or a poll of it alone (the
+// program waits for input in poll, then reads); -1 when it is in neither.
 inline int ReadingDescriptor(pid_t pid) {
   std::ifstream file("/proc/" + std::to_string(pid) + "/syscall");
   long number = -1;
   std::string first;
-  if (!(file >> number >> first) || number != SYS_read) return -1;
-  return static_cast<int>(std::stol(first, nullptr, 16));
+  std::string second;
+  if (!(file >> number >> first >> second)) return -1;
+  if (number == SYS_read) return static_cast<int>(std::stol(first, nullptr, 16));
+  const bool polling = number == SYS_ppoll
+#ifdef SYS_poll
+                       || number == SYS_poll
+#endif
+      ;
+  if (!polling || std::stoul(second, nullptr, 16) != 1) return -1;
+  // The one pollfd, read from the process's memory.
+  const int memory = ::open(("/proc/" + std::to_string(pid) + "/mem").c_str(), O_RDONLY | O_CLOEXEC);
+  if (memory < 0) return -1;
+  pollfd request{};
+  const ssize_t got = ::pread(memory, &request, sizeof request, static_cast<off_t>(std::stoull(first, nullptr, 16)));
+  ::close(memory);
+  return got == static_cast<ssize_t>(sizeof request) && (request.events & POLLIN) != 0 ? request.fd : -1;
 }
 
 inline bool ReadingStandardInput(pid_t pid) { return ReadingDescriptor(pid) == 0; }

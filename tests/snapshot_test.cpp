@@ -4,7 +4,7 @@
 #include <array>
 #include <filesystem>
 
-#include "platform/snapshot.h"
+#include "display/snapshot.h"
 #include "png_reader.h"
 #include "temp_dir.h"
 

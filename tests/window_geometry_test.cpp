@@ -3,23 +3,23 @@
 
 #include <ostream>
 
-#include "platform/window_geometry.h"
+#include "display/window_geometry.h"
 
-namespace platform {
+namespace display {
 
 void PrintTo(const PictureRect& r, std::ostream* out) {
   *out << r.width << " x " << r.height << " at (" << r.x << ", " << r.y << ")";
 }
 void PrintTo(const WindowSize& s, std::ostream* out) { *out << s.width << " x " << s.height; }
 
-}  // namespace platform
+}  // namespace display
 
 namespace {
 
-using platform::OpeningWindowSize;
-using platform::PictureRect;
-using platform::PlacePicture;
-using platform::WindowSize;
+using display::OpeningWindowSize;
+using display::PictureRect;
+using display::PlacePicture;
+using display::WindowSize;
 
 struct PlaceCase {
   int width, height;

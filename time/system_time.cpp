@@ -2,6 +2,8 @@
 
 #include <time.h>
 
+#include "platform/wait.h"
+
 namespace timing {
 namespace {
 
@@ -25,6 +27,11 @@ SystemTimeSource SetSystemTimeSource(SystemTimeSource new_source) {
   return previous;
 }
 
-SystemTime GetSystemTime() { return source != nullptr ? source() : ReadSystemClock(); }
+// A program that loops on the clock keeps its display responsive: each read
+// handles the display's events, without waiting.
+SystemTime GetSystemTime() {
+  platform::HandleEventsNow();
+  return source != nullptr ? source() : ReadSystemClock();
+}
 
 }  // namespace timing

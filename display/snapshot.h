@@ -5,10 +5,11 @@
 #include <span>
 #include <string>
 
-#include "graphics/screen.h"
+#include "../graphics/screen.h"
 
 namespace platform {
 
+using graphics::kScreenBytes;
 using graphics::kScreenHeight;
 using graphics::kScreenPixels;
 using graphics::kScreenWidth;

@@ -3,31 +3,42 @@
 // desktop, keeps whole scales with black borders when resized, never filters
 // (nearest neighbour only, also on HiDPI displays), toggles fullscreen with
 // Alt+Enter or F11 and saves a PNG screenshot with F12. Enter and the
-// characters typed in the window go to the console; closing it ends the input.
+// characters typed in the window go to the input queue; closing it ends the
+// input.
 #include <SDL.h>
 
+#include <algorithm>
 #include <array>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <memory>
 #include <string>
-#include <vector>
+#include <thread>
 
+#include "display/display.h"
+#include "display/rgb565.h"
+#include "display/snapshot.h"
+#include "display/window.h"
+#include "display/window_geometry.h"
 #include "platform/adapter.h"
-#include "platform/console.h"
-#include "platform/display.h"
-#include "platform/rgb565.h"
+#include "platform/input_queue.h"
 #include "platform/run_time_error.h"
-#include "platform/snapshot.h"
-#include "platform/window.h"
-#include "platform/window_geometry.h"
 
-namespace platform {
+namespace display {
 namespace {
 
+using graphics::kScreenBytes;
+using graphics::kScreenHeight;
+using graphics::kScreenPixels;
+using graphics::kScreenWidth;
+using platform::ProgramName;
+using platform::WaitClock;
+
 // raster-YYYYMMDD-HHMMSS-mmm.png, local time.
-std::string ScreenshotName() {
+std::string screenshot_name() {
   timespec now{};
   std::timespec_get(&now, TIME_UTC);
   std::tm local{};
@@ -39,18 +50,18 @@ std::string ScreenshotName() {
 }
 
 // The same pixels the snapshot setting writes: what video memory holds.
-void SaveScreenshot() {
+void save_screenshot() {
   static std::array<uint16_t, kScreenPixels> pixels;
-  CopyScreen(pixels);
-  const std::string name = ScreenshotName();
+  std::memcpy(pixels.data(), platform::ScreenBytes().data(), kScreenBytes);
+  const std::string name = screenshot_name();
   std::string error;
-  if (WritePng(name, pixels, error))
+  if (platform::WritePng(name, pixels, error))
     std::fprintf(stderr, "%s: screenshot saved as %s\n", ProgramName().c_str(), name.c_str());
   else
     std::fprintf(stderr, "%s: screenshot failed: %s\n", ProgramName().c_str(), error.c_str());
 }
 
-bool EnvironmentSet(const char* name) {
+bool environment_set(const char* name) {
   const char* value = std::getenv(name);
   return value != nullptr && *value != '\0';
 }
@@ -66,7 +77,7 @@ class SdlWindow final : public Display {
 
   bool Open(const std::string& title, std::string& error) {
     // Without a display server SDL would only probe and complain.
-    if (!EnvironmentSet("DISPLAY") && !EnvironmentSet("WAYLAND_DISPLAY")) {
+    if (!environment_set("DISPLAY") && !environment_set("WAYLAND_DISPLAY")) {
       error = "no display: neither DISPLAY nor WAYLAND_DISPLAY is set";
       return false;
     }
@@ -78,7 +89,7 @@ class SdlWindow final : public Display {
     // Only the display servers named in the environment: where they cannot
     // be reached, SDL would fall back to drivers that show nothing
     // (offscreen), and that is no window anyone can see.
-    const bool x11 = EnvironmentSet("DISPLAY"), wayland = EnvironmentSet("WAYLAND_DISPLAY");
+    const bool x11 = environment_set("DISPLAY"), wayland = environment_set("WAYLAND_DISPLAY");
     SDL_SetHint(SDL_HINT_VIDEODRIVER, x11 && wayland ? "x11,wayland" : x11 ? "x11" : "wayland");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
       error = std::string("cannot reach the display server: ") + SDL_GetError();
@@ -108,21 +119,34 @@ class SdlWindow final : public Display {
 
   // Widened here rather than by SDL, so the window shows the same 8-bit
   // colours as a snapshot of the same screen.
-  void Show(const uint16_t* pixels) override {
-    for (size_t k = 0; k < kScreenPixels; ++k) rgb_[k] = Rgb888(pixels[k]);
-    SDL_UpdateTexture(texture_, nullptr, rgb_.data(), kScreenWidth * 4);
+  // The conversion writes straight into the streaming texture's pixels: the
+  // one copy between video memory and what SDL shows.
+  void Show(std::span<const std::byte, kScreenBytes> screen) override {
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(texture_, nullptr, &pixels, &pitch) != 0) return;
+    constexpr auto kWidth = static_cast<size_t>(kScreenWidth);
+    for (size_t y = 0; y < static_cast<size_t>(kScreenHeight); ++y)
+      WidenRow(screen.data() + y * kWidth * 2,
+               reinterpret_cast<uint32_t*>(static_cast<unsigned char*>(pixels) + y * static_cast<size_t>(pitch)), kWidth);
+    SDL_UnlockTexture(texture_);
     Paint();
   }
 
-  void HandleEvents(int timeout_ms) override {
+  // SDL waits in whole milliseconds; a shorter wait sleeps after the poll.
+  void HandleEvents(WaitClock::duration timeout) override {
     SDL_Event event;
-    if (SDL_WaitEventTimeout(&event, timeout_ms) == 0) return;
-    do {
+    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(timeout).count();
+    if (ms > 0) {
+      if (SDL_WaitEventTimeout(&event, static_cast<int>(std::min<decltype(ms)>(ms, INT_MAX))) == 0) return;
       Handle(event);
-    } while (SDL_PollEvent(&event) != 0);
+    } else if (timeout > WaitClock::duration::zero() && SDL_PollEvent(nullptr) == 0) {
+      std::this_thread::sleep_for(timeout);
+    }
+    while (SDL_PollEvent(&event) != 0) Handle(event);
   }
 
-  [[nodiscard]] bool Interactive() const override { return true; }
+  [[nodiscard]] bool HasEvents() const override { return true; }
 
  private:
   static bool Failed(std::string& error) {
@@ -182,25 +206,25 @@ class SdlWindow final : public Display {
     if (sym == SDLK_F11 || (enter && (key.keysym.mod & KMOD_ALT) != 0)) {
       if (key.repeat == 0) ToggleFullscreen();
     } else if (sym == SDLK_F12) {
-      if (key.repeat == 0) SaveScreenshot();
+      if (key.repeat == 0) save_screenshot();
     } else if (enter) {
-      PushWindowKey('\r');
+      platform::PushInput('\r');
     }
   }
 
   void Handle(const SDL_Event& event) {
     switch (event.type) {
       case SDL_QUIT:
-        CloseWindowKeyboard();
+        platform::EndInput();
         break;
       case SDL_KEYDOWN:
         HandleKey(event.key);
         break;
       case SDL_TEXTINPUT:
-        for (const char* c = event.text.text; *c != '\0'; ++c) PushWindowKey(*c);
+        for (const char* c = event.text.text; *c != '\0'; ++c) platform::PushInput(*c);
         break;
       case SDL_WINDOWEVENT:
-        if (event.window.event == SDL_WINDOWEVENT_CLOSE) CloseWindowKeyboard();
+        if (event.window.event == SDL_WINDOWEVENT_CLOSE) platform::EndInput();
         if (event.window.event == SDL_WINDOWEVENT_EXPOSED || event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
           Paint();
         break;
@@ -213,10 +237,9 @@ class SdlWindow final : public Display {
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
   SDL_Texture* texture_ = nullptr;
-  std::vector<uint32_t> rgb_ = std::vector<uint32_t>(kScreenPixels);
 };
 
-std::unique_ptr<Display> OpenSdlWindow(const std::string& title, std::string& error) {
+std::unique_ptr<Display> open_sdl_window(const std::string& title, std::string& error) {
   auto window = std::make_unique<SdlWindow>();
   if (!window->Open(title, error)) return nullptr;
   return window;
@@ -224,6 +247,6 @@ std::unique_ptr<Display> OpenSdlWindow(const std::string& title, std::string& er
 
 }  // namespace
 
-void EnableWindowDisplay() { RegisterWindowFactory(OpenSdlWindow); }
+void EnableWindowDisplay() { RegisterWindowFactory(open_sdl_window); }
 
-}  // namespace platform
+}  // namespace display

@@ -1,9 +1,9 @@
 // The SDL2 window that shows the emulated screen where a display exists.
 #pragma once
 
-namespace platform {
+namespace display {
 
 // Lets graphics mode open a window (see display.h for how one is chosen).
 void EnableWindowDisplay();
 
-}  // namespace platform
+}  // namespace display

@@ -1,9 +1,9 @@
 // PNG snapshots through libpng. The picture is written to a temporary file in
 // the target's folder and renamed over the target only when it is complete.
-#include "platform/snapshot.h"
+#include "display/snapshot.h"
 
 #include "platform/adapter.h"
-#include "platform/rgb565.h"
+#include "display/rgb565.h"
 
 #include <png.h>
 #include <signal.h>
@@ -19,6 +19,10 @@
 
 namespace platform {
 namespace {
+
+using display::Blue8;
+using display::Green8;
+using display::Red8;
 
 void RowToRgb(const uint16_t* pixels, uint8_t* rgb) {
   for (int x = 0; x < kScreenWidth; ++x) {
@@ -114,7 +118,7 @@ void SnapshotScreenIfAsked() {
   const char* path = std::getenv("RASTER_SNAPSHOT");
   if (path == nullptr || *path == '\0') return;
   static std::array<uint16_t, kScreenPixels> pixels;
-  CopyScreen(pixels);
+  std::memcpy(pixels.data(), ScreenBytes().data(), kScreenBytes);
   std::string error;
   if (!WritePng(path, pixels, error)) std::fprintf(stderr, "snapshot: %s\n", error.c_str());
 }

@@ -8,9 +8,9 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "graphics/screen.h"
+#include "../graphics/screen.h"
 
-namespace platform {
+namespace display {
 
 using graphics::kScreenHeight;
 using graphics::kScreenPixels;
@@ -80,4 +80,4 @@ struct WindowSize {
           to_points(kScreenHeight * scale, points_height, pixels_height)};
 }
 
-}  // namespace platform
+}  // namespace display

@@ -1,0 +1,45 @@
+// The program's one wait. Every place that blocks (the retrace the status
+// port waits for, a line of standard input, a key check, the clock the
+// stopwatch reads) waits here, so the display's events are handled whatever
+// the program waits for, and a host that needs control back while the
+// program waits (a browser) changes this function and nothing else.
+#pragma once
+
+#include <chrono>
+
+namespace platform {
+
+using WaitClock = std::chrono::steady_clock;
+
+// What delivers events while the program waits: the display. Its events put
+// what the user types into the input queue (input_queue.h).
+class EventSource {
+ public:
+  virtual ~EventSource() = default;
+  // Handles the events that have come, then waits up to timeout for the next
+  // and handles that too; a zero timeout never waits.
+  virtual void HandleEvents(WaitClock::duration timeout) = 0;
+  // False when no event can ever come (headless), so a wait can sleep in
+  // one go instead of looking for events every few milliseconds.
+  [[nodiscard]] virtual bool HasEvents() const = 0;
+};
+
+// Makes waits handle source's events (null: a source that has none); returns
+// the previous one.
+EventSource* SetEventSource(EventSource* source);
+
+enum class WakeOn {
+  kDeadline,              // only the deadline ends the wait
+  kInput,                 // so does input in the queue, or its end
+  kInputOrStandardInput,  // so does standard input becoming readable (or failing)
+};
+
+// Handles the events of the display until deadline, sleeping in between; a
+// deadline that has passed handles what has come and returns at once.
+// Returns true when it ended early because of what wake_on names.
+bool WaitUntil(WaitClock::time_point deadline, WakeOn wake_on = WakeOn::kDeadline);
+
+// WaitUntil(now): the display's events handled without waiting.
+void HandleEventsNow();
+
+}  // namespace platform

@@ -1,0 +1,3 @@
+// A header of the outside program's own, named like one of the library's:
+// the library's headers must never pick it up in place of their own.
+#error "the program's own graphics/graphics.h shadowed the library's"
