@@ -21,14 +21,14 @@ constexpr int kMaxDecimals = 18;  // 10^18 is still exact in a 64-bit significan
 constexpr long double kWholeFrom = 18446744073709551616.0L;  // 2^64
 
 // 10^places, exact: 5^18 fits in the significand.
-long double PowerOfTen(size_t places) {
+long double power_of_ten(size_t places) {
   long double power = 1.0L;
   for (size_t i = 0; i < places; ++i) power *= 10.0L;
   return power;
 }
 
 // The decimal digits of a whole, non-negative long double.
-std::string WholeDigits(long double whole) {
+std::string whole_digits(long double whole) {
   std::array<char, 5000> text;  // the largest long double has 4,933 digits
   const int length = std::snprintf(text.data(), text.size(), "%.0Lf", whole);
   return std::string(text.data(), static_cast<size_t>(std::clamp(length, 0, static_cast<int>(text.size()) - 1)));
@@ -45,10 +45,10 @@ std::string FormatFixedPoint(long double value, int decimals) {
   const auto places = static_cast<size_t>(std::clamp(decimals, 0, kMaxDecimals));
   std::string digits;
   if (magnitude >= kWholeFrom) {
-    digits = WholeDigits(magnitude) + std::string(places, '0');
+    digits = whole_digits(magnitude) + std::string(places, '0');
   } else {
     // roundl rounds half away from zero.
-    digits = WholeDigits(std::roundl(magnitude * PowerOfTen(places)));
+    digits = whole_digits(std::roundl(magnitude * power_of_ten(places)));
   }
   if (places == 0) return sign + digits;
   if (digits.size() <= places) digits.insert(0, places + 1 - digits.size(), '0');

@@ -12,7 +12,7 @@
 namespace platform {
 namespace {
 
-[[noreturn]] void Fail(int code, const std::string& what, const std::string& name, int errno_value) {
+[[noreturn]] void fail(int code, const std::string& what, const std::string& name, int errno_value) {
   RunTimeError(code, what + " " + name + ": " + std::strerror(errno_value));
 }
 
@@ -22,7 +22,7 @@ ReadOnlyFile::ReadOnlyFile(std::string name) : name_(std::move(name)) {
   do {
     fd_ = ::open(name_.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   } while (fd_ < 0 && errno == EINTR);
-  if (fd_ < 0) Fail(OpenErrorNumber(errno), "cannot open", name_, errno);
+  if (fd_ < 0) fail(OpenErrorNumber(errno), "cannot open", name_, errno);
   // Opened without blocking so that a FIFO with no writer cannot hang the
   // open; reads block again as usual.
   const int flags = ::fcntl(fd_, F_GETFL);
@@ -31,7 +31,7 @@ ReadOnlyFile::ReadOnlyFile(std::string name) : name_(std::move(name)) {
   if (::fstat(fd_, &info) == 0 && S_ISDIR(info.st_mode)) {
     ::close(fd_);
     fd_ = -1;
-    Fail(kAccessDenied, "cannot open", name_, EISDIR);
+    fail(kAccessDenied, "cannot open", name_, EISDIR);
   }
 }
 
@@ -46,7 +46,7 @@ void ReadOnlyFile::Refill() {
   do {
     got = ::read(fd_, buffer_, sizeof buffer_);
   } while (got < 0 && errno == EINTR);
-  if (got < 0) Fail(kDiskReadError, "cannot read", name_, errno);
+  if (got < 0) fail(kDiskReadError, "cannot read", name_, errno);
   if (got == 0) at_end_ = true;
   filled_ = static_cast<size_t>(got);
 }
@@ -60,7 +60,7 @@ uint8_t ReadOnlyFile::ReadByte() {
 void ReadOnlyFile::Close() {
   const int fd = fd_;
   fd_ = -1;
-  if (fd >= 0 && ::close(fd) != 0 && errno != EINTR) Fail(kDiskReadError, "cannot close", name_, errno);
+  if (fd >= 0 && ::close(fd) != 0 && errno != EINTR) fail(kDiskReadError, "cannot close", name_, errno);
 }
 
 }  // namespace platform
