@@ -42,6 +42,7 @@ constexpr int kNameTries = 100;
 // or sticky, which mean nothing on a picture.
 constexpr mode_t kPermissionBits = 0777;
 
+// One row of the screen as libpng takes it: 8-bit red, green and blue.
 void row_to_rgb(const uint16_t* pixels, uint8_t* rgb) {
   for (int x = 0; x < kScreenWidth; ++x) {
     *rgb++ = Red8(pixels[x]);
@@ -116,6 +117,7 @@ bool find_target(const std::string& asked, Target& target, std::string& reason) 
   return false;
 }
 
+// How a refusal names what is there instead of a regular file.
 const char* kind_of(mode_t mode) {
   switch (mode & S_IFMT) {
     case S_IFCHR: return "a character device";
@@ -157,12 +159,15 @@ bool may_write(const Target& target, std::string& reason) {
 std::string temporary_stem(const fs::path& folder, const std::string& name) {
   long limit = ::pathconf(folder.c_str(), _PC_NAME_MAX);
   if (limit <= 0) limit = NAME_MAX;
-  const size_t room = static_cast<size_t>(limit) > kRandomLength + 1 ? static_cast<size_t>(limit) - kRandomLength - 1 : 0;
+  const size_t suffix = kRandomLength + 1;
+  const size_t room = static_cast<size_t>(limit) > suffix ? static_cast<size_t>(limit) - suffix : 0;
   size_t keep = std::min(name.size(), room);
   while (keep > 0 && keep < name.size() && (static_cast<unsigned char>(name[keep]) & 0xC0) == 0x80) --keep;
   return name.substr(0, keep) + ".";
 }
 
+// Random bits for a temporary name; where the kernel gives none, the clock,
+// the process and a count still make names that differ from try to try.
 uint64_t random_bits() {
   uint64_t bits = 0;
   if (::getrandom(&bits, sizeof bits, GRND_NONBLOCK) == static_cast<ssize_t>(sizeof bits)) return bits;

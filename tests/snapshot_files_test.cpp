@@ -103,7 +103,11 @@ Entries created_names(int watcher) {
 bool valid_utf8(const std::string& text) {
   for (size_t k = 0; k < text.size();) {
     const auto lead = static_cast<unsigned char>(text[k]);
-    const size_t length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 0;
+    const size_t length = lead < 0x80          ? 1
+                          : (lead >> 5) == 0x06 ? 2
+                          : (lead >> 4) == 0x0E ? 3
+                          : (lead >> 3) == 0x1E ? 4
+                                                : 0;
     if (length == 0 || k + length > text.size()) return false;
     for (size_t c = 1; c < length; ++c)
       if ((static_cast<unsigned char>(text[k + c]) & 0xC0) != 0x80) return false;
@@ -192,7 +196,8 @@ TEST(SnapshotFiles, RefusesADeviceNodeAndLeavesItADevice) {
     ASSERT_TRUE(S_ISCHR(was.st_mode)) << device;
     std::string error;
     EXPECT_FALSE(write_picture(device, error)) << device;
-    EXPECT_EQ(error, std::string("cannot write ") + device + ": it is a character device; only a regular file is replaced");
+    EXPECT_EQ(error,
+              std::string("cannot write ") + device + ": it is a character device; only a regular file is replaced");
     const struct stat is = status_of(device);
     EXPECT_TRUE(S_ISCHR(is.st_mode)) << device;
     EXPECT_EQ(is.st_rdev, was.st_rdev) << device;

@@ -82,7 +82,8 @@ TEST(SnapshotProcess, ADeviceOrAFifoIsRefusedWithAMessageAndLeftAsItWas) {
     ASSERT_EQ(::lstat(c.snapshot.c_str(), &was), 0);
     const ChildResult run = run_to_end(columns_writing(dir, c.snapshot));
     EXPECT_LT(run.status, 128) << c.snapshot << ": the program ends by itself";
-    EXPECT_EQ(run.err, "snapshot: cannot write " + c.snapshot + ": it is " + c.kind + "; only a regular file is replaced\n");
+    EXPECT_EQ(run.err,
+              "snapshot: cannot write " + c.snapshot + ": it is " + c.kind + "; only a regular file is replaced\n");
     struct stat is {};
     ASSERT_EQ(::lstat(c.snapshot.c_str(), &is), 0);
     EXPECT_EQ(is.st_mode, was.st_mode) << c.snapshot;
