@@ -103,7 +103,7 @@ class Monitor final : public platform::AdapterObserver, public platform::EventSo
   // Only a display that showed graphics mode leaves a snapshot: a program
   // that failed to open its display leaves an existing one as it was.
   void Close() {
-    if (graphics_shown_) platform::SnapshotScreenIfAsked();
+    if (graphics_shown_) SnapshotScreenIfAsked();
     graphics_shown_ = false;
     display_ = OpenHeadless();
     kind_ = DisplayKind::kNone;

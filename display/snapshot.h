@@ -1,28 +1,48 @@
 // PNG snapshots of what the emulated screen shows.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string>
 
 #include "../graphics/screen.h"
 
-namespace platform {
+namespace display {
 
 using graphics::kScreenBytes;
 using graphics::kScreenHeight;
-using graphics::kScreenPixels;
 using graphics::kScreenWidth;
+
+// A 640 x 480 picture of 5:6:5 words, row-major, in the machine's byte order,
+// as video memory holds it (platform::ScreenBytes()); a frame of 16-bit
+// words becomes one through std::as_bytes.
+using ScreenBytes = std::span<const std::byte, kScreenBytes>;
 
 // Writes a 640 x 480 picture of 5:6:5 pixels as an 8-bit RGB PNG, widening
 // each channel by bit replication. The file appears whole or not at all: it is
-// written under a temporary name and renamed, and SIGINT, SIGTERM, SIGHUP and
-// SIGQUIT wait until that is done. Returns false and sets error on failure.
-bool WritePng(const std::string& path, std::span<const uint16_t, kScreenPixels> pixels,
-              std::string& error);
+// written under a temporary name in the same folder (the name shortened where
+// needed, so that it fits wherever path fits) and renamed over the final name.
+// A symbolic link is followed to its final target, which is replaced in its
+// own folder; the link stays a link. Only a regular file or a new name is
+// written. Refused, with nothing changed: a device, FIFO, socket or folder; a
+// read-only file (one the process may not write, or one with no write bit at
+// all, which root is refused too); and a file with more than one hard link,
+// since replacing that name would silently cut it off from the others and
+// writing it in place could leave a half-written picture behind. A replaced
+// file keeps its permission bits (and its owner and group where the process
+// may give them); a new file gets 0666 less the umask. While the temporary
+// file exists, every signal that ends a program by default waits until it is
+// renamed or removed, except faults and SIGKILL, which cannot wait (SIGKILL
+// can leave the temporary file behind); SIGXFSZ is ignored meanwhile, so a
+// file size limit fails the write instead of ending the program. Returns
+// false and sets error, which names path and never the temporary file, on
+// failure.
+bool WritePng(const std::string& path, ScreenBytes screen, std::string& error);
 
-// Writes the screen to the file that RASTER_SNAPSHOT names, if it names one;
-// a failure is reported on standard error and does not stop the program.
+// Writes what video memory shows to the file that RASTER_SNAPSHOT names, if
+// it names one; a failure is reported on standard error and does not stop
+// the program.
 void SnapshotScreenIfAsked();
 
-}  // namespace platform
+}  // namespace display

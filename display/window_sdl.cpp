@@ -51,11 +51,9 @@ std::string screenshot_name() {
 
 // The same pixels the snapshot setting writes: what video memory holds.
 void save_screenshot() {
-  static std::array<uint16_t, kScreenPixels> pixels;
-  std::memcpy(pixels.data(), platform::ScreenBytes().data(), kScreenBytes);
   const std::string name = screenshot_name();
   std::string error;
-  if (platform::WritePng(name, pixels, error))
+  if (WritePng(name, platform::ScreenBytes(), error))
     std::fprintf(stderr, "%s: screenshot saved as %s\n", ProgramName().c_str(), name.c_str());
   else
     std::fprintf(stderr, "%s: screenshot failed: %s\n", ProgramName().c_str(), error.c_str());

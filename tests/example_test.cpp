@@ -183,8 +183,8 @@ void SavePictures(const std::vector<uint16_t>& expected, const RgbImage& actual)
   const auto write = [](const char* name, const std::vector<uint16_t>& pixels) {
     const std::string path = (kOutputDir / name).string();
     std::string error;
-    if (platform::WritePng(path, std::span<const uint16_t, platform::kScreenPixels>(pixels.data(), pixels.size()),
-                           error))
+    const std::span<const uint16_t, graphics::kScreenPixels> picture(pixels.data(), pixels.size());
+    if (display::WritePng(path, std::as_bytes(picture), error))
       std::cout << "wrote " << path << "\n";
     else
       ADD_FAILURE() << error;

@@ -10,7 +10,7 @@
 
 TEST(Snapshot, WidensEachChannelByBitReplication) {
   TempDir dir;
-  static std::array<uint16_t, platform::kScreenPixels> pixels{};
+  static std::array<uint16_t, graphics::kScreenPixels> pixels{};
   const std::array<std::pair<uint16_t, uint32_t>, 6> colours = {{{0x0000, 0x000000},
                                                                  {0xFFFF, 0xFFFFFF},
                                                                  {0xFFDF, 0xFFFBFF},
@@ -18,9 +18,9 @@ TEST(Snapshot, WidensEachChannelByBitReplication) {
                                                                  {0x0020, 0x000400},
                                                                  {0x8410, 0x848284}}};
   for (size_t k = 0; k < colours.size(); ++k) pixels[k] = colours[k].first;
-  pixels[platform::kScreenPixels - 1] = 0x001F;
+  pixels[graphics::kScreenPixels - 1] = 0x001F;
   std::string error;
-  ASSERT_TRUE(platform::WritePng("out.png", pixels, error)) << error;
+  ASSERT_TRUE(display::WritePng("out.png", std::as_bytes(std::span(pixels)), error)) << error;
   RgbImage image;
   ASSERT_TRUE(ReadRgbPng("out.png", image));
   ASSERT_EQ(image.width, 640u);
@@ -34,12 +34,13 @@ TEST(Snapshot, WidensEachChannelByBitReplication) {
 
 TEST(Snapshot, AFailedWriteLeavesNothingAndSaysWhy) {
   TempDir dir;
-  static std::array<uint16_t, platform::kScreenPixels> pixels{};
+  static std::array<uint16_t, graphics::kScreenPixels> pixels{};
   std::string error;
-  EXPECT_FALSE(platform::WritePng("missing-folder/out.png", pixels, error));
+  EXPECT_FALSE(display::WritePng("missing-folder/out.png", std::as_bytes(std::span(pixels)), error));
   EXPECT_NE(error.find("missing-folder"), std::string::npos) << error;
   std::filesystem::create_directory("taken");
-  EXPECT_FALSE(platform::WritePng("taken", pixels, error)) << "a folder cannot be replaced by the picture";
+  EXPECT_FALSE(display::WritePng("taken", std::as_bytes(std::span(pixels)), error))
+      << "a folder cannot be replaced by the picture";
   size_t files = 0;
   for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(".")) ++files;
   EXPECT_EQ(files, 1u);

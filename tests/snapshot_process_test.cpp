@@ -1,0 +1,140 @@
+// The snapshot a headless program writes when RASTER_SNAPSHOT names
+// something odd: a device or a FIFO is refused with a message and left as it
+// was, a file size limit fails the snapshot instead of ending the program, a
+// signal during the write leaves no temporary file, and a long name that the
+// folder allows is written. What the program's exit code is after a refused
+// snapshot is the caller's business; these check that it ended by itself.
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/inotify.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "demo_programs.h"
+#include "png_reader.h"
+#include "robustness_child.h"
+#include "temp_dir.h"
+
+namespace {
+
+using robustness::Child;
+using robustness::ChildOptions;
+using robustness::ChildResult;
+using robustness::FolderEntries;
+using Entries = std::vector<std::string>;
+
+// rasterdemo-columns headless in dir with the font, writing its snapshot to
+// snapshot when Enter ends graphics mode.
+ChildOptions columns_writing(const TempDir& dir, const std::string& snapshot) {
+  std::filesystem::copy_file(RASTER_FONT_FILE, dir.path() / "font.ftb");
+  ChildOptions options = HeadlessStart(kColumnsProgram, dir.path());
+  for (auto& [name, value] : options.env)
+    if (name == "RASTER_SNAPSHOT") value = snapshot;
+  return options;
+}
+
+ChildResult run_to_end(const ChildOptions& options) {
+  Child child(options);
+  child.Type("\n");
+  return child.Wait();
+}
+
+bool holds_stripes(const std::filesystem::path& path) {
+  RgbImage screen;
+  return ReadRgbPng(path.string(), screen) && screen.At(0, 0) == kStripeBlue && screen.At(1, 0) == kStripeWhite &&
+         screen.At(639, 479) == kStripeWhite;
+}
+
+// Waits for the first file created in the folder that watcher watches;
+// false after the guard time.
+bool file_created(int watcher) {
+  pollfd ready{watcher, POLLIN, 0};
+  return ::poll(&ready, 1, 30000) == 1;
+}
+
+}  // namespace
+
+// /dev/null and /dev/full are named only as root, where the program could
+// replace them, and checked to be the same devices afterwards; the FIFO is
+// the program's own and works for any user.
+TEST(SnapshotProcess, ADeviceOrAFifoIsRefusedWithAMessageAndLeftAsItWas) {
+  struct Case {
+    std::string snapshot;
+    bool needs_root;
+    const char* kind;
+  };
+  const Case cases[] = {{"/dev/null", true, "a character device"},
+                        {"/dev/full", true, "a character device"},
+                        {"pipe", false, "a FIFO"}};
+  for (const Case& c : cases) {
+    if (c.needs_root && ::geteuid() != 0) continue;
+    TempDir dir;
+    if (!c.needs_root) {
+      ASSERT_EQ(::mkfifo("pipe", 0644), 0);
+    }
+    struct stat was {};
+    ASSERT_EQ(::lstat(c.snapshot.c_str(), &was), 0);
+    const ChildResult run = run_to_end(columns_writing(dir, c.snapshot));
+    EXPECT_LT(run.status, 128) << c.snapshot << ": the program ends by itself";
+    EXPECT_EQ(run.err,
+              "snapshot: cannot write " + c.snapshot + ": it is " + c.kind + "; only a regular file is replaced\n");
+    struct stat is {};
+    ASSERT_EQ(::lstat(c.snapshot.c_str(), &is), 0);
+    EXPECT_EQ(is.st_mode, was.st_mode) << c.snapshot;
+    EXPECT_EQ(is.st_ino, was.st_ino) << c.snapshot;
+    EXPECT_EQ(is.st_rdev, was.st_rdev) << c.snapshot;
+    EXPECT_EQ(FolderEntries(dir.path()), c.needs_root ? Entries{"font.ftb"} : (Entries{"font.ftb", "pipe"}));
+  }
+}
+
+// ulimit -f 1: without care, SIGXFSZ ends the program in the middle of the
+// write and leaves the partial temporary file.
+TEST(SnapshotProcess, AFileSizeLimitFailsTheSnapshotButDoesNotEndTheProgram) {
+  TempDir dir;
+  ChildOptions options = columns_writing(dir, "screen.png");
+  options.argv = {"/bin/sh", "-c", "ulimit -f 1 && exec \"$0\"", kColumnsProgram.path};
+  const ChildResult run = run_to_end(options);
+  EXPECT_LT(run.status, 128) << "ended by signal " << run.status - 128 << ": " << run.err;
+  EXPECT_EQ(run.err, "snapshot: cannot write screen.png: File too large\n");
+  EXPECT_EQ(FolderEntries(dir.path()), Entries{"font.ftb"});
+}
+
+// Signals that the program does not handle itself: each waits until the
+// snapshot is renamed into place, then ends the program.
+TEST(SnapshotProcess, SIGUSR1OrSIGALRMWhileTheSnapshotIsWrittenLeavesItWholeAndNoTemporaryFile) {
+  for (const int signal_number : {SIGUSR1, SIGALRM}) {
+    TempDir dir;
+    const ChildOptions options = columns_writing(dir, "screen.png");
+    const int watcher = ::inotify_init1(IN_CLOEXEC);
+    ASSERT_GE(watcher, 0);
+    ASSERT_GE(::inotify_add_watch(watcher, dir.path().c_str(), IN_CREATE), 0);
+    Child child(options);
+    // Enter ends graphics mode; the first file created is the temporary one.
+    ASSERT_TRUE(child.Type("\n"));
+    ASSERT_TRUE(file_created(watcher));
+    ASSERT_TRUE(child.Signal(signal_number));
+    const ChildResult run = child.Wait();
+    ::close(watcher);
+    EXPECT_EQ(run.status, 128 + signal_number) << run.err;
+    EXPECT_EQ(FolderEntries(dir.path()), (Entries{"font.ftb", "screen.png"})) << "signal " << signal_number;
+    EXPECT_TRUE(holds_stripes(dir.path() / "screen.png")) << "signal " << signal_number;
+  }
+}
+
+// 250 characters and ".png" is a valid name (touch makes it), which a
+// temporary name seven characters longer would not be.
+TEST(SnapshotProcess, ALongNameThatTheFolderAllowsIsWritten) {
+  TempDir dir;
+  const std::string name = std::string(250, 's') + ".png";
+  const ChildResult run = run_to_end(columns_writing(dir, name));
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(FolderEntries(dir.path()), (Entries{"font.ftb", name}));
+  EXPECT_TRUE(holds_stripes(dir.path() / name));
+}
