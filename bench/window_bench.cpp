@@ -18,11 +18,15 @@ void RegisterWindow() {
     display::EnableWindowDisplay();
     graphics::InitGraph();
     if (display::CurrentDisplayKind() != display::DisplayKind::kWindow) {
+      graphics::CloseGraph();
+      display::RegisterWindowFactory(nullptr);
       state.SkipWithError("no window could be opened (no display server)");
       return;
     }
     for (auto _ : state) graphics::OutputToScreen();
     graphics::CloseGraph();
+    // The other benchmarks present headless.
+    display::RegisterWindowFactory(nullptr);
     state.counters["pixels"] =
         benchmark::Counter(static_cast<double>(graphics::kScreenPixels), benchmark::Counter::kIsIterationInvariantRate);
   })->MeasureProcessCPUTime()->UseRealTime();
