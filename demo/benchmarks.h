@@ -11,12 +11,14 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string_view>
 
 #include "graphics/graphics.h"
 #include "platform/console_output.h"
 #include "platform/keyboard.h"
 #include "platform/run_time_error.h"
+#include "platform/settings.h"
 #include "time/timing.h"
 
 namespace demo {
@@ -154,18 +156,18 @@ inline constexpr NamedWorkload kBenchWorkloads[] = {
 // A test setting, not for measuring: RASTER_BENCH_PASS=N (1 to 200) ends each
 // of rasterdemo-bench's workload measurements at the first pass of N
 // hundredths or more instead of 200, so that a test run is short. Testing
-// keeps its 200. Unset, the measurements are the standard ones.
+// keeps its 200. Unset or empty, the measurements are the standard ones.
 inline constexpr const char* kBenchPassVariable = "RASTER_BENCH_PASS";
 
 [[nodiscard]] inline int32_t BenchPassFromEnvironment() {
-  const char* value = std::getenv(kBenchPassVariable);
-  if (value == nullptr) return kMeasuredPass;
-  const std::string_view text = value;
+  const std::optional<std::string_view> setting = platform::Setting(kBenchPassVariable);
+  if (!setting) return kMeasuredPass;
+  const std::string_view text = *setting;
   int32_t pass = 0;
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), pass);
   if (error == std::errc{} && end == text.data() + text.size() && pass >= 1 && pass <= kMeasuredPass) return pass;
-  std::fprintf(stderr, "%s: %s=%s is not a whole number from 1 to %d; using %d\n", platform::ProgramName().c_str(),
-               kBenchPassVariable, value, kMeasuredPass, kMeasuredPass);
+  std::fprintf(stderr, "%s: %s=%.*s is not a whole number from 1 to %d; using %d\n", platform::ProgramName().c_str(),
+               kBenchPassVariable, static_cast<int>(text.size()), text.data(), kMeasuredPass, kMeasuredPass);
   return kMeasuredPass;
 }
 

@@ -11,6 +11,7 @@
 #include "display/snapshot.h"
 #include "platform/adapter.h"
 #include "platform/run_time_error.h"
+#include "platform/settings.h"
 
 namespace display {
 namespace {
@@ -29,13 +30,12 @@ class Headless final : public Display {
 enum class DisplayChoice { kAuto, kWindow, kHeadless };
 
 DisplayChoice choice_from_environment() {
-  const char* value = std::getenv("RASTER_DISPLAY");
-  const std::string_view choice = value == nullptr ? "" : value;
+  const std::string_view choice = platform::Setting("RASTER_DISPLAY").value_or("auto");
   if (choice == "window") return DisplayChoice::kWindow;
   if (choice == "headless") return DisplayChoice::kHeadless;
-  if (choice.empty() || choice == "auto") return DisplayChoice::kAuto;
-  std::fprintf(stderr, "%s: RASTER_DISPLAY=%s is not one of window, headless, auto; using auto\n",
-               platform::ProgramName().c_str(), value);
+  if (choice == "auto") return DisplayChoice::kAuto;
+  std::fprintf(stderr, "%s: RASTER_DISPLAY=%.*s is not one of window, headless, auto; using auto\n",
+               platform::ProgramName().c_str(), static_cast<int>(choice.size()), choice.data());
   return DisplayChoice::kAuto;
 }
 
@@ -47,6 +47,7 @@ class Monitor final : public platform::AdapterObserver, public platform::EventSo
     if (mode == platform::VideoMode::kGraphics) {
       Open();
     } else {
+      LeaveGraphics();
       Close();
     }
   }
@@ -66,9 +67,25 @@ class Monitor final : public platform::AdapterObserver, public platform::EventSo
 
   [[nodiscard]] DisplayKind Kind() const { return kind_; }
 
-  // The snapshot and the display's end, when the program exits in graphics
-  // mode.
-  void Exit() { Close(); }
+  // The program exits with status: the snapshot if graphics mode is still
+  // on, then the display's end. Returns the exit code the program ends with:
+  // 101 instead of 0 when a snapshot that was asked for could not be written.
+  int Exit(int status) {
+    LeaveGraphics();
+    Close();
+    return snapshot_failed_ && status == 0 ? platform::kDiskWriteError : status;
+  }
+
+  // The display's connection is gone: it is let go of without a call into
+  // it, and the program ends.
+  [[noreturn]] void Lost(std::string_view reason) {
+    static_cast<void>(display_.release());
+    display_ = OpenHeadless();
+    kind_ = DisplayKind::kNone;
+    std::fprintf(stderr, "%s: the display was lost: %.*s\n", platform::ProgramName().c_str(),
+                 static_cast<int>(reason.size()), reason.data());
+    std::exit(kDisplayFailure);
+  }
 
  private:
   // Setting the mode again keeps the display that is open.
@@ -93,7 +110,7 @@ class Monitor final : public platform::AdapterObserver, public platform::EventSo
       if (choice == DisplayChoice::kWindow) {
         std::fprintf(stderr, "%s: RASTER_DISPLAY=window, but no window can be opened: %s\n",
                      platform::ProgramName().c_str(), error.c_str());
-        std::exit(1);
+        std::exit(kDisplayFailure);
       }
     }
     display_ = OpenHeadless();
@@ -101,10 +118,14 @@ class Monitor final : public platform::AdapterObserver, public platform::EventSo
   }
 
   // Only a display that showed graphics mode leaves a snapshot: a program
-  // that failed to open its display leaves an existing one as it was.
-  void Close() {
-    if (graphics_shown_) SnapshotScreenIfAsked();
+  // that never reached graphics mode, or failed to open its display, leaves
+  // an existing one as it was.
+  void LeaveGraphics() {
+    if (graphics_shown_ && !SnapshotScreenIfAsked()) snapshot_failed_ = true;
     graphics_shown_ = false;
+  }
+
+  void Close() {
     display_ = OpenHeadless();
     kind_ = DisplayKind::kNone;
   }
@@ -119,6 +140,7 @@ class Monitor final : public platform::AdapterObserver, public platform::EventSo
   DisplayKind kind_ = DisplayKind::kNone;
   bool graphics_shown_ = false;
   bool changed_ = false;
+  bool snapshot_failed_ = false;
 };
 
 // Lives until the very end of the program, past the exit hook.
@@ -127,7 +149,25 @@ Monitor& monitor() {
   return *instance;
 }
 
-void exit_in_graphics_mode() { monitor().Exit(); }
+// Runs last of everything that runs at exit, since it is registered before
+// main: the other exit functions (the terminal's restore among them) have
+// run, and only the buffered output is left to flush when the exit code has
+// to change. glibc tells it the exit status; elsewhere it is taken as 0.
+void exit_hook(int status) {
+  const int code = monitor().Exit(status);
+  if (code != status) {
+    std::fflush(nullptr);
+    std::_Exit(code);
+  }
+}
+
+#if defined(__GLIBC__)
+void exit_hook_with_status(int status, void* /*argument*/) { exit_hook(status); }
+const bool exit_hook_registered = ::on_exit(exit_hook_with_status, nullptr) == 0;
+#else
+void exit_hook_without_status() { exit_hook(0); }
+const bool exit_hook_registered = std::atexit(exit_hook_without_status) == 0;
+#endif
 
 }  // namespace
 
@@ -139,12 +179,14 @@ void ConnectToAdapter() {
   static const bool connected = [] {
     platform::SetAdapterObserver(&monitor());
     platform::SetEventSource(&monitor());
-    std::atexit(exit_in_graphics_mode);
+    static_cast<void>(exit_hook_registered);
     return true;
   }();
   static_cast<void>(connected);
 }
 
 DisplayKind CurrentDisplayKind() { return monitor().Kind(); }
+
+void DisplayLost(std::string_view reason) { monitor().Lost(reason); }
 
 }  // namespace display

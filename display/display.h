@@ -8,13 +8,16 @@
 //   window has moved since the last picture, at the program's next wait or
 //   retrace, and handles the display's events during every wait;
 // - when text mode returns, or the program exits in graphics mode, it writes
-//   the snapshot RASTER_SNAPSHOT asks for (snapshot.h) and closes the display.
+//   the snapshot RASTER_SNAPSHOT asks for (snapshot.h) and closes the display;
+//   a snapshot that could not be written makes a program that would have
+//   ended with 0 end with run-time error number 101 (write failed) instead.
 #pragma once
 
 #include <cstddef>
 #include <memory>
 #include <span>
 #include <string>
+#include <string_view>
 
 #include "../graphics/screen.h"
 #include "../platform/wait.h"
@@ -48,6 +51,17 @@ void RegisterWindowFactory(WindowFactory factory);
 // adapter's observer and the wait's event source. InitGraph calls it; only
 // the first call does anything.
 void ConnectToAdapter();
+
+// The exit code of a program whose window cannot be opened when
+// RASTER_DISPLAY=window demands one, or whose display is lost while it runs.
+constexpr int kDisplayFailure = 1;
+
+// For a backend whose connection to its display broke: ends the program at
+// once with "PROGRAM: the display was lost: REASON" on standard error and
+// exit code kDisplayFailure, the snapshot written and the terminal restored
+// as at any exit. The backend is let go of without being destroyed, so
+// nothing calls into the broken connection again.
+[[noreturn]] void DisplayLost(std::string_view reason);
 
 enum class DisplayKind { kNone, kHeadless, kWindow };
 // What shows the screen now: nothing in text mode.

@@ -5,6 +5,7 @@
 
 #include "display/rgb565.h"
 #include "platform/adapter.h"
+#include "platform/settings.h"
 
 #include <fcntl.h>
 #include <limits.h>
@@ -297,11 +298,13 @@ bool WritePng(const std::string& path, ScreenBytes screen, std::string& error) {
   return false;
 }
 
-void SnapshotScreenIfAsked() {
-  const char* path = std::getenv("RASTER_SNAPSHOT");
-  if (path == nullptr || *path == '\0') return;
+bool SnapshotScreenIfAsked() {
+  const std::optional<std::string_view> path = platform::Setting("RASTER_SNAPSHOT");
+  if (!path) return true;
   std::string error;
-  if (!WritePng(path, platform::ScreenBytes(), error)) std::fprintf(stderr, "snapshot: %s\n", error.c_str());
+  if (WritePng(std::string(*path), platform::ScreenBytes(), error)) return true;
+  std::fprintf(stderr, "snapshot: %s\n", error.c_str());
+  return false;
 }
 
 }  // namespace display

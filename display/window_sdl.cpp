@@ -23,9 +23,11 @@
 #include "display/snapshot.h"
 #include "display/window.h"
 #include "display/window_geometry.h"
+#include "display/x11_connection.h"
 #include "platform/adapter.h"
 #include "platform/input_queue.h"
 #include "platform/run_time_error.h"
+#include "platform/settings.h"
 
 namespace display {
 namespace {
@@ -36,6 +38,9 @@ using graphics::kScreenPixels;
 using graphics::kScreenWidth;
 using platform::ProgramName;
 using platform::WaitClock;
+
+// How long the X server may take to accept a connection.
+constexpr std::chrono::seconds kServerAnswerLimit{3};
 
 // raster-YYYYMMDD-HHMMSS-mmm.png, local time.
 std::string screenshot_name() {
@@ -59,14 +64,18 @@ void save_screenshot() {
     std::fprintf(stderr, "%s: screenshot failed: %s\n", ProgramName().c_str(), error.c_str());
 }
 
-bool environment_set(const char* name) {
-  const char* value = std::getenv(name);
-  return value != nullptr && *value != '\0';
-}
+bool environment_set(const char* name) { return platform::Setting(name).has_value(); }
 
 class SdlWindow final : public Display {
  public:
+  // A display server that stopped answering would hold the program in the
+  // calls that close the window: then the window is left as it is.
   ~SdlWindow() override {
+    std::string error;
+    if (x11_ && !X11ServerAnswers(kServerAnswerLimit, error)) {
+      std::fprintf(stderr, "%s: %s; the window is left open\n", ProgramName().c_str(), error.c_str());
+      return;
+    }
     if (texture_ != nullptr) SDL_DestroyTexture(texture_);
     if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
     if (window_ != nullptr) SDL_DestroyWindow(window_);
@@ -87,7 +96,14 @@ class SdlWindow final : public Display {
     // Only the display servers named in the environment: where they cannot
     // be reached, SDL would fall back to drivers that show nothing
     // (offscreen), and that is no window anyone can see.
-    const bool x11 = environment_set("DISPLAY"), wayland = environment_set("WAYLAND_DISPLAY");
+    bool x11 = environment_set("DISPLAY");
+    const bool wayland = environment_set("WAYLAND_DISPLAY");
+    // An X server that accepts the connection and never answers would hold
+    // SDL forever: it is asked first, with a time limit.
+    if (x11 && !X11ServerAnswers(kServerAnswerLimit, error)) {
+      if (!wayland) return false;
+      x11 = false;
+    }
     SDL_SetHint(SDL_HINT_VIDEODRIVER, x11 && wayland ? "x11,wayland" : x11 ? "x11" : "wayland");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
       error = std::string("cannot reach the display server: ") + SDL_GetError();
@@ -95,6 +111,8 @@ class SdlWindow final : public Display {
     }
     subsystem_started_ = true;
     const std::string driver = SDL_GetCurrentVideoDriver() != nullptr ? SDL_GetCurrentVideoDriver() : "none";
+    x11_ = driver == "x11";
+    if (x11_) EndProgramWhenX11ConnectionBreaks();
     if (driver != "x11" && driver != "wayland") {
       error = "no display: SDL can use only its " + driver + " video driver";
       return false;
@@ -232,6 +250,7 @@ class SdlWindow final : public Display {
   }
 
   bool subsystem_started_ = false;
+  bool x11_ = false;  // the window is on an X server
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
   SDL_Texture* texture_ = nullptr;

@@ -1,10 +1,12 @@
 // Standard input read as lines, merged with the characters typed into the
-// display, which arrive through the input queue.
+// display, which arrive through the input queue. Standard input is read in
+// blocks; what follows a line's end stays in the block for the next read.
 #include "platform/console.h"
 
 #include <poll.h>
 #include <unistd.h>
 
+#include <array>
 #include <cerrno>
 #include <cstring>
 
@@ -16,37 +18,56 @@
 namespace platform {
 namespace {
 
+constexpr size_t kBlockBytes = 16384;
+
+// Bytes read from standard input and not yet taken: block[next, filled).
+std::array<char, kBlockBytes> block;
+size_t next = 0;
+size_t filled = 0;
 // A line ended by CR may be followed by an LF that belongs to the same end.
 bool skip_line_feed = false;
 
-enum class ByteResult { kByte, kNone, kEnd };
+enum class ReadResult { kBytes, kNone, kEnd };
 
 [[noreturn]] void failed_read(int errno_value) {
   RunTimeError(kDiskReadError, std::string("cannot read standard input: ") + std::strerror(errno_value));
 }
 
-// One byte of standard input, which the wait has found readable: kNone when
-// a non-blocking input has nothing after all. A device that reports an error
-// and then reads as empty (a terminal that hung up) has failed, as a read
-// under way when it hung up would have.
-ByteResult read_standard_input_byte(char& byte) {
+// Refills the block from standard input, which the wait has found readable:
+// kNone when a non-blocking input has nothing after all. A device that
+// reports an error and then reads as empty (a terminal that hung up) has
+// failed, as a read under way when it hung up would have.
+ReadResult read_block() {
   short events = 0;
   static_cast<void>(PollStandardInput(0, events));
   for (;;) {
-    const ssize_t got = ::read(STDIN_FILENO, &byte, 1);
-    if (got == 1) return ByteResult::kByte;
+    const ssize_t got = ::read(STDIN_FILENO, block.data(), block.size());
+    if (got > 0) {
+      next = 0;
+      filled = static_cast<size_t>(got);
+      return ReadResult::kBytes;
+    }
     if (got == 0 && (events & POLLERR) != 0) failed_read(EIO);
-    if (got == 0) return ByteResult::kEnd;
-    if (errno == EAGAIN || errno == EWOULDBLOCK) return ByteResult::kNone;
+    if (got == 0) return ReadResult::kEnd;
+    if (errno == EAGAIN || errno == EWOULDBLOCK) return ReadResult::kNone;
     if (errno != EINTR) failed_read(errno);
   }
 }
 
-// Adds byte to line; true when it ends the line.
-bool take(char byte, std::string& line) {
-  skip_line_feed = byte == '\r';
-  if (byte == '\n' || byte == '\r') return true;
-  line += byte;
+// Takes buffered bytes into line, up to kLineLimit of them; true when the
+// line's end was taken.
+bool take_buffered(std::string& line) {
+  while (next < filled) {
+    const char byte = block[next++];
+    // A CR LF pair's LF after a CR-ended line is not an empty line of its own.
+    if (skip_line_feed && byte == '\n') {
+      skip_line_feed = false;
+      continue;
+    }
+    skip_line_feed = byte == '\r';
+    if (byte == '\n' || byte == '\r') return true;
+    if (line.size() < kLineLimit) line += byte;
+  }
   return false;
 }
 
@@ -54,7 +75,7 @@ bool take(char byte, std::string& line) {
 bool take_display_input(std::string& line) {
   while (const std::optional<char> key = TakeInput()) {
     if (*key == '\r') return true;
-    line += *key;
+    if (line.size() < kLineLimit) line += *key;
   }
   return false;
 }
@@ -64,19 +85,12 @@ bool take_display_input(std::string& line) {
 std::string ReadLine() {
   std::string line;
   for (;;) {
-    if (take_display_input(line) || InputEnded()) return line;
+    if (take_display_input(line) || InputEnded() || take_buffered(line)) return line;
     if (!WaitUntil(WaitClock::time_point::max(), WakeOn::kInputOrStandardInput) || InputPending()) continue;
-    char byte;
-    const ByteResult got = read_standard_input_byte(byte);
-    if (got == ByteResult::kEnd) return line;
-    if (got == ByteResult::kNone) continue;
-    // A CR LF pair's LF after a CR-ended line is not an empty line of its own.
-    if (skip_line_feed && byte == '\n') {
-      skip_line_feed = false;
-      continue;
-    }
-    if (take(byte, line)) return line;
+    if (read_block() == ReadResult::kEnd) return line;
   }
 }
+
+bool StandardInputBuffered() { return next < filled; }
 
 }  // namespace platform

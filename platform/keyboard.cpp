@@ -9,6 +9,7 @@
 #include <csignal>
 #include <cstdlib>
 
+#include "platform/console.h"
 #include "platform/input_queue.h"
 #include "platform/standard_streams.h"
 #include "platform/wait.h"
@@ -86,7 +87,7 @@ bool KeyWaiting() {
   take_keys_without_enter();
   // Keys typed into the display arrive with its events.
   HandleEventsNow();
-  return InputQueued() || standard_input_byte_waiting();
+  return InputQueued() || StandardInputBuffered() || standard_input_byte_waiting();
 }
 
 void RestoreTerminal() {

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "demo_programs.h"
@@ -104,10 +105,13 @@ class VirtualDisplay {
   }
   ~VirtualDisplay() {
     if (server_ == nullptr) return;
+    server_->Signal(SIGCONT);  // a stopped server would not act on the next
     server_->Signal(SIGTERM);
     server_->Wait();
   }
   [[nodiscard]] const std::string& Name() const { return name_; }  // empty when none started
+  // Sends the server a signal: SIGKILL ends it, SIGSTOP makes it stop answering.
+  bool Signal(int signal_number) const { return server_ != nullptr && server_->Signal(signal_number); }
 
  private:
   std::unique_ptr<Child> server_;
@@ -164,6 +168,12 @@ class XClient {
     sync_(display_, False);
   }
 
+  // Makes the server close the connection of the client that owns window.
+  void KillClientOf(Window window) {
+    kill_client_(display_, window);
+    sync_(display_, False);
+  }
+
  private:
   template <typename F>
   bool Symbol(F& function, const char* name) {
@@ -175,7 +185,7 @@ class XClient {
            Symbol(default_root_, "XDefaultRootWindow") && Symbol(query_tree_, "XQueryTree") &&
            Symbol(fetch_name_, "XFetchName") && Symbol(free_, "XFree") && Symbol(intern_, "XInternAtom") &&
            Symbol(send_event_, "XSendEvent") && Symbol(sync_, "XSync") &&
-           Symbol(set_error_handler_, "XSetErrorHandler");
+           Symbol(set_error_handler_, "XSetErrorHandler") && Symbol(kill_client_, "XKillClient");
   }
 
   void* library_ = nullptr;
@@ -190,6 +200,7 @@ class XClient {
   decltype(&::XSendEvent) send_event_ = nullptr;
   decltype(&::XSync) sync_ = nullptr;
   decltype(&::XSetErrorHandler) set_error_handler_ = nullptr;
+  decltype(&::XKillClient) kill_client_ = nullptr;
 };
 
 // The virtual display with a client on it, or a reason to skip.
@@ -214,6 +225,14 @@ class WindowProcess : public ::testing::Test {
       window = client_->Find(program.name);
       return window != 0 || !robustness::Running(child.Pid());
     });
+    return window;
+  }
+  // Waits for the program's window, then a moment more, so that the program
+  // has shown its first frame and waits for input: a display that goes away
+  // while the window is still being set up is another case.
+  Window SettledWindowOf(const DemoProgram& program, const Child& child) {
+    const Window window = WindowOf(program, child);
+    std::this_thread::sleep_for(std::chrono::seconds(1));
     return window;
   }
   bool WindowGoes(const DemoProgram& program) {
@@ -244,6 +263,78 @@ TEST_F(WindowProcess, ClosedWhileTheProgramWaitsItEndsNormallyWithItsSnapshot) {
     EXPECT_EQ(screen.At(rows ? 0 : 1, rows ? 1 : 0), kStripeWhite) << program.name;
     EXPECT_EQ(screen.At(639, 479), kStripeWhite) << program.name;
     EXPECT_EQ(robustness::FolderEntries(dir.path()), (Entries{"font.ftb", "screen.png"})) << program.name;
+  }
+}
+
+// A display that goes away while the program waits, by the server's end or
+// by the server closing the program's connection, ends the program at once:
+// one line, exit code 1, the snapshot whole, no further call into the dead
+// connection (which used to spin for ever).
+TEST_F(WindowProcess, ALostDisplayEndsTheProgramAtOnceWithItsSnapshot) {
+  for (const bool server_ends : {false, true}) {
+    // The server of the first case stays; the second case ends it.
+    TempDir dir;
+    Child child(WithWindow(kColumnsProgram, dir, server_->Name()));
+    const Window window = SettledWindowOf(kColumnsProgram, child);
+    ASSERT_NE(window, 0u) << child.Wait().err;
+    if (server_ends) {
+      client_.reset();
+      ASSERT_TRUE(server_->Signal(SIGKILL));
+    } else {
+      client_->KillClientOf(window);
+    }
+    const ChildResult run = child.Wait(std::chrono::seconds(10));
+    const char* how = server_ends ? "server ended" : "connection closed";
+    EXPECT_EQ(run.status, 1) << how;
+    EXPECT_EQ(run.err, "rasterdemo-columns: the display was lost: the connection to the X server broke\n") << how;
+    RgbImage screen;
+    ASSERT_TRUE(ReadRgbPng("screen.png", screen)) << how;
+    EXPECT_EQ(screen.At(0, 0), kStripeBlue) << how;
+    EXPECT_EQ(screen.At(639, 479), kStripeWhite) << how;
+    EXPECT_EQ(robustness::FolderEntries(dir.path()), (Entries{"font.ftb", "screen.png"})) << how;
+  }
+}
+
+// A server that accepts connections and never answers (stopped) is given up
+// after a few seconds: at the start, auto falls back to headless and a
+// demanded window is the usual error; at the end, the window is left open
+// and the program ends as it would have.
+TEST_F(WindowProcess, AServerThatStopsAnsweringIsGivenUpAfterAFewSeconds) {
+  const std::string stopped = "the X server " + server_->Name() + " does not answer";
+  {
+    TempDir dir;
+    Child child(WithWindow(kColumnsProgram, dir, server_->Name()));
+    ASSERT_NE(SettledWindowOf(kColumnsProgram, child), 0u) << child.Wait().err;
+    client_.reset();  // the test's own connection would wait for the server too
+    ASSERT_TRUE(server_->Signal(SIGSTOP));
+    ASSERT_TRUE(child.Type("\n"));
+    const ChildResult run = child.Wait(std::chrono::seconds(20));
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.err, "rasterdemo-columns: " + stopped + "; the window is left open\n");
+    EXPECT_EQ(robustness::FolderEntries(dir.path()), (Entries{"font.ftb", "screen.png"}));
+  }
+  struct Case {
+    const char* display;
+    int status;
+    std::string err;
+    Entries left;
+  };
+  const std::vector<Case> cases = {
+      {"auto", 0, "", {"font.ftb", "screen.png"}},
+      {"window", 1, "rasterdemo-columns: RASTER_DISPLAY=window, but no window can be opened: " + stopped + "\n",
+       {"font.ftb"}},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    ChildOptions options = WithWindow(kColumnsProgram, dir, server_->Name());
+    for (auto& [name, value] : options.env)
+      if (name == "RASTER_DISPLAY") value = c.display;
+    Child child(options);
+    ASSERT_TRUE(child.Type("\n"));
+    const ChildResult run = child.Wait(std::chrono::seconds(20));
+    EXPECT_EQ(run.status, c.status) << c.display;
+    EXPECT_EQ(run.err, c.err) << c.display;
+    EXPECT_EQ(robustness::FolderEntries(dir.path()), c.left) << c.display;
   }
 }
 

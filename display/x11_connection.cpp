@@ -1,0 +1,47 @@
+#include "display/x11_connection.h"
+
+#include <X11/Xlib.h>
+
+#include <cstdlib>
+#include <future>
+#include <memory>
+#include <thread>
+
+#include "display/display.h"
+
+namespace display {
+namespace {
+
+// Xlib's handler of a broken connection must not return.
+int on_broken_connection(::Display* /*connection*/) { DisplayLost("the connection to the X server broke"); }
+
+}  // namespace
+
+bool X11ServerAnswers(std::chrono::milliseconds limit, std::string& error) {
+  EndProgramWhenX11ConnectionBreaks();
+  // The connection is tried on a thread of its own, so that a server that
+  // accepts it and then never answers holds only that thread, which is left
+  // behind; nothing else uses Xlib meanwhile.
+  auto answer = std::make_shared<std::promise<bool>>();
+  std::future<bool> answered = answer->get_future();
+  std::thread([answer] {
+    ::Display* connection = ::XOpenDisplay(nullptr);
+    if (connection != nullptr) ::XCloseDisplay(connection);
+    answer->set_value(connection != nullptr);
+  }).detach();
+  const char* name = std::getenv("DISPLAY");
+  const std::string server = std::string("the X server ") + (name != nullptr ? name : "");
+  if (answered.wait_for(limit) != std::future_status::ready) {
+    error = server + " does not answer";
+    return false;
+  }
+  if (!answered.get()) {
+    error = "cannot reach " + server;
+    return false;
+  }
+  return true;
+}
+
+void EndProgramWhenX11ConnectionBreaks() { ::XSetIOErrorHandler(on_broken_connection); }
+
+}  // namespace display
