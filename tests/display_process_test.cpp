@@ -283,7 +283,9 @@ TEST_F(WindowProcess, ALostDisplayEndsTheProgramAtOnceWithItsSnapshot) {
     } else {
       client_->KillClientOf(window);
     }
-    const ChildResult run = child.Wait(std::chrono::seconds(10));
+    // Standard input stays open meanwhile: its end would end the wait too.
+    EXPECT_TRUE(robustness::Eventually([&] { return !robustness::Running(child.Pid()); }, std::chrono::seconds(10)));
+    const ChildResult run = child.Wait();
     const char* how = server_ends ? "server ended" : "connection closed";
     EXPECT_EQ(run.status, 1) << how;
     EXPECT_EQ(run.err, "rasterdemo-columns: the display was lost: the connection to the X server broke\n") << how;
