@@ -8,6 +8,7 @@
 #include "bench/scenes.h"
 #include "graphics/graphics.h"
 #include "platform/adapter.h"
+#include "reference/frame.h"
 
 namespace bench {
 
@@ -25,7 +26,7 @@ void RasterState() {
 int64_t FillPixels(const std::vector<g::tPoint>& p) {
   RasterState();
   g::FillPoly(static_cast<int16_t>(p.size()), p.data());
-  return PixelsNot(kPaper);
+  return static_cast<int64_t>(reference::PixelsNot(kPaper));
 }
 
 namespace {
@@ -37,7 +38,7 @@ int64_t ClippedLinePixels() {
   for (const Segment& s : FarClippedLines()) {
     g::ClearDevice();
     g::Line(s.x1, s.y1, s.x2, s.y2);
-    total += PixelsNot(kPaper);
+    total += static_cast<int64_t>(reference::PixelsNot(kPaper));
   }
   return total;
 }

@@ -9,24 +9,6 @@ namespace bench {
 
 namespace g = graphics;
 
-const std::vector<Segment>& KitLines() {
-  static const std::vector<Segment> lines = [] {
-    std::vector<Segment> l;
-    for (int32_t i = 0; i <= 120; ++i) {
-      l.push_back({0, 0, 639, i});
-      l.push_back({639, 0, 0, i});
-      l.push_back({0, 479, 639, 479 - i});
-      l.push_back({639, 479, 0, 479 - i});
-      l.push_back({0, 0, i, 479});
-      l.push_back({0, 479, i, 0});
-      l.push_back({639, 0, 639 - i, 479});
-      l.push_back({639, 479, 639 - i, 0});
-    }
-    return l;
-  }();
-  return lines;
-}
-
 std::vector<Segment> KitLinesOfHalf(bool steep) {
   std::vector<Segment> half;
   for (const Segment& s : KitLines())
@@ -124,13 +106,6 @@ const std::vector<Segment>& FarClippedLines() {
     return l;
   }();
   return lines;
-}
-
-int64_t PixelsNot(g::tColor background) {
-  int64_t count = 0;
-  for (const auto& row : g::Buf)
-    for (g::tColor p : row) count += p != background ? 1 : 0;
-  return count;
 }
 
 }  // namespace bench

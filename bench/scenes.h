@@ -1,6 +1,7 @@
 // What the benchmarks draw, shared by our library, the limits and the peers so
-// that every one of them does the same work: the kit's 968 lines as a list,
-// the polygon shapes, and the families that show how cost grows.
+// that every one of them does the same work: the kit's 968 lines as a list
+// (the scene the tests check too, reference/scenes.h), the polygon shapes,
+// and the families that show how cost grows.
 #pragma once
 
 #include <cstdint>
@@ -8,6 +9,7 @@
 #include <vector>
 
 #include "graphics/graphics.h"
+#include "reference/scenes.h"
 
 namespace bench {
 
@@ -20,12 +22,9 @@ inline constexpr graphics::tColor kPaper = 0x1234;
 inline constexpr graphics::tColor kTextInk = 0x07C0;
 inline constexpr graphics::tColor kTextPaper = 0x001F;
 
-struct Segment {
-  int32_t x1, y1, x2, y2;
-};
+using reference::KitLines;
+using reference::Segment;
 
-// The 968 lines of the kit's TestDrawLine, in its order.
-[[nodiscard]] const std::vector<Segment>& KitLines();
 // The kit's lines wider than high (`steep` false) or the others, in its order.
 [[nodiscard]] std::vector<Segment> KitLinesOfHalf(bool steep);
 // For each line, a vertical line of as many pixels from the top, at its middle
@@ -57,8 +56,5 @@ struct Shape {
 // viewport (80, 60)-(559, 419); viewport coordinates.
 [[nodiscard]] const std::vector<Segment>& FarClippedLines();
 inline constexpr int32_t kClipLeft = 80, kClipTop = 60, kClipRight = 559, kClipBottom = 419;
-
-// Pixels of Buf that differ from `background`.
-[[nodiscard]] int64_t PixelsNot(graphics::tColor background);
 
 }  // namespace bench

@@ -1,24 +1,32 @@
 // The differential check: the calls that an input spells are made on the
-// graphics unit and on the reference (reference_drawing.h). After every call
-// the colours, viewport, cursor, mode and window position must agree, every
-// GetPixel must return the reference's pixel, every present must leave the
-// reference's screen, and the frame buffer must equal the reference's before
+// drawing core and on its reference (reference/drawing.h). After every call
+// the colours, viewport and cursor must agree, every GetPixel must return the
+// reference's pixel, and the frame buffer must equal the reference's before
 // anything clears it and at the end.
+//
+// The present calls (InitGraph, CloseGraph, SetBank, OutputToScreen,
+// ClearScreen) need the emulated adapter. The Presents parameter says what
+// becomes of them: PresentsSkipped, for a build on the core alone such as the
+// fuzzer, decodes them as every build does, so an input spells the same calls
+// everywhere, and then makes them on neither side; AdapterPresents
+// (adapter_presents.h) makes them on the adapter and on the reference of the
+// presentation and checks the mode, the window position and the screen.
 #pragma once
 
 #include <array>
+#include <climits>
 #include <cstdint>
-#include <cstring>
 #include <span>
-#include <sstream>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "fuzz/drawing_calls.h"
-#include "fuzz/reference_drawing.h"
 #include "graphics/graphics.h"
-#include "platform/adapter.h"
+#include "reference/drawing.h"
+#include "reference/frame.h"
+#include "reference/text.h"
 
 namespace fuzz {
 
@@ -29,32 +37,19 @@ struct Outcome {
   std::string code;      // with tracing: the calls made, as Calls() builder code
 };
 
+// For testing the check itself: runs after each call of the library (numbered
+// from 1) and before the comparison.
+using Tamper = void (*)(size_t call);
+
+// The present calls on the core alone: decoded, then skipped on both sides.
+struct PresentsSkipped {};
+
 namespace differential_detail {
 
-// A font whose glyphs all differ and whose rows hold both set and clear bits.
-inline void LoadFuzzFont() {
-  for (size_t c = 0; c < 256; ++c)
-    for (size_t r = 0; r < 16; ++r) graphics::TextMassiv[c][r] = static_cast<uint8_t>((c * 37 + r * 101) ^ (c >> 3));
-}
-
-inline std::string Hex(uint32_t v) {
-  std::ostringstream out;
-  out << "0x" << std::hex << std::uppercase << v;
-  return out.str();
-}
-
-// Where actual differs from expected: the count and the first few pixels.
-inline std::string Differences(const graphics::tBuf& actual, const graphics::tBuf& expected, std::string_view what) {
-  if (std::memcmp(actual.data(), expected.data(), sizeof(graphics::tBuf)) == 0) return "";
-  std::ostringstream out;
-  size_t count = 0;
-  for (size_t y = 0; y < actual.size(); ++y)
-    for (size_t x = 0; x < actual[y].size(); ++x) {
-      if (actual[y][x] == expected[y][x]) continue;
-      if (count++ < 4)
-        out << " (" << x << ", " << y << ") is " << Hex(actual[y][x]) << ", expected " << Hex(expected[y][x]) << ";";
-    }
-  return std::string(what) + ": " + std::to_string(count) + " pixels differ:" + out.str();
+// Adds "name is actual, expected expected; " to out where the two differ.
+inline void CheckValue(std::string& out, const char* name, int64_t actual, int64_t expected) {
+  if (actual != expected)
+    out += std::string(name) + " is " + std::to_string(actual) + ", expected " + std::to_string(expected) + "; ";
 }
 
 // Builder code for the arguments of a traced call.
@@ -88,20 +83,19 @@ inline std::string Code(const Shape& shape) {
   return text + ")";
 }
 
+template <typename Presents>
 class Runner {
  public:
-  using Tamper = void (*)(size_t call);
-  Runner(ReferenceScreen& reference, bool trace, Tamper tamper) : ref_(reference), trace_(trace), tamper_(tamper) {}
+  static constexpr bool kPresents = !std::is_same_v<Presents, PresentsSkipped>;
+
+  Runner(reference::Graphics& drawing, Presents& presents, bool trace, Tamper tamper)
+      : ref_(drawing), presents_(presents), trace_(trace), tamper_(tamper) {}
 
   Outcome Run(std::span<const uint8_t> input) {
-    platform::SetRetraceTiming(platform::RetraceTiming::kImmediate);
     graphics::ResetDefaults();
     ref_.ResetDefaults();
-    LoadFuzzFont();
-    // The adapter keeps its state from earlier inputs; the reference takes it as it is.
-    ref_.graphics_mode = platform::CurrentMode() == platform::VideoMode::kGraphics;
-    ref_.window_position = platform::WindowPosition();
-    ref_.screen = Screen();
+    reference::LoadMadeUpFont();
+    if constexpr (kPresents) presents_.Start();
     if (trace_) outcome_.code = "fuzz::Calls()";
     Reader in(input);
     while (!in.AtEnd() && outcome_.same) {
@@ -110,10 +104,11 @@ class Runner {
       if (tamper_ != nullptr) tamper_(outcome_.calls);
       if (outcome_.same) Expect(StateDifferences());
       // A traced run looks for the first call after which Buf differs.
-      if (trace_ && outcome_.same) Expect(Differences(graphics::Buf, ref_.buf, "Buf"));
+      if (trace_ && outcome_.same) Expect(reference::Differences(graphics::Buf, ref_.buf, "Buf"));
     }
-    if (outcome_.same) Expect(Differences(graphics::Buf, ref_.buf, "Buf at the end"));
-    if (outcome_.same) Expect(Differences(Screen(), ref_.screen, "the screen at the end"));
+    if (outcome_.same) Expect(reference::Differences(graphics::Buf, ref_.buf, "Buf at the end"));
+    if constexpr (kPresents)
+      if (outcome_.same) Expect(presents_.ScreenDifferences("the screen at the end"));
     return outcome_;
   }
 
@@ -133,17 +128,10 @@ class Runner {
     outcome_.mismatch = "after call " + std::to_string(outcome_.calls) + ": " + difference;
   }
 
-  static const graphics::tBuf& Screen() {
-    static graphics::tBuf screen;
-    std::memcpy(screen.data(), platform::ScreenBytes().data(), sizeof screen);
-    return screen;
-  }
-
   [[nodiscard]] std::string StateDifferences() const {
     std::string out;
     const auto check = [&out](const char* name, int64_t actual, int64_t expected) {
-      if (actual != expected)
-        out += std::string(name) + " is " + std::to_string(actual) + ", expected " + std::to_string(expected) + "; ";
+      CheckValue(out, name, actual, expected);
     };
     check("CC", graphics::CC, ref_.cc);
     check("BC", graphics::BC, ref_.bc);
@@ -155,21 +143,23 @@ class Runner {
     check("WhereY", graphics::WhereY, ref_.where_y);
     check("ColorText", graphics::ColorText, ref_.color_text);
     check("ColorBgText", graphics::ColorBgText, ref_.color_bg_text);
-    check("graphics mode", platform::CurrentMode() == platform::VideoMode::kGraphics, ref_.graphics_mode);
-    check("window position", platform::WindowPosition(), ref_.window_position);
+    if constexpr (kPresents) presents_.StateDifferences(out);
     return out;
   }
 
   void Call(Reader& in);
   void CallShape(Reader& in, Op op);
+  void CallPresent(Reader& in, Op op);
 
-  ReferenceScreen& ref_;
+  reference::Graphics& ref_;
+  Presents& presents_;
   bool trace_;
   Tamper tamper_;
   Outcome outcome_;
 };
 
-inline void Runner::CallShape(Reader& in, Op op) {
+template <typename Presents>
+void Runner<Presents>::CallShape(Reader& in, Op op) {
   const int32_t read = in.Int();
   const bool fill = op == Op::kFillPoly || op == Op::kDrawFillPoly;
   const int32_t n = fill ? static_cast<int16_t>(read) : read;  // the fills' count has 16 bits
@@ -204,7 +194,8 @@ inline void Runner::CallShape(Reader& in, Op op) {
   }
 }
 
-inline void Runner::Call(Reader& in) {
+template <typename Presents>
+void Runner<Presents>::Call(Reader& in) {
   namespace g = graphics;
   const Op op = in.Call();
   // Three or four integers, read in argument order.
@@ -218,14 +209,14 @@ inline void Runner::Call(Reader& in) {
       const auto [r, gr, b] = three();
       Trace("SetColor", r, gr, b);
       g::SetColor(r, gr, b);
-      ref_.cc = ReferencePack(r, gr, b);
+      ref_.cc = reference::Pack(r, gr, b);
       break;
     }
     case Op::kSetBkColor: {
       const auto [r, gr, b] = three();
       Trace("SetBkColor", r, gr, b);
       g::SetBkColor(r, gr, b);
-      ref_.bc = ReferencePack(r, gr, b);
+      ref_.bc = reference::Pack(r, gr, b);
       break;
     }
     case Op::kSetViewport: {
@@ -238,7 +229,7 @@ inline void Runner::Call(Reader& in) {
     case Op::kClearDevice:
     case Op::kResetDefaults: {
       // Both overwrite the whole buffer: what was drawn before is checked first.
-      Expect(Differences(g::Buf, ref_.buf, "Buf before the buffer is cleared"));
+      Expect(reference::Differences(g::Buf, ref_.buf, "Buf before the buffer is cleared"));
       const bool reset = op == Op::kResetDefaults;
       Trace(reset ? "ResetDefaults" : "ClearDevice");
       reset ? g::ResetDefaults() : g::ClearDevice();
@@ -256,7 +247,7 @@ inline void Runner::Call(Reader& in) {
       const int32_t x = in.Int(), y = in.Int();
       Trace("GetPixel", x, y);
       const g::tColor got = g::GetPixel(x, y), expected = ref_.Pixel(x, y);
-      if (got != expected) Expect("GetPixel returned " + Hex(got) + ", expected " + Hex(expected));
+      if (got != expected) Expect("GetPixel returned " + reference::Hex(got) + ", expected " + reference::Hex(expected));
       break;
     }
     case Op::kDrawHLine: {
@@ -312,14 +303,14 @@ inline void Runner::Call(Reader& in) {
       const auto [r, gr, b] = three();
       Trace("TextColor", r, gr, b);
       g::TextColor(r, gr, b);
-      ref_.color_text = ReferencePack(r, gr, b);
+      ref_.color_text = reference::Pack(r, gr, b);
       break;
     }
     case Op::kTextBackground: {
       const auto [r, gr, b] = three();
       Trace("TextBackground", r, gr, b);
       g::TextBackground(r, gr, b);
-      ref_.color_bg_text = ReferencePack(r, gr, b);
+      ref_.color_bg_text = reference::Pack(r, gr, b);
       break;
     }
     case Op::kPutChar: {
@@ -360,26 +351,11 @@ inline void Runner::Call(Reader& in) {
     }
     case Op::kOutputToScreen:
     case Op::kClearScreen:
-    case Op::kInitGraph: {
-      const bool output = op == Op::kOutputToScreen, clear = op == Op::kClearScreen;
-      Trace(output ? "OutputToScreen" : clear ? "ClearScreen" : "InitGraph");
-      output ? g::OutputToScreen() : clear ? g::ClearScreen() : g::InitGraph();
-      output ? ref_.OutputToScreen() : clear ? ref_.ClearScreen() : ref_.InitGraph();
-      Expect(Differences(Screen(), ref_.screen, "the screen"));
-      break;
-    }
+    case Op::kInitGraph:
     case Op::kCloseGraph:
-      Trace("CloseGraph");
-      g::CloseGraph();
-      ref_.CloseGraph();
+    case Op::kSetBank:
+      CallPresent(in, op);
       break;
-    case Op::kSetBank: {
-      const int32_t bank = static_cast<int16_t>(in.Int());
-      Trace("SetBank", bank);
-      g::SetBank(static_cast<int16_t>(bank));
-      ref_.SetBank(static_cast<int16_t>(bank));
-      break;
-    }
     case Op::kSetGlyph: {
       const auto [code, row, bits] = three();
       Trace("SetGlyph", code, row, bits);
@@ -391,16 +367,33 @@ inline void Runner::Call(Reader& in) {
   }
 }
 
+// A present call is read and traced in every build, SetBank with its
+// argument; only a harness with the adapter makes it.
+template <typename Presents>
+void Runner<Presents>::CallPresent(Reader& in, Op op) {
+  if (op == Op::kSetBank) {
+    const auto bank = static_cast<int16_t>(in.Int());
+    Trace("SetBank", int32_t{bank});
+    if constexpr (kPresents) presents_.SetBank(bank);
+    return;
+  }
+  Trace(op == Op::kOutputToScreen ? "OutputToScreen"
+        : op == Op::kClearScreen  ? "ClearScreen"
+        : op == Op::kInitGraph    ? "InitGraph"
+                                  : "CloseGraph");
+  if constexpr (kPresents) Expect(presents_.Present(op, ref_));
+}
+
 }  // namespace differential_detail
 
 // Runs the calls of input on the graphics unit and the reference and says
 // whether they agreed; with trace, the outcome carries the calls as code.
-// tamper, for testing the check itself, runs after each call of the library
-// (numbered from 1) and before the comparison.
-inline Outcome RunDifferential(std::span<const uint8_t> input, bool trace = false,
-                               differential_detail::Runner::Tamper tamper = nullptr) {
-  static ReferenceScreen reference;
-  return differential_detail::Runner(reference, trace, tamper).Run(input);
+// Presents is PresentsSkipped or AdapterPresents (see the top of this file).
+template <typename Presents>
+Outcome RunDifferential(std::span<const uint8_t> input, bool trace = false, Tamper tamper = nullptr) {
+  static reference::Graphics drawing;
+  static Presents presents;
+  return differential_detail::Runner<Presents>(drawing, presents, trace, tamper).Run(input);
 }
 
 }  // namespace fuzz

@@ -206,9 +206,12 @@ class Calls {
   Calls& ResetDefaults() { return Put(Op::kResetDefaults); }
 
   [[nodiscard]] const std::vector<uint8_t>& Bytes() const noexcept { return bytes_; }
+  // The calls written, which a reader of Bytes() must decode one by one.
+  [[nodiscard]] size_t Count() const noexcept { return count_; }
 
  private:
   Calls& Put(Op op) {
+    ++count_;
     const int index = static_cast<int>(op);
     if (index < kFrameOps) {
       bytes_.push_back(static_cast<uint8_t>(index));
@@ -258,6 +261,7 @@ class Calls {
   }
 
   std::vector<uint8_t> bytes_;
+  size_t count_ = 0;
 };
 
 }  // namespace fuzz

@@ -1,10 +1,8 @@
-// The font table and its loader.
+// The font loader, which fills the core's font table from the font file.
 #include "graphics/graphics.h"
 #include "platform/dos_file.h"
 
 namespace graphics {
-
-tTextMassiv TextMassiv{};
 
 void InitText() {
   platform::ReadOnlyFile file(kFontFileName);

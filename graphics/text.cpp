@@ -12,6 +12,7 @@ int32_t WhereX = 1;
 int32_t WhereY = 1;
 tColor ColorText = PackColor(31, 31, 0);
 tColor ColorBgText = PackColor(0, 0, 0);
+tTextMassiv TextMassiv{};
 
 namespace {
 

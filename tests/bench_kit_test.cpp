@@ -24,9 +24,12 @@
 #include "scripted_clock.h"
 #include "stdout_capture.h"
 #include "time/system_time.h"
-#include "frame_checks.h"
 #include "pseudo_terminal.h"
-#include "fuzz/reference_line.h"
+#include "reference/fixture.h"
+#include "reference/frame.h"
+#include "reference/line.h"
+#include "reference/scenes.h"
+#include "reference/text.h"
 #include "standard_input.h"
 
 namespace g = graphics;
@@ -35,39 +38,22 @@ namespace {
 
 constexpr g::tColor kBefore = 0x1234;
 
-void FillBuf(g::tColor colour) {
-  for (auto& row : g::Buf) row.fill(colour);
-}
-
 // The emulated screen, compared with a frame.
 bool ScreenShows(const g::tBuf& frame) {
   return std::memcmp(platform::ScreenBytes().data(), frame.data(), sizeof frame) == 0;
 }
 
-// Whether the cell at column x, row y shows glyph code in the text colours.
+// Whether the cell at column x, row y shows glyph code in the text colours;
+// the made-up font's glyphs all differ, so it shows no other code.
 bool CellShows(int x, int y, uint8_t code) {
-  for (size_t i = 0; i < 16; ++i)
-    for (size_t k = 0; k < 8; ++k) {
-      const bool set = (g::TextMassiv[code][i] >> (7 - k)) & 1;
-      if (g::Buf[static_cast<size_t>(16 * (y - 1)) + i][static_cast<size_t>(8 * (x - 1)) + k] !=
-          (set ? g::ColorText : g::ColorBgText))
-        return false;
-    }
-  return true;
+  return reference::CellShows(g::Buf, 8 * (x - 1), 16 * (y - 1), g::TextMassiv[code], g::ColorText, g::ColorBgText);
 }
 
-// Glyphs that differ from each other, so a cell shows which code it holds.
-void LoadMadeUpFont() {
-  for (size_t c = 0; c < 256; ++c)
-    for (size_t r = 0; r < 16; ++r) g::TextMassiv[c][r] = static_cast<uint8_t>(c * 13 + r * 101 + (c >> 3));
-}
-
-class Workloads : public ::testing::Test {
+class Workloads : public reference::DrawingTest {
  protected:
   void SetUp() override {
-    g::ResetDefaults();
-    LoadMadeUpFont();
-    FillBuf(kBefore);
+    DrawingTest::SetUp();
+    reference::FillFrame(kBefore);
     g::SetColor(3, 7, 11);
     g::SetBkColor(20, 1, 9);
     g::TextColor(0, 31, 0);
@@ -84,20 +70,20 @@ TEST_F(Workloads, SpansAndPixelsLeaveEveryPixelInTheDrawingColour) {
   };
   for (const Case& c : {Case{"TestDrawHLine", demo::TestDrawHLine}, Case{"TestDrawVLine", demo::TestDrawVLine},
                         Case{"TestDrawPutPixel", demo::TestDrawPutPixel}}) {
-    FillBuf(kBefore);
+    reference::FillFrame(kBefore);
     c.workload();
-    EXPECT_EQ(PixelsNot(g::PackColor(3, 7, 11)), 0u) << c.name;
+    EXPECT_EQ(reference::PixelsNot(g::PackColor(3, 7, 11)), 0u) << c.name;
   }
 }
 
 TEST_F(Workloads, TestClearDeviceLeavesEveryPixelInTheBackgroundColour) {
   demo::TestClearDevice();
-  EXPECT_EQ(PixelsNot(g::PackColor(20, 1, 9)), 0u);
+  EXPECT_EQ(reference::PixelsNot(g::PackColor(20, 1, 9)), 0u);
 }
 
 TEST_F(Workloads, TestClearScreenFillsTheScreenAndLeavesBuf) {
   demo::TestClearScreen();
-  EXPECT_EQ(PixelsNot(kBefore), 0u);
+  EXPECT_EQ(reference::PixelsNot(kBefore), 0u);
   g::tBuf background;
   for (auto& row : background) row.fill(g::PackColor(20, 1, 9));
   EXPECT_TRUE(ScreenShows(background));
@@ -137,41 +123,16 @@ TEST_F(Workloads, TestWriteSFillsEveryRowWithTheDigitsAndComesBackToTheStart) {
   }
 }
 
-namespace {
-
-struct Segment {
-  int x1, y1, x2, y2;
-};
-
-// The 968 lines of TestDrawLine, as its table lists them.
-std::vector<Segment> FanLines() {
-  std::vector<Segment> lines;
-  for (int i = 0; i <= 120; ++i) {
-    const std::vector<Segment> eight = {{0, 0, 639, i},         {639, 0, 0, i},        {0, 479, 639, 479 - i},
-                                        {639, 479, 0, 479 - i}, {0, 0, i, 479},        {0, 479, i, 0},
-                                        {639, 0, 639 - i, 479}, {639, 479, 639 - i, 0}};
-    lines.insert(lines.end(), eight.begin(), eight.end());
-  }
-  return lines;
-}
-
-// Paints a line pixel by pixel along the reference walk.
-void PaintReferenceLine(g::tBuf& frame, Segment s, g::tColor colour) {
-  fuzz::WalkLine(s.x1, s.y1, s.x2, s.y2, [&frame, colour](int64_t x, int64_t y) {
-    frame[static_cast<size_t>(y)][static_cast<size_t>(x)] = colour;
-  });
-}
-
-}  // namespace
-
+// The 968 lines of the kit's table, each painted pixel by pixel along the
+// reference walk.
 TEST_F(Workloads, TestDrawLineDrawsTheEightFansOfEveryI) {
   g::tBuf expected = g::Buf;
-  for (const Segment& s : FanLines()) PaintReferenceLine(expected, s, g::CC);
+  for (const reference::Segment& s : reference::KitLines())
+    reference::WalkLine(s.x1, s.y1, s.x2, s.y2, [&expected](int64_t x, int64_t y) {
+      expected[static_cast<size_t>(y)][static_cast<size_t>(x)] = g::CC;
+    });
   demo::TestDrawLine();
-  size_t differences = 0;
-  for (size_t y = 0; y < 480; ++y)
-    for (size_t x = 0; x < 640; ++x) differences += g::Buf[y][x] != expected[y][x] ? 1u : 0u;
-  EXPECT_EQ(differences, 0u);
+  EXPECT_TRUE(reference::SameFrame(g::Buf, expected));
   // The four screen edges are lines of their own (i = 0).
   for (int x = 0; x < 640; ++x) EXPECT_TRUE(g::GetPixel(x, 0) == g::CC && g::GetPixel(x, 479) == g::CC) << x;
   for (int y = 0; y < 480; ++y) EXPECT_TRUE(g::GetPixel(0, y) == g::CC && g::GetPixel(639, y) == g::CC) << y;
@@ -296,12 +257,8 @@ void ScriptPasses(const std::vector<int32_t>& durations) {
   }
 }
 
-class Measuring : public ::testing::Test {
+class Measuring : public reference::DrawingTest {
  protected:
-  void SetUp() override {
-    g::ResetDefaults();
-    LoadMadeUpFont();
-  }
   void TearDown() override { timing::SetSystemTimeSource(nullptr); }
 };
 

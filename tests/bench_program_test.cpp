@@ -4,13 +4,17 @@
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "graphics/graphics.h"
+#include "picture_check.h"
 #include "png_reader.h"
 #include "process.h"
+#include "reference/text.h"
 #include "temp_dir.h"
 
 namespace {
@@ -58,12 +62,14 @@ TEST(BenchProgram, ReportsTestingThenEveryWorkloadAndEndsInTextMode) {
   ASSERT_TRUE(ReadRgbPng("screen.png", screen));
   const std::vector<uint8_t> font = FontBytes();
   ASSERT_EQ(font.size(), 4096u);
-  size_t wrong = 0;
-  for (uint32_t y = 0; y < 480; ++y)
-    for (uint32_t x = 0; x < 640; ++x) {
-      const uint32_t digit = '0' + (x / 8 % 10 + 1) % 10;
-      const bool set = (font[digit * 16 + y % 16] >> (7 - x % 8)) & 1;
-      wrong += screen.At(x, y) != (set ? 0xFFFB00u : 0x000000u) ? 1u : 0u;
+  const auto expected = std::make_unique<graphics::tBuf>();
+  for (int32_t row = 0; row < graphics::kTextRows; ++row)
+    for (int32_t column = 0; column < graphics::kTextColumns; ++column) {
+      const size_t digit = '0' + static_cast<size_t>((column % 10 + 1) % 10);
+      reference::PaintCell(*expected, graphics::kCellWidth * column, graphics::kCellHeight * row,
+                           reference::Glyph(font.data() + 16 * digit, 16), graphics::PackColor(31, 31, 0), 0x0000);
     }
-  EXPECT_EQ(wrong, 0u);
+  EXPECT_TRUE(PictureIs(screen, AsRgb(*expected), "bench-program",
+                        "the expected picture is Testing's text as this test paints it "
+                        "(tests/bench_program_test.cpp); change it there"));
 }

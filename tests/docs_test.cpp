@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <string>
 
+#include "picture_check.h"
 #include "png_reader.h"
 #include "process.h"
 #include "temp_dir.h"
@@ -25,8 +26,8 @@ TEST(DocsPictures, EqualWhatTheProgramsShow) {
     ASSERT_TRUE(ReadRgbPng("screen.png", shown)) << name;
     ASSERT_TRUE(ReadRgbPng(std::string(RASTER_DOCS_DIR) + "/" + name + ".png", documented))
         << "docs/" << name << ".png is missing; run tools/make-pictures";
-    EXPECT_TRUE(shown.width == documented.width && shown.height == documented.height && shown.rgb == documented.rgb)
-        << "docs/" << name << ".png is not what " << name << " shows; run tools/make-pictures";
+    EXPECT_TRUE(PictureIs(shown, documented, name,
+                          "run tools/make-pictures to write docs/" + std::string(name) + ".png from what it shows"));
   }
 }
 

@@ -4,24 +4,25 @@
 // pixels are exactly the lattice points on it, whatever the line algorithm;
 // a polygon filled with its outline is every lattice point inside it (even-odd)
 // or on an edge; a clipped one is that, cut to the viewport; text is opaque
-// cells straight from the font's bits.
+// cells straight from the font's bits, painted by the reference's painter.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iostream>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "platform/adapter.h"
-#include "display/rgb565.h"
-#include "display/snapshot.h"
+#include "graphics/graphics.h"
+#include "picture_check.h"
 #include "png_reader.h"
 #include "process.h"
+#include "reference/frame.h"
+#include "reference/text.h"
 #include "temp_dir.h"
 
 #ifdef RASTER_EXAMPLE_PROGRAM
@@ -40,8 +41,7 @@ struct Box {  // inclusive bounds
 };
 constexpr Box kScreen{0, 0, kWidth - 1, kHeight - 1};
 
-// r * 2048 + g * 64 + b for channels in 0..31: green sits 6 bits up.
-constexpr uint16_t Pack(int r, int g, int b) { return static_cast<uint16_t>(r * 2048 + g * 64 + b); }
+using reference::Pack;
 
 bool OnSegment(P a, P b, int x, int y) {
   const long cross = long{b.x - a.x} * (y - a.y) - long{b.y - a.y} * (x - a.x);
@@ -53,7 +53,9 @@ bool StraightOrDiagonal(P a, P b) { return a.x == b.x || a.y == b.y || std::abs(
 
 class Reference {
  public:
-  explicit Reference(uint16_t background) : pixels_(size_t{kWidth} * kHeight, background) {}
+  explicit Reference(uint16_t background) : frame_(std::make_unique<graphics::tBuf>()) {
+    reference::FillFrame(background, *frame_);
+  }
 
   void Segment(P a, P b, uint16_t colour, const Box& clip = kScreen) {
     EXPECT_TRUE(StraightOrDiagonal(a, b)) << "the reference draws only straight and diagonal segments";
@@ -77,24 +79,24 @@ class Reference {
         if (InsideOrOn(v, x, y)) Plot(x, y, colour, clip);
   }
 
-  // Opaque 8 x 16 cells from the font's rows, column and row from 1.
+  // Opaque 8 x 16 cells from the font's rows, column and row from 1, all on
+  // the screen.
   void Text(int column, int row, std::string_view s, uint16_t ink, uint16_t paper,
-            const std::vector<unsigned char>& font) {
+            const std::vector<uint8_t>& font) {
     for (const char c : s) {
-      for (int i = 0; i < 16; ++i) {
-        const unsigned bits = font[size_t{static_cast<unsigned char>(c)} * 16 + static_cast<size_t>(i)];
-        for (int k = 0; k < 8; ++k)
-          Plot(8 * (column - 1) + k, 16 * (row - 1) + i, (bits >> (7 - k) & 1) != 0 ? ink : paper, kScreen);
-      }
+      const reference::Glyph glyph(font.data() + 16 * size_t{static_cast<unsigned char>(c)}, 16);
+      reference::PaintCell(*frame_, 8 * (column - 1), 16 * (row - 1), glyph, ink, paper);
       ++column;
     }
   }
 
   void Plot(int x, int y, uint16_t colour, const Box& clip) {
-    if (clip.Holds(x, y) && kScreen.Holds(x, y)) pixels_[static_cast<size_t>(y * kWidth + x)] = colour;
+    if (clip.Holds(x, y) && kScreen.Holds(x, y)) (*frame_)[static_cast<size_t>(y)][static_cast<size_t>(x)] = colour;
   }
 
-  [[nodiscard]] const std::vector<uint16_t>& pixels() const { return pixels_; }
+  [[nodiscard]] RgbImage Picture() const {
+    return AsRgb(*frame_);
+  }
 
  private:
   static bool InsideOrOn(std::span<const P> v, int x, int y) {
@@ -118,19 +120,19 @@ class Reference {
     return inside;
   }
 
-  std::vector<uint16_t> pixels_;
+  std::unique_ptr<graphics::tBuf> frame_;
 };
 
-std::vector<unsigned char> ReadFont() {
+std::vector<uint8_t> ReadFont() {
   std::ifstream file(RASTER_FONT_FILE, std::ios::binary);
-  std::vector<unsigned char> font(4096, 0);
+  std::vector<uint8_t> font(4096, 0);
   file.read(reinterpret_cast<char*>(font.data()), static_cast<std::streamsize>(font.size()));
   EXPECT_EQ(file.gcount(), 4096);
   return font;
 }
 
 // The example's picture, element by element in the order it draws them.
-std::vector<uint16_t> ExpectedPicture() {
+RgbImage ExpectedPicture() {
   const uint16_t background = Pack(0, 0, 6);
   Reference picture(background);
 
@@ -163,37 +165,12 @@ std::vector<uint16_t> ExpectedPicture() {
   for (int y = 290; y <= 400; ++y) picture.Segment({520, y}, {590, y}, Pack(31, (y - 290) * 31 / 110, 0));
 
   // Text, on the background colour.
-  const std::vector<unsigned char> font = ReadFont();
+  const std::vector<uint8_t> font = ReadFont();
   picture.Text(3, 2, "raster: lines, a clipped polygon, filled shapes and text", Pack(31, 31, 0), background, font);
   picture.Text(3, 27, "White is PackColor(31, 31, 31) = 65503, not 65535: green is shifted by 6.", white,
                background, font);
   picture.Text(3, 28, "Press Enter to end.", white, background, font);
-  return picture.pixels();
-}
-
-// The folder the test runner started in (the build's tests folder), where a
-// failing comparison leaves its pictures.
-const std::filesystem::path kOutputDir = std::filesystem::current_path();
-
-void SavePictures(const std::vector<uint16_t>& expected, const RgbImage& actual) {
-  std::vector<uint16_t> diff(expected.size(), 0);
-  for (size_t k = 0; k < expected.size(); ++k)
-    if (display::Rgb888(expected[k]) != actual.At(static_cast<uint32_t>(k % kWidth), static_cast<uint32_t>(k / kWidth)))
-      diff[k] = 0xFFDF;
-  const auto write = [](const char* name, const std::vector<uint16_t>& pixels) {
-    const std::string path = (kOutputDir / name).string();
-    std::string error;
-    const std::span<const uint16_t, graphics::kScreenPixels> picture(pixels.data(), pixels.size());
-    if (display::WritePng(path, std::as_bytes(picture), error))
-      std::cout << "wrote " << path << "\n";
-    else
-      ADD_FAILURE() << error;
-  };
-  write("example-expected.png", expected);
-  write("example-diff.png", diff);
-  std::filesystem::copy_file("screen.png", kOutputDir / "example-actual.png",
-                             std::filesystem::copy_options::overwrite_existing);
-  std::cout << "wrote " << (kOutputDir / "example-actual.png").string() << "\n";
+  return picture.Picture();
 }
 
 TEST(ExampleProgram, ShowsExactlyThePictureItsShapesAndTextMake) {
@@ -206,19 +183,9 @@ TEST(ExampleProgram, ShowsExactlyThePictureItsShapesAndTextMake) {
 
   RgbImage screen;
   ASSERT_TRUE(ReadRgbPng("screen.png", screen));
-  ASSERT_EQ(screen.width, 640u);
-  ASSERT_EQ(screen.height, 480u);
-  const std::vector<uint16_t> expected = ExpectedPicture();
-  size_t wrong = 0;
-  for (uint32_t y = 0; y < 480; ++y)
-    for (uint32_t x = 0; x < 640; ++x) {
-      const uint32_t want = display::Rgb888(expected[y * 640 + x]);
-      if (screen.At(x, y) == want) continue;
-      if (++wrong <= 10)
-        ADD_FAILURE() << "pixel (" << x << ", " << y << ") is " << std::hex << screen.At(x, y) << ", expected " << want;
-    }
-  EXPECT_EQ(wrong, 0u);
-  if (wrong != 0) SavePictures(expected, screen);
+  EXPECT_TRUE(PictureIs(screen, ExpectedPicture(), "example",
+                        "make ExpectedPicture() in tests/example_test.cpp draw what examples/example.cpp draws, "
+                        "then run tools/make-pictures for docs/raster-example.png"));
 }
 
 }  // namespace

@@ -18,3 +18,13 @@ bool ReadRgbPng(const std::string& path, RgbImage& image) {
   if (png_image_finish_read(&png, nullptr, image.rgb.data(), 0, nullptr) == 0) return false;
   return rgb8;
 }
+
+bool WriteRgbPng(const std::string& path, const RgbImage& image) {
+  png_image png;
+  std::memset(&png, 0, sizeof png);
+  png.version = PNG_IMAGE_VERSION;
+  png.width = image.width;
+  png.height = image.height;
+  png.format = PNG_FORMAT_RGB;
+  return png_image_write_to_file(&png, path.c_str(), 0, image.rgb.data(), 0, nullptr) != 0;
+}

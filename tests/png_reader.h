@@ -1,4 +1,4 @@
-// Reads a PNG file back as 8-bit RGB for the tests' checks.
+// Reads PNG files as 8-bit RGB for the tests' checks, and writes them so.
 #pragma once
 
 #include <cstdint>
@@ -18,3 +18,6 @@ struct RgbImage {
 
 // False when the file is missing or not a valid 8-bit RGB PNG.
 bool ReadRgbPng(const std::string& path, RgbImage& image);
+
+// False when the file cannot be written.
+bool WriteRgbPng(const std::string& path, const RgbImage& image);

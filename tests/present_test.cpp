@@ -6,6 +6,7 @@
 
 #include "graphics/graphics.h"
 #include "platform/adapter.h"
+#include "reference/fixture.h"
 
 namespace g = graphics;
 
@@ -31,10 +32,10 @@ bool ScreenIsFilledWith(g::tColor colour) {
   return true;
 }
 
-class Presentation : public ::testing::Test {
+class Presentation : public reference::DrawingTest {
  protected:
   void SetUp() override {
-    g::ResetDefaults();
+    DrawingTest::SetUp();
     g::InitGraph();
   }
   void TearDown() override { g::CloseGraph(); }

@@ -1,6 +1,7 @@
 // Shared by the line tests: a patterned frame buffer that shows every pixel a
-// call changes, plain references for the line walk and the line clipper, and
-// a check that a call set exactly the expected pixels.
+// call changes, the references of the line walk and the line clipper
+// (reference/line.h) as sets of pixels on the screen, and a check that a call
+// set exactly the expected pixels.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -14,8 +15,9 @@
 #include <string>
 #include <utility>
 
-#include "fuzz/reference_line.h"
 #include "graphics/graphics.h"
+#include "reference/fixture.h"
+#include "reference/line.h"
 
 namespace lines_test {
 
@@ -115,10 +117,10 @@ inline ::testing::AssertionResult DrewExactly(const PixelSet& expected, tColor c
 }
 
 // Default state, the patterned background and CC = kInk before every case.
-class LinesTest : public ::testing::Test {
+class LinesTest : public reference::DrawingTest {
  protected:
   void SetUp() override {
-    graphics::ResetDefaults();
+    DrawingTest::SetUp();
     Buf = BackgroundBuffer();
     graphics::CC = kInk;
   }
@@ -127,7 +129,7 @@ class LinesTest : public ::testing::Test {
 // The pixels of the reference walk that lie on the screen.
 inline PixelSet ReferenceLine(int64_t x1, int64_t y1, int64_t x2, int64_t y2) {
   PixelSet pixels;
-  fuzz::WalkLine(x1, y1, x2, y2, [&pixels](int64_t x, int64_t y) {
+  reference::WalkLine(x1, y1, x2, y2, [&pixels](int64_t x, int64_t y) {
     if (x >= 0 && x < graphics::kScreenWidth && y >= 0 && y < graphics::kScreenHeight) pixels.insert({x, y});
   });
   return pixels;
@@ -139,64 +141,14 @@ inline std::string Call(const char* name, int64_t a, int64_t b, int64_t c, int64
   return out.str();
 }
 
-#if defined(__SIZEOF_INT128__)
-#define LINES_TEST_HAVE_INT128 1
-__extension__ typedef __int128 Int128;
-
-// floor(a / b) for b > 0.
-inline Int128 FloorDiv(Int128 a, Int128 b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
-
 // The pixels on the screen of the line the walk sets, by the rounding rule
 // alone. Any 32-bit endpoints; the cost is one screen width.
 inline PixelSet RoundingRuleLine(int64_t x1, int64_t y1, int64_t x2, int64_t y2) {
   PixelSet pixels;
-  fuzz::RoundLine(x1, y1, x2, y2, graphics::kScreenWidth, graphics::kScreenHeight, [&pixels](int64_t x, int64_t y) {
+  reference::RoundLine(x1, y1, x2, y2, graphics::kScreenWidth, graphics::kScreenHeight, [&pixels](int64_t x, int64_t y) {
     if (x >= 0 && x < graphics::kScreenWidth && y >= 0 && y < graphics::kScreenHeight) pixels.insert({x, y});
   });
   return pixels;
 }
-
-// The line clipper with exact rational offsets: each move adds the exact
-// num * dist / den rounded to the nearest integer, halves to even. It differs
-// from the clipper's 64-bit roundings only where an offset lies within a
-// hair of a half; such a clip is reported as a near tie.
-struct ReferenceClipResult {
-  bool accepted;
-  bool near_tie;
-  int64_t x1, y1, x2, y2;  // screen coordinates
-};
-
-inline int64_t ExactOffset(int64_t num, int64_t den, int64_t dist, bool& near_tie) {
-  Int128 p = static_cast<Int128>(num) * dist;
-  Int128 d = den;
-  if (d < 0) {
-    d = -d;
-    p = -p;
-  }
-  const Int128 k = FloorDiv(p, d);
-  const Int128 twice_rest = 2 * (p - k * d);  // 0 <= twice_rest < 2d
-  const Int128 from_half = twice_rest > d ? twice_rest - d : d - twice_rest;
-  const Int128 size = (p < 0 ? -p : p) + d;
-  if (from_half * (Int128{1} << 59) <= size) near_tie = true;
-  const bool up = twice_rest > d || (twice_rest == d && (k & 1) != 0);
-  return static_cast<int64_t>(k + (up ? 1 : 0));
-}
-
-inline ReferenceClipResult ReferenceClip(int64_t x1, int64_t y1, int64_t x2, int64_t y2, int64_t left, int64_t top,
-                                         int64_t right, int64_t bottom) {
-  ReferenceClipResult r{false, false, 0, 0, 0, 0};
-  const fuzz::ClipOutcome clip =
-      fuzz::ClipToBounds(x1, y1, x2, y2, left, top, right, bottom, [&r](int64_t num, int64_t den, int64_t dist) {
-        return ExactOffset(num, den, dist, r.near_tie);
-      });
-  if (clip == fuzz::ClipOutcome::kUnended) ADD_FAILURE() << "reference clip did not end";
-  r.accepted = clip == fuzz::ClipOutcome::kAccepted;
-  r.x1 = x1;
-  r.y1 = y1;
-  r.x2 = x2;
-  r.y2 = y2;
-  return r;
-}
-#endif
 
 }  // namespace lines_test

@@ -1,8 +1,10 @@
-// A plain per-pixel reference of the graphics unit, written from the rules of
-// each procedure rather than from its code: every pixel goes through one
-// bounds-checked Plot, lines are walked step by step with their error term,
-// spans and cells are painted pixel by pixel. Slow and obvious on purpose;
-// the differential check compares the library's results with it.
+// A plain per-pixel reference of the graphics unit's drawing, written from
+// the rules of each procedure rather than from its code: every pixel goes
+// through one bounds-checked Plot, lines are walked step by step with their
+// error term, spans and cells are painted pixel by pixel. Slow and obvious on
+// purpose; the differential check (fuzz/differential.h) compares the
+// library's results with it. The presentation has its reference beside it
+// (adapter.h).
 //
 // Beyond the limits that callers must respect, it follows what graphics.h
 // promises: pixels, spans and lines off the screen are cut to it, a viewport
@@ -14,33 +16,23 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <string>
+#include <span>
 #include <string_view>
 #include <tuple>
-#include <utility>
 #include <vector>
 
-#include "fuzz/reference_line.h"
 #include "graphics/clip_arithmetic.h"
 #include "graphics/graphics.h"
+#include "reference/fill.h"
+#include "reference/frame.h"
+#include "reference/line.h"
+#include "reference/text.h"
 
-namespace fuzz {
+namespace reference {
 
-// The low 16 bits of v read as a signed value.
-[[nodiscard]] inline int16_t Low16(int64_t v) {
-  int64_t low = ((v % 65536) + 65536) % 65536;
-  return static_cast<int16_t>(low >= 32768 ? low - 65536 : low);
-}
-
-// The low 16 bits of r * 2048 + g * 64 + b.
-[[nodiscard]] inline graphics::tColor ReferencePack(int32_t r, int32_t g, int32_t b) {
-  const int64_t sum = int64_t{r} * 2048 + int64_t{g} * 64 + int64_t{b};
-  return static_cast<graphics::tColor>(Low16(sum));
-}
-
-class ReferenceScreen {
+// The drawing state and the frame buffer of the unit, and its procedures.
+class Graphics {
  public:
-  static constexpr int64_t kWidth = graphics::kScreenWidth, kHeight = graphics::kScreenHeight;
   // Lines up to this many steps are walked; longer ones are cut to the screen
   // by the rounding rule, which gives the walk's pixels without the walk.
   static constexpr int64_t kWalkedSteps = 1 << 12;
@@ -49,15 +41,11 @@ class ReferenceScreen {
   graphics::tColor cc = 0, bc = 0, color_text = 0, color_bg_text = 0;
   int16_t left = 0, top = 0, right = 0, bottom = 0;
   int32_t where_x = 1, where_y = 1;
-  // The emulated adapter: what the screen holds, the mode, the window position.
-  graphics::tBuf screen{};
-  bool graphics_mode = false;
-  int window_position = 0;
 
   // The unit's start-up values.
   void ResetDefaults() {
-    bc = ReferencePack(0, 0, 0);
-    cc = ReferencePack(31, 31, 0);
+    bc = Pack(0, 0, 0);
+    cc = Pack(31, 31, 0);
     ClearDevice();
     where_x = where_y = 1;
     color_text = cc;
@@ -81,10 +69,7 @@ class ReferenceScreen {
     bottom = Low16(y2);
   }
 
-  void ClearDevice() {
-    buf[0].fill(bc);
-    for (auto& row : buf) row = buf[0];
-  }
+  void ClearDevice() { FillFrame(bc, buf); }
 
   // Only the part of a span that can lie on the screen is visited.
   void DrawHLine(int64_t y, int64_t x1, int64_t x2) {
@@ -123,7 +108,7 @@ class ReferenceScreen {
 
   // Edges 1-2 ... (n-1)-n, then 1-n; n is cut to the vertices there are.
   template <typename Edge>
-  static void Outline(int32_t n, const std::vector<graphics::tPoint>& p, Edge edge) {
+  static void Outline(int32_t n, std::span<const graphics::tPoint> p, Edge edge) {
     const int64_t count = std::min<int64_t>(n, static_cast<int64_t>(p.size()));
     if (count <= 0) return;
     for (size_t i = 0; i + 1 < static_cast<size_t>(count); ++i) edge(p[i], p[i + 1]);
@@ -140,22 +125,13 @@ class ReferenceScreen {
 
   // --- Filled polygons ---
 
-  // Rows strictly below each edge's upper end down to its lower end take the
-  // edge's crossing; each row on the screen is filled between its sorted
-  // crossings, first with second, third with fourth; then the outline.
+  // The fill (fill.h), then the outline through Line, moved back by the
+  // viewport origin so that it lands on the fill.
   void DrawFillPoly(int32_t n, const std::vector<graphics::tPoint>& vertices) {
     const int64_t count = std::min<int64_t>(n, static_cast<int64_t>(vertices.size()));
     if (count <= 2) return;
-    const std::vector<graphics::tPoint> p(vertices.begin(), vertices.begin() + count);
-    const auto [low, high] = std::minmax_element(p.begin(), p.end(), [](auto a, auto b) { return a.y < b.y; });
-    for (int64_t y = std::max<int64_t>(low->y, 0); y <= std::min<int64_t>(high->y, kHeight - 1); ++y) {
-      std::vector<int64_t> xs;
-      Outline(static_cast<int32_t>(count), p, [&](graphics::tPoint a, graphics::tPoint b) {
-        if (y > std::min(a.y, b.y) && y <= std::max(a.y, b.y)) xs.push_back(Crossing(a, b, y));
-      });
-      std::sort(xs.begin(), xs.end());
-      for (size_t j = 0; j + 1 < xs.size(); j += 2) DrawHLine(y, xs[j], xs[j + 1]);
-    }
+    const std::span<const graphics::tPoint> p(vertices.data(), static_cast<size_t>(count));
+    FillSpans(buf, cc, p);
     Outline(static_cast<int32_t>(count), p, [&](graphics::tPoint a, graphics::tPoint b) {
       Line(int64_t{a.x} - left, int64_t{a.y} - top, int64_t{b.x} - left, int64_t{b.y} - top);
     });
@@ -220,50 +196,7 @@ class ReferenceScreen {
     WriteSF(std::string_view(text, static_cast<size_t>(length)), w);
   }
 
-  // --- The adapter ---
-
-  void InitGraph() {
-    screen[0].fill(0);
-    for (auto& row : screen) row = screen[0];
-    graphics_mode = true;
-  }
-  void CloseGraph() { graphics_mode = false; }
-  void SetBank(int16_t bank) {
-    if (bank >= 0 && bank < 16) window_position = bank;
-  }
-  void OutputToScreen() {
-    screen = buf;
-    window_position = 9;
-  }
-  void ClearScreen() {
-    screen[0].fill(bc);
-    for (auto& row : screen) row = screen[0];
-    window_position = 9;
-  }
-
  private:
-  // The pixel of row y on a steep edge; on a shallow one the leftmost pixel
-  // of the row's run. Pixel k of the edge, counted from its left end
-  // (shallow) or upper end (steep), lies round(k * dminor / dmajor) from it
-  // along the minor axis, halves towards that end.
-  static int64_t Crossing(graphics::tPoint a, graphics::tPoint b, int64_t y) {
-    const int64_t dx = std::abs(int64_t{b.x} - a.x), dy = std::abs(int64_t{b.y} - a.y);
-    const auto rounded = [](int64_t k, int64_t minor, int64_t major) { return (2 * k * minor + major - 1) / (2 * major); };
-    if (dx <= dy) {
-      const graphics::tPoint s = a.y < b.y ? a : b, e = a.y < b.y ? b : a;
-      const int64_t r = rounded(y - s.y, dx, dy);
-      return e.x > s.x ? s.x + r : s.x - r;
-    }
-    const graphics::tPoint s = a.x < b.x ? a : b;
-    const int64_t rows = std::abs(y - s.y);
-    int64_t low = 0, high = dx;  // the least k whose pixel lies `rows` rows from s
-    while (low < high) {
-      const int64_t k = (low + high) / 2;
-      rounded(k, dy, dx) >= rows ? high = k : low = k + 1;
-    }
-    return s.x + low;
-  }
-
   // One Sutherland-Hodgman pass: the edges (last -> first), (first -> second)
   // ... emit their crossing when one end is inside, then their end when that
   // is; the crossing is measured from the end C.
@@ -287,12 +220,8 @@ class ReferenceScreen {
   }
 
   void PaintCell(unsigned char code) {
-    const int64_t x0 = 8 * (where_x - 1), y0 = 16 * (where_y - 1);
-    for (int64_t i = 0; i < 16; ++i)
-      for (int64_t k = 0; k < 8; ++k) {
-        const bool set = (graphics::TextMassiv[code][static_cast<size_t>(i)] >> (7 - k)) & 1;
-        buf[static_cast<size_t>(y0 + i)][static_cast<size_t>(x0 + k)] = set ? color_text : color_bg_text;
-      }
+    reference::PaintCell(buf, 8 * (where_x - 1), 16 * (where_y - 1), graphics::TextMassiv[code], color_text,
+                         color_bg_text);
   }
 
   void Advance() {
@@ -314,4 +243,4 @@ class ReferenceScreen {
   }
 };
 
-}  // namespace fuzz
+}  // namespace reference

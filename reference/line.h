@@ -1,15 +1,18 @@
 // The line's pixels as plainly as they can be computed, on an unbounded
 // plane: Bresenham's walk step by step, and the rounding rule that gives the
-// same pixels without walking; and the clip of a line to a rectangle. Shared
-// by the differential check's reference and the line tests, which check the
-// walk and the rule against each other.
+// same pixels without walking; and the clip of a line to a rectangle, with the
+// library's offset arithmetic or with exact rational offsets. Shared by the
+// reference of the whole unit (drawing.h), the line tests, which check the
+// walk and the rule against each other, and the benchmark kit's tests.
 #pragma once
 
 #include <cstdint>
 #include <cstdlib>
 #include <utility>
 
-namespace fuzz {
+namespace reference {
+
+__extension__ typedef __int128 Int128;
 
 // A line in walking order: left to right when wider than high, top to bottom
 // otherwise, `major` steps along the major axis and `minor` steps of
@@ -61,7 +64,6 @@ void WalkLine(int64_t x1, int64_t y1, int64_t x2, int64_t y2, Visit visit) {
 // 1/2) along the minor axis. Any 32-bit end points; the cost is one extent.
 template <typename Visit>
 void RoundLine(int64_t x1, int64_t y1, int64_t x2, int64_t y2, int64_t width, int64_t height, Visit visit) {
-  __extension__ typedef __int128 Int128;
   const WalkingOrder w = InWalkingOrder(x1, y1, x2, y2);
   for (int64_t a = 0; a < (w.x_major ? width : height); ++a) {
     const int64_t j = a - w.start_major;
@@ -107,4 +109,42 @@ ClipOutcome ClipToBounds(int64_t& x1, int64_t& y1, int64_t& x2, int64_t& y2, int
   return (c1 | c2) == 0 ? ClipOutcome::kAccepted : ClipOutcome::kRejected;
 }
 
-}  // namespace fuzz
+// The offset of ClipToBounds, num * dist / den, exact and rounded to the
+// nearest integer, halves to even. It differs from the library's 64-bit
+// roundings (graphics::detail::ClipOffset) only where the offset lies within a
+// hair of a half; such an offset sets near_tie.
+[[nodiscard]] inline int64_t ExactOffset(int64_t num, int64_t den, int64_t dist, bool& near_tie) {
+  Int128 p = static_cast<Int128>(num) * dist;
+  Int128 d = den;
+  if (d < 0) {
+    d = -d;
+    p = -p;
+  }
+  const Int128 k = p >= 0 ? p / d : -((-p + d - 1) / d);  // floor(p / d)
+  const Int128 twice_rest = 2 * (p - k * d);              // 0 <= twice_rest < 2d
+  const Int128 from_half = twice_rest > d ? twice_rest - d : d - twice_rest;
+  const Int128 size = (p < 0 ? -p : p) + d;
+  if (from_half * (Int128{1} << 59) <= size) near_tie = true;
+  const bool up = twice_rest > d || (twice_rest == d && (k & 1) != 0);
+  return static_cast<int64_t>(k + (up ? 1 : 0));
+}
+
+// A line clipped with exact offsets: the outcome, whether an offset on the way
+// was a near tie, and the clipped end points.
+struct ExactClip {
+  ClipOutcome outcome;
+  bool near_tie;
+  int64_t x1, y1, x2, y2;
+};
+
+[[nodiscard]] inline ExactClip ClipExactly(int64_t x1, int64_t y1, int64_t x2, int64_t y2, int64_t left, int64_t top,
+                                           int64_t right, int64_t bottom) {
+  bool near_tie = false;
+  const ClipOutcome outcome =
+      ClipToBounds(x1, y1, x2, y2, left, top, right, bottom, [&near_tie](int64_t num, int64_t den, int64_t dist) {
+        return ExactOffset(num, den, dist, near_tie);
+      });
+  return {outcome, near_tie, x1, y1, x2, y2};
+}
+
+}  // namespace reference

@@ -1,6 +1,7 @@
 // The scanline fill: the worked spans, rotations and reversals, the closed
 // form of an edge's crossings, rows crossed by more than 127 edges, vertices
-// off the screen, and random polygons against a plain even-odd reference.
+// off the screen, and random polygons against the plain even-odd reference
+// (reference/fill.h).
 //
 // The fill's own spans are seen alone under an empty viewport at origin (0, 0):
 // the outline's clipped lines then draw nothing.
@@ -9,7 +10,6 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
-#include <map>
 #include <memory>
 #include <random>
 #include <span>
@@ -20,7 +20,9 @@
 
 #include "graphics/graphics.h"
 #include "graphics/polygon_fill.h"
-#include "frame_checks.h"
+#include "reference/fill.h"
+#include "reference/fixture.h"
+#include "reference/frame.h"
 
 namespace {
 
@@ -52,18 +54,6 @@ std::string RunsOf(const tBuf& b, int32_t y) {
   return out.str();
 }
 
-// The rows where two pictures differ, each as its runs in both.
-std::string Differences(const tBuf& actual, const tBuf& expected) {
-  std::ostringstream out;
-  int shown = 0;
-  for (int32_t y = 0; y < graphics::kScreenHeight && shown < 8; ++y) {
-    if (actual[static_cast<size_t>(y)] == expected[static_cast<size_t>(y)]) continue;
-    out << "row " << y << ": actual [" << RunsOf(actual, y) << "] expected [" << RunsOf(expected, y) << "]\n";
-    ++shown;
-  }
-  return out.str();
-}
-
 std::string AsCode(const Vertices& v) {
   std::ostringstream out;
   out << "Vertices{";
@@ -72,62 +62,8 @@ std::string AsCode(const Vertices& v) {
   return out.str();
 }
 
-// ---- The reference: each edge's crossings by the rounding rule, pixel by
-// pixel, then every row's values sorted and paired.
-
-// num / den to the nearest integer, an exact half down; num >= 0, den > 0.
-int64_t NearestHalfDown(int64_t num, int64_t den) {
-  const int64_t q = num / den;
-  return 2 * (num % den) > den ? q + 1 : q;
-}
-
-// (row, x) for every row the edge gives a value: a steep edge its pixel in
-// each row, from the upper end; a shallow edge the first pixel of each row's
-// run, from the left end; never the upper end's row.
-std::vector<std::pair<int64_t, int64_t>> ReferenceCrossings(tPoint a, tPoint b) {
-  std::vector<std::pair<int64_t, int64_t>> out;
-  if (a.y == b.y) return out;
-  const int64_t dx = std::abs(int64_t{b.x} - a.x);
-  const int64_t dy = std::abs(int64_t{b.y} - a.y);
-  const int64_t top = std::min(a.y, b.y);
-  if (dx <= dy) {
-    const tPoint s = a.y < b.y ? a : b;
-    const tPoint e = a.y < b.y ? b : a;
-    for (int64_t k = 1; k <= dy; ++k) {
-      const int64_t r = NearestHalfDown(dx * k, dy);
-      out.emplace_back(s.y + k, e.x > s.x ? s.x + r : s.x - r);
-    }
-    return out;
-  }
-  const tPoint s = a.x < b.x ? a : b;
-  const tPoint e = a.x < b.x ? b : a;
-  const int64_t step = e.y > s.y ? 1 : -1;
-  int64_t previous = INT64_MIN;
-  for (int64_t k = 0; k <= dx; ++k) {
-    const int64_t y = s.y + step * NearestHalfDown(dy * k, dx);
-    if (y != previous && y != top) out.emplace_back(y, s.x + k);
-    previous = y;
-  }
-  return out;
-}
-
-// Draws in CC what the even-odd rule makes of the reference crossings, each
-// span cut to the screen.
-void ReferenceFill(const Vertices& v) {
-  std::map<int64_t, std::vector<int64_t>> rows;
-  for (size_t i = 0; i < v.size(); ++i) {
-    for (const auto& [y, x] : ReferenceCrossings(v[i], v[(i + 1) % v.size()])) rows[y].push_back(x);
-  }
-  for (auto& [y, xs] : rows) {
-    if (y < 0 || y >= graphics::kScreenHeight) continue;
-    std::sort(xs.begin(), xs.end());
-    for (size_t j = 0; j + 1 < xs.size(); j += 2) {
-      for (int64_t x = std::max<int64_t>(xs[j], 0); x <= std::min<int64_t>(xs[j + 1], 639); ++x) {
-        graphics::Buf[static_cast<size_t>(y)][static_cast<size_t>(x)] = graphics::CC;
-      }
-    }
-  }
-}
+// What the reference fills of v (no outline) in CC, drawn into Buf.
+void ReferenceFill(const Vertices& v) { reference::FillSpans(graphics::Buf, graphics::CC, v); }
 
 // The fill's own spans of v compared with the reference's, on a clear frame.
 ::testing::AssertionResult SpansMatchReference(const Vertices& v) {
@@ -137,14 +73,10 @@ void ReferenceFill(const Vertices& v) {
   const auto actual = Snapshot();
   graphics::ClearDevice();
   ReferenceFill(v);
-  if (*actual == graphics::Buf) return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure() << AsCode(v) << "\n" << Differences(*actual, graphics::Buf);
+  return reference::SameFrame(*actual, graphics::Buf) << "\n" << AsCode(v);
 }
 
-class Fill : public ::testing::Test {
- protected:
-  void SetUp() override { graphics::ResetDefaults(); }
-};
+using Fill = reference::DrawingTest;
 
 // ---- The worked cases.
 
@@ -214,7 +146,7 @@ TEST_F(Fill, RotatingOrReversingTheVerticesGivesTheSamePicture) {
         std::rotate(w.begin(), w.begin() + static_cast<ptrdiff_t>(shift), w.end());
         graphics::ClearDevice();
         graphics::DrawFillPoly(Count(w), w.data());
-        EXPECT_TRUE(*original == graphics::Buf) << AsCode(w) << "\n" << Differences(graphics::Buf, *original);
+        EXPECT_TRUE(reference::SameFrame(graphics::Buf, *original)) << AsCode(w);
       }
     }
   }
@@ -264,7 +196,7 @@ TEST_F(Fill, TheWholePictureIsTheFillAndTheOutlineThroughDrawPoly) {
     Vertices moved;
     for (const tPoint p : c.v) moved.push_back({static_cast<int16_t>(p.x - 3), static_cast<int16_t>(p.y - 2)});
     graphics::DrawPoly(static_cast<int32_t>(moved.size()), moved.data());
-    EXPECT_TRUE(*actual == graphics::Buf) << Differences(*actual, graphics::Buf);
+    EXPECT_TRUE(reference::SameFrame(*actual, graphics::Buf));
   }
 }
 
@@ -281,7 +213,7 @@ TEST_F(Fill, TheOutlineOfFarVerticesDoesNotWrapAround) {
     const tPoint a = v[i], b = v[(i + 1) % v.size()];
     graphics::Line(a.x - 100, a.y - 50, b.x - 100, b.y - 50);
   }
-  EXPECT_TRUE(*actual == graphics::Buf) << Differences(*actual, graphics::Buf);
+  EXPECT_TRUE(reference::SameFrame(*actual, graphics::Buf));
   // The long top edge reaches row 60 at x = -112 (40 rows over 33000
   // columns); the viewport keeps 100 to 300 of it.
   EXPECT_EQ(RunsOf(*actual, 60), "100-300");
@@ -293,7 +225,7 @@ TEST_F(Fill, FewerThanThreeVerticesDrawNothing) {
     graphics::DrawFillPoly(n, v.data());
     graphics::DrawFillPoly(n, std::span<const tPoint>(v));
   }
-  EXPECT_EQ(PixelsNot(0), 0u);
+  EXPECT_EQ(reference::PixelsNot(0), 0u);
 }
 
 TEST_F(Fill, TheSpanFormUsesOnlyTheVerticesThatExist) {
@@ -333,7 +265,8 @@ TEST(EdgeCrossing, GivesTheWorkedValuesWhicheverEndComesFirst) {
 }
 
 // Every row of every edge up to 24 pixels each way, and long edges across the
-// whole 16-bit range, against the pixel-by-pixel reference.
+// whole 16-bit range, against the reference's crossings (which its own test
+// checks against the line walk, pixel by pixel).
 TEST(EdgeCrossing, AgreesWithTheRoundingRuleOnEveryRow) {
   std::vector<std::pair<tPoint, tPoint>> edges;
   for (int16_t dx = -24; dx <= 24; ++dx) {
@@ -350,11 +283,8 @@ TEST(EdgeCrossing, AgreesWithTheRoundingRuleOnEveryRow) {
   edges.push_back({{-32768, -32768}, {32767, 32767}});
   edges.push_back({{32767, -32768}, {-32768, -32767}});
   for (const auto& [a, b] : edges) {
-    if (a.y == b.y) continue;
-    const auto crossings = ReferenceCrossings(a, b);
-    ASSERT_EQ(static_cast<int64_t>(crossings.size()), std::abs(int64_t{b.y} - a.y));
-    for (const auto& [y, x] : crossings) {
-      ASSERT_EQ(graphics::detail::EdgeCrossing(a.x, a.y, b.x, b.y, static_cast<int32_t>(y)), x)
+    for (int32_t y = std::min(a.y, b.y) + 1; y <= std::max(a.y, b.y); ++y) {
+      ASSERT_EQ(graphics::detail::EdgeCrossing(a.x, a.y, b.x, b.y, y), reference::Crossing(a, b, y))
           << "edge {" << a.x << ", " << a.y << "}-{" << b.x << ", " << b.y << "} row " << y;
     }
   }

@@ -1,5 +1,6 @@
-// The text cursor, the text colours and the writers, against a per-pixel
-// reference painter and a font of made-up glyphs that tell every code apart.
+// The text cursor, the text colours and the writers, against the reference's
+// cell painter and its made-up font, whose glyphs tell every code apart
+// (reference/text.h).
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -8,7 +9,9 @@
 #include <vector>
 
 #include "graphics/graphics.h"
-#include "frame_checks.h"
+#include "reference/fixture.h"
+#include "reference/frame.h"
+#include "reference/text.h"
 
 namespace g = graphics;
 
@@ -16,39 +19,17 @@ namespace {
 
 constexpr g::tColor kUntouched = 0x1234;  // what Buf holds before each test
 
-// Glyph c: row 0 holds c, so a cell tells which code it shows; the other rows
-// vary so that a misplaced row shows.
-void LoadMadeUpFont() {
-  for (int c = 0; c < 256; ++c)
-    for (int r = 0; r < 16; ++r)
-      g::TextMassiv[static_cast<size_t>(c)][static_cast<size_t>(r)] =
-          static_cast<uint8_t>(r == 0 ? c : (c * 7 + r * 29) ^ (r << 3));
-}
-
-// The cell whose top-left pixel is (x0, y0), painted pixel by pixel: bit 7 of
-// a row byte is the leftmost pixel.
-void PaintReference(g::tBuf& frame, int x0, int y0, uint8_t code, g::tColor fg, g::tColor bg) {
-  for (int i = 0; i < 16; ++i)
-    for (int k = 0; k < 8; ++k) {
-      const bool set = (g::TextMassiv[code][static_cast<size_t>(i)] >> (7 - k)) & 1;
-      frame[static_cast<size_t>(y0 + i)][static_cast<size_t>(x0 + k)] = set ? fg : bg;
-    }
-}
-
 // The code that the cell at text column x, row y shows in the text colours,
-// or -1 when it shows none exactly.
+// or -1 when it shows none exactly: its top row, read as a made-up glyph's
+// row 0, names the code, and the whole cell must be that glyph.
 int CellCode(int x, int y) {
   const int x0 = 8 * (x - 1), y0 = 16 * (y - 1);
-  int code = 0;
+  size_t code = 0;
   for (int k = 0; k < 8; ++k)
     code = code * 2 + (g::Buf[static_cast<size_t>(y0)][static_cast<size_t>(x0 + k)] == g::ColorText ? 1 : 0);
-  for (int i = 0; i < 16; ++i)
-    for (int k = 0; k < 8; ++k) {
-      const bool set = (g::TextMassiv[static_cast<size_t>(code)][static_cast<size_t>(i)] >> (7 - k)) & 1;
-      if (g::Buf[static_cast<size_t>(y0 + i)][static_cast<size_t>(x0 + k)] != (set ? g::ColorText : g::ColorBgText))
-        return -1;
-    }
-  return code;
+  return reference::CellShows(g::Buf, x0, y0, g::TextMassiv[code], g::ColorText, g::ColorBgText)
+             ? static_cast<int>(code)
+             : -1;
 }
 
 // The codes of count cells read in writing order from (x, y), as text; a cell
@@ -66,25 +47,11 @@ std::string CellsFrom(int x, int y, int count) {
   return text;
 }
 
-// Buf equals expected; otherwise says where the first difference lies.
-::testing::AssertionResult BufIs(const g::tBuf& expected) {
-  size_t differences = 0;
-  std::string first;
-  for (size_t y = 0; y < expected.size(); ++y)
-    for (size_t x = 0; x < expected[y].size(); ++x)
-      if (g::Buf[y][x] != expected[y][x] && differences++ == 0)
-        first = "(" + std::to_string(x) + ", " + std::to_string(y) + ") is " + std::to_string(g::Buf[y][x]) +
-                ", expected " + std::to_string(expected[y][x]);
-  if (differences == 0) return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure() << differences << " pixels differ; first " << first;
-}
-
-class Text : public ::testing::Test {
+class Text : public reference::DrawingTest {
  protected:
   void SetUp() override {
-    g::ResetDefaults();
-    LoadMadeUpFont();
-    for (auto& row : g::Buf) row.fill(kUntouched);
+    DrawingTest::SetUp();
+    reference::FillFrame(kUntouched);
   }
 };
 
@@ -96,12 +63,12 @@ TEST_F(Text, PutCharPaintsTheCellAtTheCursorAndNothingElse) {
     int x0, y0;       // the cell's top-left pixel
   };
   for (const Case& c : {Case{1, 1, 0, 0}, Case{80, 30, 632, 464}, Case{2, 3, 8, 32}}) {
-    for (auto& row : g::Buf) row.fill(kUntouched);
+    reference::FillFrame(kUntouched);
     g::tBuf expected = g::Buf;
-    PaintReference(expected, c.x0, c.y0, 'A', 0xFFC0, 0x0000);
+    reference::PaintCell(expected, c.x0, c.y0, g::TextMassiv['A'], 0xFFC0, 0x0000);
     g::GotoXY(c.column, c.row);
     g::PutChar('A');
-    EXPECT_TRUE(BufIs(expected)) << "cell " << c.column << ", " << c.row;
+    EXPECT_TRUE(reference::SameFrame(g::Buf, expected)) << "cell " << c.column << ", " << c.row;
     EXPECT_EQ(g::WhereX, c.column);
     EXPECT_EQ(g::WhereY, c.row);
   }
@@ -160,7 +127,7 @@ TEST_F(Text, WriteSAdvancesAndWrapsTheCursor) {
       {7, 12, 2500, 27, 13} // a screen and 100 cells more
   };
   for (const Case& c : cases) {
-    for (auto& row : g::Buf) row.fill(kUntouched);
+    reference::FillFrame(kUntouched);
     std::string text;
     for (int i = 0; i < c.length; ++i) text += static_cast<char>('a' + i % 26);
     g::GotoXY(c.x, c.y);
@@ -178,7 +145,7 @@ TEST_F(Text, WriteSAdvancesAndWrapsTheCursor) {
       }
     }
     EXPECT_EQ(CellsFrom(x, y, shown), text.substr(static_cast<size_t>(skipped)));
-    EXPECT_EQ(PixelsNot(kUntouched), static_cast<size_t>(shown) * 128u);
+    EXPECT_EQ(reference::PixelsNot(kUntouched), static_cast<size_t>(shown) * 128u);
   }
 }
 
@@ -186,7 +153,7 @@ TEST_F(Text, AnEmptyTextDrawsNothingAndLeavesTheCursor) {
   g::GotoXY(5, 7);
   g::WriteS("");
   g::WriteSF("", 0);
-  EXPECT_EQ(PixelsNot(kUntouched), 0u);
+  EXPECT_EQ(reference::PixelsNot(kUntouched), 0u);
   EXPECT_EQ(g::WhereX, 5);
   EXPECT_EQ(g::WhereY, 7);
 }
@@ -198,12 +165,12 @@ TEST_F(Text, WriteIWritesTheDecimalText) {
   };
   for (const Case& c : {Case{0, "0"}, Case{7, "7"}, Case{-45, "-45"}, Case{1000, "1000"},
                         Case{INT32_MIN, "-2147483648"}, Case{INT32_MAX, "2147483647"}}) {
-    for (auto& row : g::Buf) row.fill(kUntouched);
+    reference::FillFrame(kUntouched);
     g::GotoXY(3, 2);
     g::WriteI(c.n);
     EXPECT_EQ(CellsFrom(3, 2, static_cast<int>(c.text.size())), c.text);
     EXPECT_EQ(g::WhereX, 3 + static_cast<int>(c.text.size()));
-    EXPECT_EQ(PixelsNot(kUntouched), c.text.size() * 128u) << c.text;
+    EXPECT_EQ(reference::PixelsNot(kUntouched), c.text.size() * 128u) << c.text;
   }
 }
 
@@ -228,12 +195,12 @@ TEST_F(Text, FieldsAlignRightForPositiveWidthsAndLeftForNegativeOnes) {
       {"WriteSF(x, -300)", [] { g::WriteSF("x", -300); }, "x" + std::string(299, ' ')},
   };
   for (const Case& c : cases) {
-    for (auto& row : g::Buf) row.fill(kUntouched);
+    reference::FillFrame(kUntouched);
     g::GotoXY(1, 2);
     c.write();
     const int length = static_cast<int>(c.cells.size());
     EXPECT_EQ(CellsFrom(1, 2, length), c.cells) << c.call;
-    EXPECT_EQ(PixelsNot(kUntouched), c.cells.size() * 128u) << c.call;
+    EXPECT_EQ(reference::PixelsNot(kUntouched), c.cells.size() * 128u) << c.call;
     EXPECT_EQ(g::WhereX, 1 + length % 80) << c.call;
     EXPECT_EQ(g::WhereY, 2 + length / 80) << c.call;
   }
@@ -273,7 +240,7 @@ TEST_F(Text, ACursorOutsideTheGridDrawsNothingAndStays) {
       EXPECT_EQ(g::WhereX, cursor.x) << "write " << w;
       EXPECT_EQ(g::WhereY, cursor.y) << "write " << w;
     }
-  EXPECT_EQ(PixelsNot(kUntouched), 0u);
+  EXPECT_EQ(reference::PixelsNot(kUntouched), 0u);
 }
 
 TEST_F(Text, TextColoursPackLikeSetColorAndLeaveTheDrawingStateAlone) {
@@ -299,9 +266,9 @@ TEST_F(Text, WritingIgnoresTheViewportAndUsesTheTextColoursOnly) {
   g::TextColor(0, 31, 0);
   g::TextBackground(31, 0, 31);
   g::tBuf expected = g::Buf;
-  PaintReference(expected, 0, 0, 'q', 0x07C0, 0xF81F);
+  reference::PaintCell(expected, 0, 0, g::TextMassiv['q'], 0x07C0, 0xF81F);
   g::WriteS("q");
-  EXPECT_TRUE(BufIs(expected));
+  EXPECT_TRUE(reference::SameFrame(g::Buf, expected));
   EXPECT_EQ(g::CC, g::PackColor(1, 2, 3));
   EXPECT_EQ(g::BC, g::PackColor(4, 5, 6));
   EXPECT_EQ(g::XLeft, 100);

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "graphics/graphics.h"
-#include "tests/lines_test_support.h"
+#include "tests/drawing/lines_test_support.h"
 
 namespace {
 
@@ -121,7 +121,6 @@ TEST_F(LineClipTest, ClippingMovesTheFirstEndpointFirst) {
   EXPECT_TRUE(DrewExactly(ReferenceLine(634, 0, 639, 4)));
 }
 
-#if defined(LINES_TEST_HAVE_INT128)
 // Compares Line with the clipper with exact rational offsets, which differs
 // only where an offset lies within a hair of a half; those few cases are
 // counted apart and checked only to stay inside the viewport and the screen.
@@ -129,9 +128,9 @@ class ClipComparison {
  public:
   void Check(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
     const int64_t left = graphics::XLeft, top = graphics::YTop, right = graphics::XRight, bottom = graphics::YBottom;
-    const lines_test::ReferenceClipResult r =
-        lines_test::ReferenceClip(int64_t{x1} + left, int64_t{y1} + top, int64_t{x2} + left, int64_t{y2} + top, left,
-                                  top, right, bottom);
+    const reference::ExactClip r = reference::ClipExactly(int64_t{x1} + left, int64_t{y1} + top, int64_t{x2} + left,
+                                                          int64_t{y2} + top, left, top, right, bottom);
+    EXPECT_NE(r.outcome, reference::ClipOutcome::kUnended) << "the exact clip did not end";
     Line(x1, y1, x2, y2);
     const PixelSet drawn = Drawn();
     const std::string call = Call("Line", x1, y1, x2, y2);
@@ -143,7 +142,8 @@ class ClipComparison {
       return;
     }
     ++compared_;
-    const PixelSet expected = r.accepted ? ReferenceLine(r.x1, r.y1, r.x2, r.y2) : PixelSet{};
+    const PixelSet expected =
+        r.outcome == reference::ClipOutcome::kAccepted ? ReferenceLine(r.x1, r.y1, r.x2, r.y2) : PixelSet{};
     if (!expected.empty()) ++drawn_;
     ASSERT_EQ(drawn, expected) << call << " in viewport " << left << ", " << top << ", " << right << ", " << bottom;
   }
@@ -213,7 +213,6 @@ TEST_F(LineClipTest, ViewportsOffTheScreen) {
   EXPECT_GT(clip.compared(), 2900);
   EXPECT_GT(clip.drawn(), 500);
 }
-#endif
 
 TEST_F(LineClipTest, WideCoordinatesWithAnOrigin) {
   constexpr int32_t kMin = std::numeric_limits<int32_t>::min(), kMax = std::numeric_limits<int32_t>::max();

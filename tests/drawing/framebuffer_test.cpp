@@ -6,16 +6,14 @@
 #include <vector>
 
 #include "graphics/graphics.h"
-#include "frame_checks.h"
+#include "reference/fixture.h"
+#include "reference/frame.h"
 
 namespace g = graphics;
 
 namespace {
 
-class FrameBuffer : public ::testing::Test {
- protected:
-  void SetUp() override { g::ResetDefaults(); }
-};
+using FrameBuffer = reference::DrawingTest;
 
 }  // namespace
 
@@ -31,7 +29,7 @@ TEST(StartUp, GlobalsHoldTheirInitialValuesWithoutAnyCall) {
   EXPECT_EQ(g::WhereY, 1);
   EXPECT_EQ(g::ColorText, 0xFFC0);
   EXPECT_EQ(g::ColorBgText, 0x0000);
-  EXPECT_EQ(PixelsNot(0), 0u);
+  EXPECT_EQ(reference::PixelsNot(0), 0u);
   EXPECT_EQ(reinterpret_cast<uintptr_t>(&g::Buf) % 64, 0u) << "Buf is aligned for wide stores";
 }
 
@@ -51,7 +49,7 @@ TEST(StartUp, ResetDefaultsRestoresEveryValue) {
   EXPECT_EQ(std::tie(g::WhereX, g::WhereY), std::make_tuple(1, 1));
   EXPECT_EQ(g::ColorText, 0xFFC0);
   EXPECT_EQ(g::ColorBgText, 0x0000);
-  EXPECT_EQ(PixelsNot(0), 0u);
+  EXPECT_EQ(reference::PixelsNot(0), 0u);
 }
 
 TEST_F(FrameBuffer, ColourPackingAddsChannelsWithoutMasking) {
@@ -91,7 +89,7 @@ TEST_F(FrameBuffer, PixelsTakeColumnFirstAndReadBack) {
   EXPECT_EQ(g::GetPixel(7, 3), 0x0000);
   g::DrawPutPixel(639, 479);
   EXPECT_EQ(g::Buf[479][639], 0x001F);
-  EXPECT_EQ(PixelsNot(0), 2u);
+  EXPECT_EQ(reference::PixelsNot(0), 2u);
 }
 
 TEST_F(FrameBuffer, PixelsOffTheScreenAreIgnoredAndReadAsZero) {
@@ -104,28 +102,28 @@ TEST_F(FrameBuffer, PixelsOffTheScreenAreIgnoredAndReadAsZero) {
     g::DrawPutPixel(x, y);
     EXPECT_EQ(g::GetPixel(x, y), 0) << x << "," << y;
   }
-  EXPECT_EQ(PixelsNot(0xFFDF), 0u);
+  EXPECT_EQ(reference::PixelsNot(0xFFDF), 0u);
 }
 
 TEST_F(FrameBuffer, HorizontalSpansTakeRowFirstAndIncludeBothEnds) {
   g::SetColor(31, 0, 0);
   g::DrawHLine(5, 10, 10);
-  EXPECT_EQ(PixelsNot(0), 1u);
+  EXPECT_EQ(reference::PixelsNot(0), 1u);
   EXPECT_EQ(g::Buf[5][10], 0xF800);
   g::DrawHLine(100, 0, 639);
   for (int x = 0; x < 640; ++x) ASSERT_EQ(g::Buf[100][static_cast<size_t>(x)], 0xF800);
-  EXPECT_EQ(PixelsNot(0), 641u) << "row 101 untouched";
+  EXPECT_EQ(reference::PixelsNot(0), 641u) << "row 101 untouched";
   EXPECT_EQ(g::Buf[101][0], 0);
 }
 
 TEST_F(FrameBuffer, VerticalSpansTakeColumnFirstAndIncludeBothEnds) {
   g::SetColor(0, 31, 0);
   g::DrawVLine(10, 5, 5);
-  EXPECT_EQ(PixelsNot(0), 1u);
+  EXPECT_EQ(reference::PixelsNot(0), 1u);
   EXPECT_EQ(g::Buf[5][10], 0x07C0);
   g::DrawVLine(639, 0, 479);
   for (size_t y = 0; y < 480; ++y) ASSERT_EQ(g::Buf[y][639], 0x07C0);
-  EXPECT_EQ(PixelsNot(0), 481u);
+  EXPECT_EQ(reference::PixelsNot(0), 481u);
 }
 
 TEST_F(FrameBuffer, SpansAreCutToTheScreen) {
@@ -148,7 +146,7 @@ TEST_F(FrameBuffer, SpansAreCutToTheScreen) {
       g::DrawHLine(c.at, c.from, c.to);
     else
       g::DrawVLine(c.at, c.from, c.to);
-    EXPECT_EQ(PixelsNot(0), c.pixels) << (c.horizontal ? "H " : "V ") << c.at << " " << c.from << ".." << c.to;
+    EXPECT_EQ(reference::PixelsNot(0), c.pixels) << (c.horizontal ? "H " : "V ") << c.at << " " << c.from << ".." << c.to;
   }
 }
 
@@ -157,7 +155,7 @@ TEST_F(FrameBuffer, ClearDeviceFillsEveryPixelWithTheBackground) {
     g::DrawPutPixel(639, 479);
     g::SetBkColor(r, gr, b);
     g::ClearDevice();
-    EXPECT_EQ(PixelsNot(g::BC), 0u);
+    EXPECT_EQ(reference::PixelsNot(g::BC), 0u);
     EXPECT_EQ(g::GetPixel(639, 479), g::PackColor(r, gr, b));
     EXPECT_EQ(g::CC, 0xFFC0) << "ClearDevice leaves the drawing colour";
   }

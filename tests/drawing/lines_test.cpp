@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "graphics/graphics.h"
-#include "tests/lines_test_support.h"
+#include "tests/drawing/lines_test_support.h"
 
 namespace {
 
@@ -240,7 +240,6 @@ TEST_F(DrawLineTest, FarOffScreenEndpoints) {
   EXPECT_TRUE(DrewExactly(Row(0, 0, 639)));
 }
 
-#if defined(LINES_TEST_HAVE_INT128)
 // The rounding rule, evaluated column by column, agrees with the reference
 // walk where both can be run...
 TEST_F(DrawLineTest, RoundingRuleAgreesWithTheWalk) {
@@ -270,6 +269,5 @@ TEST_F(DrawLineTest, FarOffScreenLinesFollowTheRoundingRule) {
   }
   EXPECT_GT(drawn_somewhere, 1000);
 }
-#endif
 
 }  // namespace

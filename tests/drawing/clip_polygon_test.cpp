@@ -14,7 +14,8 @@
 
 #include "graphics/graphics.h"
 #include "graphics/polygon_clip.h"
-#include "frame_checks.h"
+#include "reference/fixture.h"
+#include "reference/frame.h"
 
 namespace {
 
@@ -44,10 +45,7 @@ std::string Clipped(const Vertices& v) {
   return AsText(std::span<const tPoint>(a.data(), static_cast<size_t>(std::max<int16_t>(m, 0))));
 }
 
-class ClipPolygon : public ::testing::Test {
- protected:
-  void SetUp() override { graphics::ResetDefaults(); }
-};
+using ClipPolygon = reference::DrawingTest;
 
 struct ClipCase {
   const char* name;
@@ -129,7 +127,7 @@ TEST_F(ClipPolygon, FillPolyDrawsTheClippedPolygonWithItsOutline) {
     ASSERT_GE(m, 3) << AsText(v);
     graphics::DrawFillPoly(m, a.data());
     EXPECT_TRUE(*actual == graphics::Buf) << AsText(v);
-    EXPECT_NE(PixelsNot(0), 0u);
+    EXPECT_NE(reference::PixelsNot(0), 0u);
   }
 }
 
@@ -155,7 +153,7 @@ TEST_F(ClipPolygon, FillPolyDrawsNothingWhenNothingFitsOrIsLeft) {
     Use(c.viewport);
     graphics::FillPoly(c.n, c.v.data());
     graphics::FillPoly(c.n, std::span<const tPoint>(c.v));
-    EXPECT_EQ(PixelsNot(0), 0u) << c.name;
+    EXPECT_EQ(reference::PixelsNot(0), 0u) << c.name;
   }
 }
 
@@ -180,12 +178,12 @@ TEST_F(ClipPolygon, WorkArraysHoldAThousandVerticesAndMoreIsRefused) {
 
   const Vertices fits = Comb(333, 1);
   graphics::FillPoly(static_cast<int16_t>(fits.size()), fits.data());
-  EXPECT_NE(PixelsNot(0), 0u);
+  EXPECT_NE(reference::PixelsNot(0), 0u);
 
   graphics::ClearDevice();
   const Vertices grows = Comb(500, 0);
   graphics::FillPoly(static_cast<int16_t>(grows.size()), grows.data());
-  EXPECT_EQ(PixelsNot(0), 0u);
+  EXPECT_EQ(reference::PixelsNot(0), 0u);
 
   // 1000 vertices inside are filled; one more, where nothing would be cut,
   // is refused all the same.
@@ -195,9 +193,9 @@ TEST_F(ClipPolygon, WorkArraysHoldAThousandVerticesAndMoreIsRefused) {
   EXPECT_EQ(graphics::detail::ClipPolygon(many, a, b), graphics::detail::kClipRefused);
   graphics::ClearDevice();
   graphics::FillPoly(1001, many.data());
-  EXPECT_EQ(PixelsNot(0), 0u);
+  EXPECT_EQ(reference::PixelsNot(0), 0u);
   graphics::FillPoly(1000, many.data());
-  EXPECT_NE(PixelsNot(0), 0u);
+  EXPECT_NE(reference::PixelsNot(0), 0u);
 }
 
 TEST_F(ClipPolygon, TheSpanFormUsesOnlyTheVerticesThatExist) {

@@ -1,0 +1,79 @@
+// Seeded random call sequences, shared by the suite's differential tests with
+// the adapter (tests/robustness_drawing_test.cpp) and on the core alone
+// (tests/drawing/differential_core_test.cpp).
+#pragma once
+
+#include <cstdint>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "fuzz/drawing_calls.h"
+#include "graphics/graphics.h"
+
+namespace fuzz {
+
+// Random calls of every operation, with arguments on the screen, near its
+// edges, at the 16- and 32-bit limits, and anywhere.
+inline Calls RandomCalls(std::mt19937& random, int count) {
+  const auto pick = [&random](int32_t n) { return static_cast<int32_t>(random() % static_cast<uint32_t>(n)); };
+  const auto value = [&] {
+    switch (pick(4)) {
+      case 0: return pick(700) - 30;
+      case 1: return pick(90) - 5;
+      case 2: return kSpecialValues[static_cast<size_t>(pick(kSpecialValues.size()))];
+      default: return static_cast<int32_t>(random());
+    }
+  };
+  const auto text = [&] {
+    std::string s(static_cast<size_t>(pick(3) == 0 ? pick(300) : pick(12)), ' ');
+    for (char& c : s) c = static_cast<char>(pick(256));
+    return s;
+  };
+  const auto shape = [&] {
+    const int32_t n = pick(8) == 0 ? pick(1200) : pick(12);
+    if (pick(3) != 0) return Shape::Star(n, value(), value(), value(), value());
+    std::vector<graphics::tPoint> list(static_cast<size_t>(n));
+    for (auto& p : list) p = {static_cast<int16_t>(value()), static_cast<int16_t>(value())};
+    return Shape::List(list);
+  };
+  Calls calls;
+  for (int k = 0; k < count; ++k) {
+    switch (static_cast<Op>(pick(static_cast<int32_t>(Op::kCount)))) {
+      case Op::kSetColor: calls.SetColor(value(), value(), value()); break;
+      case Op::kSetBkColor: calls.SetBkColor(value(), value(), value()); break;
+      case Op::kSetViewport: calls.SetViewport(value(), value(), value(), value()); break;
+      case Op::kDrawPutPixel: calls.DrawPutPixel(value(), value()); break;
+      case Op::kGetPixel: calls.GetPixel(value(), value()); break;
+      case Op::kDrawHLine: calls.DrawHLine(value(), value(), value()); break;
+      case Op::kDrawVLine: calls.DrawVLine(value(), value(), value()); break;
+      case Op::kDrawLine: calls.DrawLine(value(), value(), value(), value()); break;
+      case Op::kLine: calls.Line(value(), value(), value(), value()); break;
+      case Op::kRectangle: calls.Rectangle(value(), value(), value(), value()); break;
+      case Op::kDrawPoly: calls.DrawPoly(value(), shape()); break;
+      case Op::kDrawDrawPoly: calls.DrawDrawPoly(value(), shape()); break;
+      case Op::kGotoXY: calls.GotoXY(pick(84) - 1, pick(34) - 1); break;
+      case Op::kTextColor: calls.TextColor(value(), value(), value()); break;
+      case Op::kTextBackground: calls.TextBackground(value(), value(), value()); break;
+      case Op::kPutChar: calls.PutChar(pick(256)); break;
+      case Op::kWriteS: calls.WriteS(text()); break;
+      case Op::kWriteI: calls.WriteI(value()); break;
+      case Op::kWriteSF: calls.WriteSF(text(), value()); break;
+      case Op::kWriteIF: calls.WriteIF(value(), value()); break;
+      case Op::kCloseGraph: calls.CloseGraph(); break;
+      case Op::kSetBank: calls.SetBank(value()); break;
+      case Op::kSetGlyph: calls.SetGlyph(pick(256), pick(16), pick(256)); break;
+      case Op::kFillPoly: calls.FillPoly(value(), shape()); break;
+      case Op::kDrawFillPoly: calls.DrawFillPoly(value(), shape()); break;
+      case Op::kClearDevice: calls.ClearDevice(); break;
+      case Op::kResetDefaults: calls.ResetDefaults(); break;
+      case Op::kOutputToScreen: calls.OutputToScreen(); break;
+      case Op::kClearScreen: calls.ClearScreen(); break;
+      case Op::kInitGraph: calls.InitGraph(); break;
+      case Op::kCount: break;
+    }
+  }
+  return calls;
+}
+
+}  // namespace fuzz
