@@ -42,8 +42,8 @@ install(FILES ${PROJECT_SOURCE_DIR}/time/timing.h ${PROJECT_SOURCE_DIR}/time/sys
 # What a program uses of the emulated machine: the adapter, the wait and the
 # input queue, the console and keyboard, files, the run-time error exit; and
 # of the display layer: the display interface, the window and the snapshot.
-set(raster_platform_headers adapter.h console.h console_output.h dos_file.h input_queue.h keyboard.h run_time_error.h
-    settings.h standard_streams.h wait.h)
+set(raster_platform_headers adapter.h bios_clock.h bios_keyboard.h console.h console_output.h dos_file.h input.h
+    input_queue.h keyboard.h keys.h mouse.h registers.h run_time_error.h settings.h standard_streams.h wait.h)
 list(TRANSFORM raster_platform_headers PREPEND ${PROJECT_SOURCE_DIR}/platform/)
 install(FILES ${raster_platform_headers} DESTINATION ${RASTER_INSTALL_INCLUDEDIR}/platform)
 set(raster_display_headers display.h snapshot.h window.h)

@@ -57,6 +57,32 @@ struct WindowSize {
   return {(width - w) / 2, (height - h) / 2, w, h};
 }
 
+struct ScreenPoint {
+  int x = 0;
+  int y = 0;
+  friend bool operator==(const ScreenPoint&, const ScreenPoint&) = default;
+};
+
+// The screen pixel under the point (x, y) of a window of points_width x
+// points_height points whose drawable measures pixels_width x pixels_height
+// pixels, with the picture placed by PlacePicture: through the display's
+// pixel density, the borders and the scale; a point on a border or off the
+// window gives the nearest pixel of the picture's edge.
+[[nodiscard]] constexpr ScreenPoint ScreenPointAt(int x, int y, int points_width, int points_height, int pixels_width,
+                                                  int pixels_height) noexcept {
+  if (points_width <= 0 || points_height <= 0) return {};
+  const PictureRect place = PlacePicture(pixels_width, pixels_height);
+  if (place.width <= 0 || place.height <= 0) return {};
+  // Floor division, so that a point left of or above the picture stays there.
+  const auto floor_div = [](int64_t a, int64_t b) { return a >= 0 ? a / b : -((-a + b - 1) / b); };
+  const int64_t px = floor_div(int64_t{x} * pixels_width, points_width);
+  const int64_t py = floor_div(int64_t{y} * pixels_height, points_height);
+  const int64_t sx = floor_div((px - place.x) * kScreenWidth, place.width);
+  const int64_t sy = floor_div((py - place.y) * kScreenHeight, place.height);
+  return {static_cast<int>(std::clamp<int64_t>(sx, 0, kScreenWidth - 1)),
+          static_cast<int>(std::clamp<int64_t>(sy, 0, kScreenHeight - 1))};
+}
+
 // The size in points to open the window at: the largest whole scale whose
 // picture, in pixels, fits the desktop's usable area. The window was created
 // at points_width x points_height and its drawable measures pixels_width x

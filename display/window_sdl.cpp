@@ -2,9 +2,10 @@
 // behaves: it opens at the largest whole scale of 640 x 480 that fits the
 // desktop, keeps whole scales with black borders when resized, never filters
 // (nearest neighbour only, also on HiDPI displays), toggles fullscreen with
-// Alt+Enter or F11 and saves a PNG screenshot with F12. Enter and the
-// characters typed in the window go to the input queue; closing it ends the
-// input.
+// Alt+Enter or F11 and saves a PNG screenshot with F12. Every other key goes
+// to the emulated keyboard by its set-1 code, the pointer and buttons to the
+// emulated mouse in screen pixels, and the close button, or the window's end
+// by another client, to the close request (platform/input_queue.h).
 #include <SDL.h>
 
 #include <algorithm>
@@ -23,9 +24,12 @@
 #include "display/snapshot.h"
 #include "display/window.h"
 #include "display/window_geometry.h"
+#include "display/sdl_scancodes.h"
 #include "display/x11_connection.h"
 #include "platform/adapter.h"
+#include "platform/bios_keyboard.h"
 #include "platform/input_queue.h"
+#include "platform/mouse.h"
 #include "platform/run_time_error.h"
 #include "platform/settings.h"
 
@@ -38,6 +42,9 @@ using graphics::kScreenPixels;
 using graphics::kScreenWidth;
 using platform::ProgramName;
 using platform::WaitClock;
+
+// Whether F11 and F12 are the window's keys (see window.h).
+bool window_keys_enabled = true;
 
 // How long the X server may take to accept a connection.
 constexpr std::chrono::seconds kServerAnswerLimit{3};
@@ -71,6 +78,8 @@ class SdlWindow final : public Display {
   // A display server that stopped answering would hold the program in the
   // calls that close the window: then the window is left as it is.
   ~SdlWindow() override {
+    platform::SetMousePresent(false);
+    platform::ReleaseAllKeys();
     std::string error;
     if (x11_ && !X11ServerAnswers(kServerAnswerLimit, error)) {
       std::fprintf(stderr, "%s: %s; the window is left open\n", ProgramName().c_str(), error.c_str());
@@ -129,7 +138,8 @@ class SdlWindow final : public Display {
     SDL_SetTextureScaleMode(texture_, SDL_ScaleModeNearest);
     SizeToDesktop();
     SDL_ShowWindow(window_);
-    SDL_StartTextInput();
+    if (x11_) SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
+    platform::SetMousePresent(true);
     return true;
   }
 
@@ -151,6 +161,7 @@ class SdlWindow final : public Display {
 
   // SDL waits in whole milliseconds; a shorter wait sleeps after the poll.
   void HandleEvents(WaitClock::duration timeout) override {
+    FollowMouseDriver();
     SDL_Event event;
     const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(timeout).count();
     if (ms > 0) {
@@ -206,43 +217,110 @@ class SdlWindow final : public Display {
     SDL_RenderPresent(renderer_);
   }
 
+  [[nodiscard]] bool Fullscreen() const { return (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0; }
+
   // Desktop fullscreen: the desktop keeps its mode and the picture is scaled
-  // into it like into any window. The pointer hides while it covers all.
+  // into it like into any window.
   void ToggleFullscreen() {
-    const bool fullscreen = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
-    SDL_SetWindowFullscreen(window_, fullscreen ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
-    SDL_ShowCursor(fullscreen ? SDL_ENABLE : SDL_DISABLE);
+    SDL_SetWindowFullscreen(window_, Fullscreen() ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
     Paint();
   }
 
-  // The window's own keys never reach the program; Enter without Alt does.
-  void HandleKey(const SDL_KeyboardEvent& key) {
-    const SDL_Keycode sym = key.keysym.sym;
-    const bool enter = sym == SDLK_RETURN || sym == SDLK_KP_ENTER;
-    if (sym == SDLK_F11 || (enter && (key.keysym.mod & KMOD_ALT) != 0)) {
-      if (key.repeat == 0) ToggleFullscreen();
-    } else if (sym == SDLK_F12) {
-      if (key.repeat == 0) save_screenshot();
-    } else if (enter) {
-      platform::PushInput('\r');
+  // The host's pointer shows over the window as the program's mouse driver
+  // wants it (until the program resets the driver: unless fullscreen covers
+  // all), and goes where the program puts the emulated one.
+  void FollowMouseDriver() {
+    const bool shown = platform::MouseCursorShown() && !(Fullscreen() && !platform::MouseDriverReset());
+    if (shown != cursor_shown_) {
+      SDL_ShowCursor(shown ? SDL_ENABLE : SDL_DISABLE);
+      cursor_shown_ = shown;
+    }
+    if (const std::optional<platform::MouseState> warp = platform::TakeMouseWarp()) {
+      int points_w = 0, points_h = 0, pixels_w = 0, pixels_h = 0;
+      SDL_GetWindowSize(window_, &points_w, &points_h);
+      if (SDL_GetRendererOutputSize(renderer_, &pixels_w, &pixels_h) != 0 || pixels_w <= 0 || pixels_h <= 0) return;
+      const PictureRect place = PlacePicture(pixels_w, pixels_h);
+      // The centre of the emulated pixel, in points.
+      const int64_t px = place.x + (int64_t{warp->x} * 2 + 1) * place.width / (2 * kScreenWidth);
+      const int64_t py = place.y + (int64_t{warp->y} * 2 + 1) * place.height / (2 * kScreenHeight);
+      SDL_WarpMouseInWindow(window_, static_cast<int>(px * points_w / pixels_w),
+                            static_cast<int>(py * points_h / pixels_h));
+    }
+  }
+
+  void MovePointer(int x, int y) {
+    int points_w = 0, points_h = 0, pixels_w = 0, pixels_h = 0;
+    SDL_GetWindowSize(window_, &points_w, &points_h);
+    if (SDL_GetRendererOutputSize(renderer_, &pixels_w, &pixels_h) != 0) return;
+    const ScreenPoint at = ScreenPointAt(x, y, points_w, points_h, pixels_w, pixels_h);
+    platform::MouseMoved(at.x, at.y);
+  }
+
+  // Alt+Enter, F11 and F12 are the window's own and never reach the program;
+  // every other key goes to the keyboard, held keys repeating as the host's
+  // keyboard repeats them.
+  void HandleKey(const SDL_KeyboardEvent& key, bool down) {
+    const SDL_Scancode code = key.keysym.scancode;
+    const bool enter = code == SDL_SCANCODE_RETURN || code == SDL_SCANCODE_KP_ENTER;
+    const bool alt = (key.keysym.mod & KMOD_ALT) != 0;
+    if (window_keys_ && (code == SDL_SCANCODE_F11 || (enter && alt))) {
+      if (down && key.repeat == 0) ToggleFullscreen();
+      return;
+    }
+    if (window_keys_ && code == SDL_SCANCODE_F12) {
+      if (down && key.repeat == 0) save_screenshot();
+      return;
+    }
+    platform::SetLocks((key.keysym.mod & KMOD_CAPS) != 0, (key.keysym.mod & KMOD_NUM) != 0,
+                       (key.keysym.mod & KMOD_SCROLL) != 0);
+    if (const std::optional<Set1Code> set1 = Set1CodeOf(code)) platform::KeyboardEvent(set1->code, set1->extended, down);
+  }
+
+  void HandleWindowEvent(const SDL_WindowEvent& window) {
+    switch (window.event) {
+      case SDL_WINDOWEVENT_CLOSE:
+        platform::RequestClose();
+        break;
+      case SDL_WINDOWEVENT_FOCUS_LOST:
+        platform::ReleaseAllKeys();
+        break;
+      case SDL_WINDOWEVENT_EXPOSED:
+      case SDL_WINDOWEVENT_SIZE_CHANGED:
+        Paint();
+        break;
+      default:
+        break;
     }
   }
 
   void Handle(const SDL_Event& event) {
     switch (event.type) {
       case SDL_QUIT:
-        platform::EndInput();
+        platform::RequestClose();
         break;
       case SDL_KEYDOWN:
-        HandleKey(event.key);
+      case SDL_KEYUP:
+        HandleKey(event.key, event.type == SDL_KEYDOWN);
         break;
-      case SDL_TEXTINPUT:
-        for (const char* c = event.text.text; *c != '\0'; ++c) platform::PushInput(*c);
+      case SDL_MOUSEMOTION:
+        MovePointer(event.motion.x, event.motion.y);
         break;
+      case SDL_MOUSEBUTTONDOWN:
+      case SDL_MOUSEBUTTONUP: {
+        MovePointer(event.button.x, event.button.y);
+        const int button = event.button.button == SDL_BUTTON_LEFT    ? 0
+                           : event.button.button == SDL_BUTTON_RIGHT ? 1
+                           : event.button.button == SDL_BUTTON_MIDDLE ? 2
+                                                                      : -1;
+        platform::MouseButton(button, event.type == SDL_MOUSEBUTTONDOWN);
+        break;
+      }
       case SDL_WINDOWEVENT:
-        if (event.window.event == SDL_WINDOWEVENT_CLOSE) platform::EndInput();
-        if (event.window.event == SDL_WINDOWEVENT_EXPOSED || event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
-          Paint();
+        HandleWindowEvent(event.window);
+        break;
+      case SDL_SYSWMEVENT:
+        // Another client destroyed the window: as if it had been closed.
+        if (x11_ && X11WindowDestroyed(*event.syswm.msg, window_)) platform::RequestClose();
         break;
       default:
         break;
@@ -250,7 +328,9 @@ class SdlWindow final : public Display {
   }
 
   bool subsystem_started_ = false;
-  bool x11_ = false;  // the window is on an X server
+  bool x11_ = false;           // the window is on an X server
+  bool cursor_shown_ = true;   // what SDL was last told
+  bool window_keys_ = window_keys_enabled;
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
   SDL_Texture* texture_ = nullptr;
@@ -265,5 +345,7 @@ std::unique_ptr<Display> open_sdl_window(const std::string& title, std::string& 
 }  // namespace
 
 void EnableWindowDisplay() { RegisterWindowFactory(open_sdl_window); }
+
+void LeaveWindowKeysToProgram() { window_keys_enabled = false; }
 
 }  // namespace display

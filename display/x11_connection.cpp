@@ -15,6 +15,15 @@ namespace {
 // Xlib's handler of a broken connection must not return.
 int on_broken_connection(::Display* /*connection*/) { DisplayLost("the connection to the X server broke"); }
 
+// The window another client destroyed; calls that still name it fail.
+::Window destroyed_window = 0;
+int (*previous_error_handler)(::Display*, XErrorEvent*) = nullptr;
+
+int on_error(::Display* connection, XErrorEvent* error) {
+  if (destroyed_window != 0 && error->resourceid == destroyed_window) return 0;
+  return previous_error_handler != nullptr ? previous_error_handler(connection, error) : 0;
+}
+
 }  // namespace
 
 bool X11ServerAnswers(std::chrono::milliseconds limit, std::string& error) {
@@ -42,6 +51,20 @@ bool X11ServerAnswers(std::chrono::milliseconds limit, std::string& error) {
   return true;
 }
 
-void EndProgramWhenX11ConnectionBreaks() { ::XSetIOErrorHandler(on_broken_connection); }
+void EndProgramWhenX11ConnectionBreaks() {
+  ::XSetIOErrorHandler(on_broken_connection);
+  const auto previous = ::XSetErrorHandler(on_error);
+  if (previous != on_error) previous_error_handler = previous;
+}
+
+bool X11WindowDestroyed(const SDL_SysWMmsg& msg, SDL_Window* window) {
+  if (msg.subsystem != SDL_SYSWM_X11 || msg.msg.x11.event.type != DestroyNotify) return false;
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (SDL_GetWindowWMInfo(window, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11) return false;
+  if (msg.msg.x11.event.xdestroywindow.window != info.info.x11.window) return false;
+  destroyed_window = info.info.x11.window;
+  return true;
+}
 
 }  // namespace display

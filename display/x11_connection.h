@@ -4,6 +4,8 @@
 // whose exit would call into the dead connection again.
 #pragma once
 
+#include <SDL_syswm.h>
+
 #include <chrono>
 #include <string>
 
@@ -14,7 +16,12 @@ namespace display {
 [[nodiscard]] bool X11ServerAnswers(std::chrono::milliseconds limit, std::string& error);
 
 // From now on a broken X connection ends the program through DisplayLost
-// (display.h).
+// (display.h), and X errors about a window that another client destroyed
+// are no longer reported.
 void EndProgramWhenX11ConnectionBreaks();
+
+// True when msg tells that window was destroyed (by another client); from
+// then on the errors of calls that still name it are ignored.
+[[nodiscard]] bool X11WindowDestroyed(const SDL_SysWMmsg& msg, SDL_Window* window);
 
 }  // namespace display

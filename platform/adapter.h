@@ -16,6 +16,7 @@
 #include <span>
 
 #include "../graphics/screen.h"
+#include "registers.h"
 
 namespace platform {
 
@@ -28,13 +29,6 @@ constexpr uint16_t kVbeWindowControl = 0x4F05;  // AX: VBE display window contro
 constexpr uint16_t kVbeMode640x480x16 = 0x0111; // BX: 640 x 480, 5:6:5, windowed
 constexpr size_t kWindowBytes = 65536;          // window A: 64 KB, 64 KB granularity
 constexpr size_t kVideoMemoryBytes = 1u << 20;  // 16 window positions
-
-// Register contents of a BIOS call; AX, BX and DX are all that is used.
-struct Registers {
-  uint16_t ax = 0;
-  uint16_t bx = 0;
-  uint16_t dx = 0;
-};
 
 // Video BIOS, interrupt 10h: AX = 0003h (text mode), AX = 4F02h with BX =
 // 0111h (mode 111h; clears video memory), AX = 4F05h with BX = 0000h and DX =

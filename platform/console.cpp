@@ -6,11 +6,13 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstring>
 
 #include "platform/input_queue.h"
+#include "platform/keyboard.h"
 #include "platform/run_time_error.h"
 #include "platform/standard_streams.h"
 #include "platform/wait.h"
@@ -27,24 +29,26 @@ size_t filled = 0;
 // A line ended by CR may be followed by an LF that belongs to the same end.
 bool skip_line_feed = false;
 
-enum class ReadResult { kBytes, kNone, kEnd };
-
 [[noreturn]] void failed_read(int errno_value) {
   RunTimeError(kDiskReadError, std::string("cannot read standard input: ") + std::strerror(errno_value));
 }
 
-// Refills the block from standard input, which the wait has found readable:
-// kNone when a non-blocking input has nothing after all. A device that
-// reports an error and then reads as empty (a terminal that hung up) has
-// failed, as a read under way when it hung up would have.
-ReadResult read_block() {
+}  // namespace
+
+ReadResult ReadStandardInput() {
+  // What is left moves to the front, so the new bytes follow it.
+  if (next > 0) {
+    std::memmove(block.data(), block.data() + next, filled - next);
+    filled -= next;
+    next = 0;
+  }
+  if (filled == block.size()) return ReadResult::kBytes;
   short events = 0;
   static_cast<void>(PollStandardInput(0, events));
   for (;;) {
-    const ssize_t got = ::read(STDIN_FILENO, block.data(), block.size());
+    const ssize_t got = ::read(STDIN_FILENO, block.data() + filled, block.size() - filled);
     if (got > 0) {
-      next = 0;
-      filled = static_cast<size_t>(got);
+      filled += static_cast<size_t>(got);
       return ReadResult::kBytes;
     }
     if (got == 0 && (events & POLLERR) != 0) failed_read(EIO);
@@ -53,6 +57,12 @@ ReadResult read_block() {
     if (errno != EINTR) failed_read(errno);
   }
 }
+
+std::string_view BufferedStandardInput() { return {block.data() + next, filled - next}; }
+
+void TakeStandardInput(size_t count) { next += std::min(count, filled - next); }
+
+namespace {
 
 // Takes buffered bytes into line, up to kLineLimit of them; true when the
 // line's end was taken.
@@ -71,11 +81,18 @@ bool take_buffered(std::string& line) {
   return false;
 }
 
-// Takes queued display input into line; true when Enter ended the line.
+// Takes the keys typed into the display into line; true when Enter ended the
+// line. Backspace takes back the last character; keys without a character
+// (the arrows, the function keys) add nothing.
 bool take_display_input(std::string& line) {
-  while (const std::optional<char> key = TakeInput()) {
-    if (*key == '\r') return true;
-    if (line.size() < kLineLimit) line += *key;
+  while (const std::optional<Key> key = TakeKey()) {
+    const uint8_t c = key->character;
+    if (c == '\r') return true;
+    if (c == '\b') {
+      if (!line.empty()) line.pop_back();
+    } else if (c != 0x00 && c != 0xE0 && line.size() < kLineLimit) {
+      line += static_cast<char>(c);
+    }
   }
   return false;
 }
@@ -83,11 +100,12 @@ bool take_display_input(std::string& line) {
 }  // namespace
 
 std::string ReadLine() {
+  LeaveKeyMode();
   std::string line;
   for (;;) {
     if (take_display_input(line) || InputEnded() || take_buffered(line)) return line;
     if (!WaitUntil(WaitClock::time_point::max(), WakeOn::kInputOrStandardInput) || InputPending()) continue;
-    if (read_block() == ReadResult::kEnd) return line;
+    if (ReadStandardInput() == ReadResult::kEnd) return line;
   }
 }
 

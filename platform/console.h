@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 
 namespace platform {
 
@@ -11,7 +12,9 @@ namespace platform {
 constexpr size_t kLineLimit = 65536;
 
 // Reads one line from standard input, or typed into the display, whichever
-// comes first, and returns it without its end. A line ends at LF, CR LF or
+// comes first, and returns it without its end; in the display, Backspace
+// takes back the last character. A terminal gets its line editing and echo
+// back for the line, if the keyboard had turned them off. A line ends at LF, CR LF or
 // CR (Enter in the display); the end of standard input, or the display being
 // closed, ends it too and is no error. It waits through the one wait, so the
 // display stays responsive and a standard input left non-blocking is waited
@@ -22,5 +25,14 @@ std::string ReadLine();
 
 // True when bytes read from standard input wait in ReadLine's block.
 [[nodiscard]] bool StandardInputBuffered();
+
+// The block that ReadLine reads standard input through, for the keyboard,
+// which reads keys from the same input: the bytes read and not yet taken,
+// taking some of them, and reading more (after the wait has found standard
+// input readable). kNone: a non-blocking input had nothing after all.
+enum class ReadResult { kBytes, kNone, kEnd };
+[[nodiscard]] std::string_view BufferedStandardInput();
+void TakeStandardInput(size_t count);
+ReadResult ReadStandardInput();
 
 }  // namespace platform

@@ -1,32 +1,52 @@
 #include "platform/input_queue.h"
 
-#include <deque>
+#include <array>
 
 namespace platform {
 namespace {
 
-std::deque<char> queued;
-bool ended = false;
+// A ring of kKeyBufferSize keys, as the BIOS's 16-word buffer holds 15.
+std::array<Key, kKeyBufferSize> ring;
+size_t head = 0;
+size_t count = 0;
+bool close_requested = false;
+bool closing_handled = false;
 
 }  // namespace
 
-void PushInput(char character) {
-  if (!ended) queued.push_back(character);
+bool PushKey(Key key) {
+  if (count == ring.size()) return false;
+  ring[(head + count) % ring.size()] = key;
+  ++count;
+  return true;
 }
 
-void EndInput() { ended = true; }
+bool KeyQueued() { return count != 0; }
 
-bool InputQueued() { return !queued.empty(); }
-
-std::optional<char> TakeInput() {
-  if (queued.empty()) return std::nullopt;
-  const char character = queued.front();
-  queued.pop_front();
-  return character;
+std::optional<Key> PeekKey() {
+  if (count == 0) return std::nullopt;
+  return ring[head];
 }
 
-bool InputEnded() { return ended && queued.empty(); }
+std::optional<Key> TakeKey() {
+  const std::optional<Key> key = PeekKey();
+  if (key) {
+    head = (head + 1) % ring.size();
+    --count;
+  }
+  return key;
+}
 
-bool InputPending() { return !queued.empty() || ended; }
+void RequestClose() { close_requested = true; }
+
+bool CloseRequested() { return close_requested; }
+
+void HandleClosing() { closing_handled = true; }
+
+bool ClosingHandled() { return closing_handled; }
+
+bool InputEnded() { return close_requested && count == 0; }
+
+bool InputPending() { return count != 0 || close_requested; }
 
 }  // namespace platform

@@ -1,17 +1,19 @@
 #include "platform/keyboard.h"
 
 #include <fcntl.h>
-#include <poll.h>
 #include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 
+#include "platform/bios_keyboard.h"
 #include "platform/console.h"
 #include "platform/input_queue.h"
 #include "platform/standard_streams.h"
+#include "platform/terminal_keys.h"
 #include "platform/wait.h"
 
 namespace platform {
@@ -51,8 +53,9 @@ void restore_on_every_way_out() {
   }
 }
 
-// On a terminal, keys arrive one by one instead of a line at a time.
-void take_keys_without_enter() {
+// On a terminal, keys arrive one by one instead of a line at a time, and are
+// not echoed.
+void enter_key_mode() {
   if (terminal_changed != 0 || ::isatty(STDIN_FILENO) == 0) return;
   // A background job that changed the terminal's modes would be stopped.
   const pid_t foreground = ::tcgetpgrp(STDIN_FILENO);
@@ -63,7 +66,7 @@ void take_keys_without_enter() {
   terminal_fd = ::fcntl(STDIN_FILENO, F_DUPFD_CLOEXEC, 0);
   if (terminal_fd < 0) return;
   saved_modes = modes;
-  modes.c_lflag &= ~static_cast<tcflag_t>(ICANON);
+  modes.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
   modes.c_cc[VMIN] = 1;
   modes.c_cc[VTIME] = 0;
   restore_on_every_way_out();
@@ -71,27 +74,110 @@ void take_keys_without_enter() {
   if (::tcsetattr(terminal_fd, TCSANOW, &modes) != 0) terminal_changed = 0;
 }
 
-bool standard_input_byte_waiting() {
+// How long the rest of an escape sequence may take to come: an Esc alone is
+// the Escape key once this has passed without more.
+constexpr std::chrono::milliseconds kEscapePause{50};
+
+// A key decoded from the bytes read from standard input, taking them; an
+// escape sequence that has begun waits up to kEscapePause for its end.
+std::optional<Key> standard_input_key() {
+  for (;;) {
+    size_t used = 0;
+    const std::optional<Key> key = DecodeTerminalKey(BufferedStandardInput(), false, used);
+    TakeStandardInput(used);
+    if (key) return key;
+    if (used != 0) continue;  // a sequence that stands for no key
+    if (BufferedStandardInput().empty()) return std::nullopt;
+    // The start of a sequence: its rest, or the Escape key.
+    if (WaitUntil(WaitClock::now() + kEscapePause, WakeOn::kInputOrStandardInput) && !InputPending() &&
+        ReadStandardInput() == ReadResult::kBytes)
+      continue;
+    const std::optional<Key> alone = DecodeTerminalKey(BufferedStandardInput(), true, used);
+    TakeStandardInput(used);
+    if (alone) return alone;
+  }
+}
+
+// A key from standard input is waiting, or bytes that will make one. The
+// input is asked how many bytes wait, so they stay where they are; only an
+// input that cannot say (a device such as /dev/null) is read, into the block
+// that ReadLine and ReadKey take from, to tell its end from a byte.
+bool standard_input_key_waiting() {
+  if (!BufferedStandardInput().empty()) return true;
   short events = 0;
-  if (PollStandardInput(0, events) <= 0 || (events & POLLIN) == 0) return false;
-  // Readable may also mean the end of input: ask how many bytes wait. Where
-  // that cannot be asked, the readiness has to answer.
+  if (PollStandardInput(0, events) <= 0) return false;
   int count = 0;
   if (::ioctl(STDIN_FILENO, FIONREAD, &count) == 0) return count > 0;
-  return true;
+  return ReadStandardInput() == ReadResult::kBytes && !BufferedStandardInput().empty();
 }
 
 }  // namespace
 
-bool KeyWaiting() {
-  take_keys_without_enter();
-  // Keys typed into the display arrive with its events.
+Key ReadKey() {
+  enter_key_mode();
+  bool standard_input_ended = false;
+  for (;;) {
+    HandleEventsNow();
+    if (const std::optional<Key> key = TakeKey()) return *key;
+    if (InputEnded()) return kNoKey;
+    if (const std::optional<Key> key = standard_input_key()) return *key;
+    if (standard_input_ended) {
+      // Only the display can still give a key.
+      if (!EventsCanCome()) return kNoKey;
+      WaitUntil(WaitClock::time_point::max(), WakeOn::kInput);
+      continue;
+    }
+    if (WaitUntil(WaitClock::time_point::max(), WakeOn::kInputOrStandardInput) && !InputPending())
+      standard_input_ended = ReadStandardInput() == ReadResult::kEnd;
+  }
+}
+
+bool KeyAvailable() {
+  enter_key_mode();
   HandleEventsNow();
-  return InputQueued() || StandardInputBuffered() || standard_input_byte_waiting();
+  return KeyQueued() || standard_input_key_waiting();
+}
+
+std::optional<Key> PeekKeyboard() {
+  if (!KeyAvailable()) return std::nullopt;
+  if (const std::optional<Key> key = PeekKey()) return key;
+  size_t used = 0;
+  const std::optional<Key> key = DecodeTerminalKey(BufferedStandardInput(), true, used);
+  if (!key && used != 0) {
+    TakeStandardInput(used);
+    return PeekKeyboard();
+  }
+  return key;
+}
+
+bool KeyDown(uint8_t scan) {
+  HandleEventsNow();
+  return KeyHeld(scan);
+}
+
+uint8_t ShiftState() {
+  HandleEventsNow();
+  return ShiftFlags();
+}
+
+bool KeyWaiting() { return KeyAvailable(); }
+
+void HandleWindowClose() { HandleClosing(); }
+
+bool WindowCloseRequested() {
+  HandleEventsNow();
+  return CloseRequested();
+}
+
+void LeaveKeyMode() {
+  if (terminal_changed == 0) return;
+  ::tcsetattr(terminal_fd, TCSANOW, &saved_modes);
+  terminal_changed = 0;
 }
 
 void RestoreTerminal() {
   if (terminal_changed == 0) return;
+  ::tcflush(terminal_fd, TCIFLUSH);
   ::tcsetattr(terminal_fd, TCSANOW, &saved_modes);
   terminal_changed = 0;
 }

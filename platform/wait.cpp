@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdlib>
 #include <thread>
 
 #include "platform/input_queue.h"
@@ -43,6 +44,13 @@ bool standard_input_ready(int timeout_ms) {
   return PollStandardInput(timeout_ms, events) != 0;
 }
 
+// The program's end by the close button: the exit functions write the
+// snapshot, close the display and restore the terminal.
+void handle_events(WaitClock::duration timeout) {
+  source->HandleEvents(timeout);
+  if (CloseRequested() && !ClosingHandled()) std::exit(0);
+}
+
 }  // namespace
 
 EventSource* SetEventSource(EventSource* new_source) {
@@ -55,14 +63,14 @@ bool WaitUntil(WaitClock::time_point deadline, WakeOn wake_on) {
   const bool on_input = wake_on != WakeOn::kDeadline;
   const bool on_standard_input = wake_on == WakeOn::kInputOrStandardInput;
   for (;;) {
-    source->HandleEvents(WaitClock::duration::zero());
+    handle_events(WaitClock::duration::zero());
     if (on_input && InputPending()) return true;
     const WaitClock::time_point now = WaitClock::now();
     if (now >= deadline) return on_standard_input && standard_input_ready(0);
     const WaitClock::duration left = deadline - now;
     if (source->HasEvents()) {
       if (on_standard_input && standard_input_ready(0)) return true;
-      source->HandleEvents(on_standard_input ? std::min<WaitClock::duration>(left, kEventSlice) : left);
+      handle_events(on_standard_input ? std::min<WaitClock::duration>(left, kEventSlice) : left);
     } else if (on_standard_input) {
       if (standard_input_ready(poll_timeout(left))) return true;
     } else {
@@ -72,5 +80,7 @@ bool WaitUntil(WaitClock::time_point deadline, WakeOn wake_on) {
 }
 
 void HandleEventsNow() { WaitUntil(WaitClock::now()); }
+
+bool EventsCanCome() { return source->HasEvents(); }
 
 }  // namespace platform

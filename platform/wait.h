@@ -25,7 +25,9 @@ class EventSource {
 };
 
 // Makes waits handle source's events (null: a source that has none); returns
-// the previous one.
+// the previous one. After each round of events, a close request that the
+// program does not handle itself (input_queue.h) ends the program with exit
+// code 0, as switching the PC's monitor off would.
 EventSource* SetEventSource(EventSource* source);
 
 enum class WakeOn {
@@ -41,5 +43,8 @@ bool WaitUntil(WaitClock::time_point deadline, WakeOn wake_on = WakeOn::kDeadlin
 
 // WaitUntil(now): the display's events handled without waiting.
 void HandleEventsNow();
+
+// True when the display can deliver events (keys) at all: a window.
+[[nodiscard]] bool EventsCanCome();
 
 }  // namespace platform

@@ -176,8 +176,8 @@ TEST(KeyPressed, SeesAFileThatHasBytesLeft) {
 TEST(KeyPressed, SeesAWindowKeyAndLeavesItForTheReader) {
   FeedStandardInput("", false);
   EXPECT_FALSE(demo::KeyPressed());
-  platform::PushInput('x');
-  platform::PushInput('\r');
+  ASSERT_TRUE(platform::PushKey({platform::scan::kX, 'x'}));
+  ASSERT_TRUE(platform::PushKey({platform::scan::kEnter, '\r'}));
   EXPECT_TRUE(demo::KeyPressed());
   EXPECT_TRUE(demo::KeyPressed());
   EXPECT_EQ(platform::ReadLine(), "x");

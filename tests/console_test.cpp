@@ -8,6 +8,7 @@
 
 #include "platform/console.h"
 #include "platform/input_queue.h"
+#include "platform/keyboard.h"
 #include "standard_input.h"
 
 TEST(Console, LinesEndAtLfCrLfOrCrAndTheEndOfInputReturnsAtOnce) {
@@ -16,13 +17,23 @@ TEST(Console, LinesEndAtLfCrLfOrCrAndTheEndOfInputReturnsAtOnce) {
   for (const std::string& line : expected) EXPECT_EQ(platform::ReadLine(), line);
 }
 
+// Keys as the window's keyboard queues them: Enter ends the line, Backspace
+// takes back a character, keys without one add nothing; a program that
+// handles closing sees the close as the end of the input.
 TEST(Console, DisplayKeysEndALineWithEnterAndClosingEndsTheInput) {
   FeedStandardInput("");
-  for (char key : std::string("hi\rnext")) platform::PushInput(key);
+  using platform::Key;
+  namespace scan = platform::scan;
+  for (const Key key : {Key{scan::kH, 'h'}, Key{scan::kI, 'i'}, Key{scan::kEnter, '\r'}, Key{scan::kN, 'n'},
+                        Key{scan::kX, 'x'}, Key{scan::kBackspace, '\b'}, Key{scan::kUp, 0xE0}, Key{scan::kF1, 0x00},
+                        Key{scan::kE, 'e'}})
+    ASSERT_TRUE(platform::PushKey(key));
   EXPECT_EQ(platform::ReadLine(), "hi");
-  platform::EndInput();
-  EXPECT_EQ(platform::ReadLine(), "next");
+  platform::HandleWindowClose();
+  platform::RequestClose();
+  EXPECT_EQ(platform::ReadLine(), "ne");
   EXPECT_EQ(platform::ReadLine(), "");
+  EXPECT_TRUE(platform::WindowCloseRequested());
 }
 
 TEST(ConsoleDeathTest, AFailedReadIsRunTimeError100) {

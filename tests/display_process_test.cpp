@@ -249,7 +249,7 @@ TEST_F(WindowProcess, ClosedWhileTheProgramWaitsItEndsNormallyWithItsSnapshot) {
   for (const DemoProgram& program : kStripePrograms) {
     TempDir dir;
     Child child(WithWindow(program, dir, server_->Name()));
-    const Window window = WindowOf(program, child);
+    const Window window = SettledWindowOf(program, child);
     ASSERT_NE(window, 0u) << program.name << ": " << child.Wait().err;
     client_->AskToClose(window);
     const ChildResult run = child.Wait();

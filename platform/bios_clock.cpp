@@ -1,0 +1,49 @@
+#include "platform/bios_clock.h"
+
+#include <time.h>
+
+#include <chrono>
+
+#include "platform/wait.h"
+
+namespace platform {
+namespace {
+
+const WaitClock::time_point program_start = WaitClock::now();
+// The local day of the last Int1A read, to raise the midnight flag.
+int last_day = -1;
+int last_year = -1;
+
+}  // namespace
+
+void Int1A(Registers& regs) {
+  if ((regs.ax >> 8) != 0x00) return;
+  timespec now{};
+  ::clock_gettime(CLOCK_REALTIME, &now);
+  tm local{};
+  ::localtime_r(&now.tv_sec, &local);
+  const int64_t seconds = int64_t{local.tm_hour} * 3600 + local.tm_min * 60 + (local.tm_sec > 59 ? 59 : local.tm_sec);
+  const int64_t nanoseconds = seconds * 1'000'000'000 + now.tv_nsec;
+  // ticks = time * 1,193,182 / 65,536 s; a day's nanoseconds times the rate fit 64 bits.
+  const auto ticks = static_cast<uint32_t>(nanoseconds * 1'193'182 / (int64_t{65'536} * 1'000'000'000));
+  const bool midnight = last_day >= 0 && (local.tm_yday != last_day || local.tm_year != last_year);
+  last_day = local.tm_yday;
+  last_year = local.tm_year;
+  regs.cx = static_cast<uint16_t>(ticks >> 16);
+  regs.dx = static_cast<uint16_t>(ticks & 0xFFFF);
+  regs.ax = midnight ? 1 : 0;
+}
+
+int64_t Milliseconds() {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(WaitClock::now() - program_start).count();
+}
+
+void Delay(int32_t ms) {
+  if (ms <= 0) {
+    HandleEventsNow();
+    return;
+  }
+  WaitUntil(WaitClock::now() + std::chrono::milliseconds(ms));
+}
+
+}  // namespace platform
