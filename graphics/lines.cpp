@@ -130,8 +130,7 @@ void store_column(tColor* p, uint64_t n, tColor color) noexcept {
 // of whole + 1) or again on its first pixel, so that no loop waits on the
 // run's length (whole >= 1).
 template <typename RunSource>
-void draw_columns(tColor* p, uint64_t pixels, ptrdiff_t minor_step, RunSource r) noexcept {
-  const tColor color = CC;
+void draw_columns(tColor* p, uint64_t pixels, ptrdiff_t minor_step, RunSource r, tColor color) noexcept {
   uint64_t run = std::min(r.first, pixels);
   store_column(p, run, color);
   pixels -= run;
@@ -171,8 +170,7 @@ void middle_rows(tColor*& p, uint64_t& pixels, uint64_t& run, ptrdiff_t row_step
 
 // The runs of an x-major walk: spans of rows.
 template <typename RunSource>
-void draw_rows(tColor* p, uint64_t pixels, ptrdiff_t row_step, RunSource r) noexcept {
-  const tColor color = CC;
+void draw_rows(tColor* p, uint64_t pixels, ptrdiff_t row_step, RunSource r, tColor color) noexcept {
   uint64_t run = std::min(r.first, pixels);
   detail::FillSpan(p, run, color);
   pixels -= run;
@@ -204,11 +202,10 @@ void draw_rows(tColor* p, uint64_t pixels, ptrdiff_t row_step, RunSource r) noex
 // have one or two pixels, too few to pay for setting each run up. The first
 // pixel, r.first pixels from the end of its run, has the error term
 // e = 2 * dminor * (2 - r.first) - r.remainder.
-void step_columns(const Walk& w, tColor* p, uint64_t pixels, const Runs& r) noexcept {
+void step_columns(const Walk& w, tColor* p, uint64_t pixels, const Runs& r, tColor color) noexcept {
   const int64_t straight_increment = 2 * w.dminor, diagonal_increment = 2 * (w.dminor - w.dmajor);
   int64_t error = 2 * w.dminor * (2 - static_cast<int64_t>(r.first)) - static_cast<int64_t>(r.remainder);
   const ptrdiff_t diagonal_step = kScreenWidth + w.minor_sign;
-  const tColor color = CC;
   *p = color;
   for (uint64_t k = pixels - 1; k != 0; --k) {
     if (error > 0) {
@@ -222,16 +219,16 @@ void step_columns(const Walk& w, tColor* p, uint64_t pixels, const Runs& r) noex
   }
 }
 
-// Draws `pixels` pixels of the walk w from p, which holds its pixel j with
+// Draws `pixels` pixels of the walk w in color from p, which holds its pixel j with
 // runs r, the first run first. The caller guarantees that every one of them
 // lies on the screen; p never moves past the last.
-void draw_walk(const Walk& w, tColor* p, uint64_t pixels, const Runs& r) noexcept {
+void draw_walk(const Walk& w, tColor* p, uint64_t pixels, const Runs& r, tColor color) noexcept {
   if (w.x_major) {
-    draw_rows(p, pixels, kScreenWidth * w.minor_sign, r);
+    draw_rows(p, pixels, kScreenWidth * w.minor_sign, r, color);
   } else if (w.dminor != 0 && r.whole < 2) {
-    step_columns(w, p, pixels, r);
+    step_columns(w, p, pixels, r, color);
   } else {
-    draw_columns(p, pixels, w.minor_sign, r);
+    draw_columns(p, pixels, w.minor_sign, r, color);
   }
 }
 
@@ -267,7 +264,7 @@ void draw_walk(const Walk& w, tColor* p, uint64_t pixels, const Runs& r) noexcep
 
 // The pixels of the walk that lie on the screen form one run of steps, since
 // both coordinates are monotonic along the walk: find it and walk only it.
-void walk_on_screen_part(const Walk& w) noexcept {
+void walk_on_screen_part(const Walk& w, tColor color) noexcept {
   const int64_t major_last = (w.x_major ? kScreenWidth : kScreenHeight) - 1;
   const int64_t minor_last = (w.x_major ? kScreenHeight : kScreenWidth) - 1;
   // The minor coordinate start_minor + minor_sign * m(j) stays within 0 .. minor_last.
@@ -280,7 +277,7 @@ void walk_on_screen_part(const Walk& w) noexcept {
   tColor* const p = pixel_address(w, w.start_major + first, w.start_minor + w.minor_sign * m_first);
   const auto pixels = static_cast<uint64_t>(last - first + 1);
   if (w.dminor == 0) {
-    draw_walk(w, p, pixels, single_run(pixels));
+    draw_walk(w, p, pixels, single_run(pixels), color);
     return;
   }
   // The run of m(first) ends at J1(m(first)); the remainder that goes with it
@@ -290,21 +287,21 @@ void walk_on_screen_part(const Walk& w) noexcept {
   const uint64_t run_end = MulAddDivFloor(t_odd, static_cast<uint64_t>(w.dmajor), 0, r.modulus);
   r.first = run_end - static_cast<uint64_t>(first) + 1;
   r.remainder = t_odd * static_cast<uint64_t>(w.dmajor) - run_end * r.modulus;
-  draw_walk(w, p, pixels, r);
+  draw_walk(w, p, pixels, r, color);
 }
 
 // The whole walk w, every pixel of which lies on the screen.
-void draw_whole_walk(const Walk& w) noexcept {
+void draw_whole_walk(const Walk& w, tColor color) noexcept {
   tColor* const p = pixel_address(w, w.start_major, w.start_minor);
   const auto pixels = static_cast<uint64_t>(w.dmajor) + 1;
   if (w.dminor == 0) {
-    draw_walk(w, p, pixels, single_run(pixels));
+    draw_walk(w, p, pixels, single_run(pixels), color);
   } else if (w.x_major) {
-    draw_rows(p, pixels, kScreenWidth * w.minor_sign, fixed_runs_from_start(w));
+    draw_rows(p, pixels, kScreenWidth * w.minor_sign, fixed_runs_from_start(w), color);
   } else if (w.dmajor >= 2 * w.dminor) {
-    draw_columns(p, pixels, w.minor_sign, fixed_runs_from_start(w));
+    draw_columns(p, pixels, w.minor_sign, fixed_runs_from_start(w), color);
   } else {
-    step_columns(w, p, pixels, runs_from_start(w));
+    step_columns(w, p, pixels, runs_from_start(w), color);
   }
 }
 
@@ -312,10 +309,11 @@ void draw_whole_walk(const Walk& w) noexcept {
 
 void DrawLine(int32_t x1, int32_t y1, int32_t x2, int32_t y2) noexcept {
   const Walk w = normalise(x1, y1, x2, y2);
+  const tColor color = CC;
   if (OnScreen(x1, y1) && OnScreen(x2, y2)) {
-    draw_whole_walk(w);
+    draw_whole_walk(w, color);
   } else {
-    walk_on_screen_part(w);
+    walk_on_screen_part(w, color);
   }
 }
 
