@@ -199,12 +199,10 @@ void draw_rows(tColor* p, uint64_t pixels, ptrdiff_t row_step, RunSource r, tCol
 }
 
 // The y-major walk pixel by pixel, by its error term, for lines whose runs
-// have one or two pixels, too few to pay for setting each run up. The first
-// pixel, r.first pixels from the end of its run, has the error term
-// e = 2 * dminor * (2 - r.first) - r.remainder.
-void step_columns(const Walk& w, tColor* p, uint64_t pixels, const Runs& r, tColor color) noexcept {
+// have one or two pixels, too few to pay for setting each run up. error is
+// the error term of the first pixel drawn.
+void step_columns(const Walk& w, tColor* p, uint64_t pixels, int64_t error, tColor color) noexcept {
   const int64_t straight_increment = 2 * w.dminor, diagonal_increment = 2 * (w.dminor - w.dmajor);
-  int64_t error = 2 * w.dminor * (2 - static_cast<int64_t>(r.first)) - static_cast<int64_t>(r.remainder);
   const ptrdiff_t diagonal_step = kScreenWidth + w.minor_sign;
   *p = color;
   for (uint64_t k = pixels - 1; k != 0; --k) {
@@ -219,14 +217,26 @@ void step_columns(const Walk& w, tColor* p, uint64_t pixels, const Runs& r, tCol
   }
 }
 
-// Draws `pixels` pixels of the walk w in color from p, which holds its pixel j with
-// runs r, the first run first. The caller guarantees that every one of them
-// lies on the screen; p never moves past the last.
-void draw_walk(const Walk& w, tColor* p, uint64_t pixels, const Runs& r, tColor color) noexcept {
+// The error term of the step walk's first pixel, which lies r.first pixels
+// from the end of its run: e = 2 * dminor * (2 - r.first) - r.remainder.
+[[nodiscard]] int64_t first_error(const Walk& w, const Runs& r) noexcept {
+  return 2 * w.dminor * (2 - static_cast<int64_t>(r.first)) - static_cast<int64_t>(r.remainder);
+}
+
+// Fixed-point runs start at j = 0, whose error term is e(0) = 2 * dminor - dmajor.
+[[nodiscard]] int64_t first_error(const Walk& w, const FixedRuns&) noexcept { return 2 * w.dminor - w.dmajor; }
+
+// Draws `pixels` pixels of the walk w in color from p, which holds its pixel
+// j with runs r, the first run first: rows for an x-major walk, the step walk
+// for a y-major one whose runs have one or two pixels, columns for the rest.
+// The caller guarantees that every one of them lies on the screen; p never
+// moves past the last.
+template <typename RunSource>
+void draw_walk(const Walk& w, tColor* p, uint64_t pixels, const RunSource& r, tColor color) noexcept {
   if (w.x_major) {
     draw_rows(p, pixels, kScreenWidth * w.minor_sign, r, color);
   } else if (w.dminor != 0 && r.whole < 2) {
-    step_columns(w, p, pixels, r, color);
+    step_columns(w, p, pixels, first_error(w, r), color);
   } else {
     draw_columns(p, pixels, w.minor_sign, r, color);
   }
@@ -296,12 +306,8 @@ void draw_whole_walk(const Walk& w, tColor color) noexcept {
   const auto pixels = static_cast<uint64_t>(w.dmajor) + 1;
   if (w.dminor == 0) {
     draw_walk(w, p, pixels, single_run(pixels), color);
-  } else if (w.x_major) {
-    draw_rows(p, pixels, kScreenWidth * w.minor_sign, fixed_runs_from_start(w), color);
-  } else if (w.dmajor >= 2 * w.dminor) {
-    draw_columns(p, pixels, w.minor_sign, fixed_runs_from_start(w), color);
   } else {
-    step_columns(w, p, pixels, runs_from_start(w), color);
+    draw_walk(w, p, pixels, fixed_runs_from_start(w), color);
   }
 }
 
