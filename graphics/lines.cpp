@@ -14,6 +14,7 @@
 // lie on it, from the first such j, whose pixel and run follow from the
 // formula for m, its run lengths from a running remainder.
 #include <algorithm>
+#include <cassert>
 #include <cstdlib>
 #include <cstring>
 #include <utility>
@@ -59,6 +60,34 @@ struct Walk {
   return &Buf[static_cast<size_t>(y)][static_cast<size_t>(x)];
 }
 
+// m(j), the minor-axis offset of pixel j; 0 <= j <= dmajor.
+[[nodiscard]] int64_t minor_offset(const Walk& w, int64_t j) noexcept {
+  assert(0 <= j && j <= w.dmajor);
+  if (w.dmajor == 0) return 0;
+  const uint64_t u = static_cast<uint64_t>(w.dmajor);
+  return static_cast<int64_t>(
+      MulAddDivFloor(static_cast<uint64_t>(j), 2 * static_cast<uint64_t>(w.dminor), u - 1, 2 * u));
+}
+
+// True when pixel j of w lies on the screen; 0 <= j <= dmajor.
+[[maybe_unused]] [[nodiscard]] bool step_on_screen(const Walk& w, int64_t j) noexcept {
+  const int64_t major = w.start_major + j, minor = w.start_minor + w.minor_sign * minor_offset(w, j);
+  const int64_t x = w.x_major ? major : minor, y = w.x_major ? minor : major;
+  return 0 <= x && x < kScreenWidth && 0 <= y && y < kScreenHeight;
+}
+
+// True when p is the pixel of a step j of w and pixels j to j + pixels - 1
+// all lie on the screen: p lies in Buf and so does the last of them, both
+// coordinates being monotonic along the walk. For the debug build's checks.
+[[maybe_unused]] [[nodiscard]] bool on_screen_from(const Walk& w, const tColor* p, uint64_t pixels) noexcept {
+  const ptrdiff_t offset = p - &Buf[0][0];
+  if (pixels == 0 || offset < 0 || offset >= ptrdiff_t{kScreenWidth} * kScreenHeight) return false;
+  const int64_t x = offset % kScreenWidth, y = offset / kScreenWidth;
+  const int64_t j = (w.x_major ? x : y) - w.start_major, last = j + static_cast<int64_t>(pixels) - 1;
+  return j >= 0 && last <= w.dmajor && (w.x_major ? y : x) == w.start_minor + w.minor_sign * minor_offset(w, j) &&
+         step_on_screen(w, last);
+}
+
 // The walk drawn run by run. A run is the pixels that share one minor-axis
 // offset t: a span of a row (x-major) or of a column (y-major). The run of t
 // ends at step J1(t) = floor((2t + 1) * dmajor / (2 * dminor)), so with
@@ -82,6 +111,7 @@ struct Runs {
 
 // The runs of a walk from j = 0 (dminor > 0).
 [[nodiscard]] Runs runs_from_start(const Walk& w) noexcept {
+  assert(w.dminor > 0);
   const auto major = static_cast<uint64_t>(w.dmajor), modulus = 2 * static_cast<uint64_t>(w.dminor);
   return {major / modulus + 1, 2 * major / modulus, 2 * major % modulus, major % modulus, modulus};
 }
@@ -113,6 +143,7 @@ static_assert(4 * uint64_t{kScreenWidth - 1} * (kScreenWidth - 1) * (kScreenWidt
 
 // The runs of a walk from j = 0 whose pixels all lie on the screen (dminor > 0).
 [[nodiscard]] FixedRuns fixed_runs_from_start(const Walk& w) noexcept {
+  assert(w.dminor > 0 && step_on_screen(w, 0) && step_on_screen(w, w.dmajor));
   const auto major = static_cast<uint64_t>(w.dmajor), minor = static_cast<uint64_t>(w.dminor);
   const uint64_t scale = ((uint64_t{1} << 32) + 2 * minor - 1) / (2 * minor);
   // floor(2 * dmajor / (2 * dminor)) by the same arithmetic, without a division.
@@ -135,6 +166,7 @@ void draw_columns(tColor* p, uint64_t pixels, ptrdiff_t minor_step, RunSource r,
   store_column(p, run, color);
   pixels -= run;
   if (pixels == 0) return;
+  assert(r.whole >= 1);
   p += static_cast<ptrdiff_t>(run) * kScreenWidth + minor_step;
   const auto whole_rows = static_cast<ptrdiff_t>(r.whole) * kScreenWidth;
   while ((run = r.next()) < pixels) {
@@ -159,6 +191,7 @@ template <size_t kWidth, typename RunSource>
 void middle_rows(tColor*& p, uint64_t& pixels, uint64_t& run, ptrdiff_t row_step, RunSource& r,
                  const Pattern& pattern) noexcept {
   static_assert(kWidth * sizeof(tColor) <= sizeof(Pattern));
+  assert(kWidth <= r.whole && r.whole < 2 * kWidth);
   while (run < pixels) {
     std::memcpy(p, pattern.words, kWidth * sizeof(tColor));
     std::memcpy(p + run - kWidth, pattern.words, kWidth * sizeof(tColor));
@@ -233,6 +266,7 @@ void step_columns(const Walk& w, tColor* p, uint64_t pixels, int64_t error, tCol
 // moves past the last.
 template <typename RunSource>
 void draw_walk(const Walk& w, tColor* p, uint64_t pixels, const RunSource& r, tColor color) noexcept {
+  assert(on_screen_from(w, p, pixels));
   if (w.x_major) {
     draw_rows(p, pixels, kScreenWidth * w.minor_sign, r, color);
   } else if (w.dminor != 0 && r.whole < 2) {
@@ -244,14 +278,6 @@ void draw_walk(const Walk& w, tColor* p, uint64_t pixels, const RunSource& r, tC
 
 // A walk without minor steps is one run.
 [[nodiscard]] Runs single_run(uint64_t pixels) noexcept { return {pixels, 0, 0, 0, 1}; }
-
-// m(j), the minor-axis offset of pixel j; 0 <= j <= dmajor.
-[[nodiscard]] int64_t minor_offset(const Walk& w, int64_t j) noexcept {
-  if (w.dmajor == 0) return 0;
-  const uint64_t u = static_cast<uint64_t>(w.dmajor);
-  return static_cast<int64_t>(
-      MulAddDivFloor(static_cast<uint64_t>(j), 2 * static_cast<uint64_t>(w.dminor), u - 1, 2 * u));
-}
 
 // The first j with m(j) >= t (dmajor + 1 when there is none).
 [[nodiscard]] int64_t first_step_reaching(const Walk& w, int64_t t) noexcept {
