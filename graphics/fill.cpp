@@ -6,6 +6,7 @@
 #include "graphics/graphics.h"
 #include "graphics/outline_edges.h"
 #include "graphics/polygon_fill.h"
+#include "graphics/span_fill.h"
 
 namespace graphics {
 namespace {
@@ -30,7 +31,7 @@ void for_each_edge(std::span<const tPoint> p, Edge edge) {
 // from every edge's crossing recomputed. A count per column does the sort:
 // values left of the screen are counted at -1 and right of it at 640, which
 // keeps the order and leaves the on-screen part of every span as it was.
-void fill_crowded_row(int32_t y, std::span<const tPoint> p) noexcept {
+void fill_crowded_row(int32_t y, std::span<const tPoint> p, tColor color) noexcept {
   std::array<uint16_t, kScreenWidth + 2> at{};  // at[x + 1]: crossings at x
   for_each_edge(p, [&](tPoint a, tPoint b) {
     if (y <= std::min(a.y, b.y) || y > std::max(a.y, b.y)) return;
@@ -41,7 +42,7 @@ void fill_crowded_row(int32_t y, std::span<const tPoint> p) noexcept {
   int32_t start = 0;
   for (int32_t x = -1; x <= kScreenWidth; ++x) {
     for (uint16_t k = at[static_cast<size_t>(x + 1)]; k > 0; --k) {
-      if (open) DrawHLine(y, start, x);
+      if (open) detail::FillRow(y, start, x, color);
       start = x;
       open = !open;
     }
@@ -103,6 +104,7 @@ void DrawFillPoly(int16_t n, std::span<const tPoint> p) noexcept {
   if (n <= 2) return;
   p = p.first(std::min(static_cast<size_t>(n), p.size()));
   if (p.size() <= 2) return;
+  const tColor color = CC;
 
   // Ascending sort of X[1..Count]: insertion sort, which is quickest for
   // the few values a row usually holds; a crowded row, as every row of a
@@ -211,11 +213,11 @@ void DrawFillPoly(int16_t n, std::span<const tPoint> p) noexcept {
   for (int32_t y = ymin; y <= ymax; ++y) {
     tXList& L = row(y);
     if (L.Count > kListValues) {
-      fill_crowded_row(y, p);
+      fill_crowded_row(y, p, color);
       continue;
     }
     SortInsert(L);
-    for (size_t j = 1; j < static_cast<size_t>(L.Count); j += 2) DrawHLine(y, L.X[j], L.X[j + 1]);
+    for (size_t j = 1; j < static_cast<size_t>(L.Count); j += 2) detail::FillRow(y, L.X[j], L.X[j + 1], color);
   }
 
   draw_outline(p);
