@@ -23,8 +23,12 @@ void for_each_edge(std::span<const tPoint> p, Edge edge) {
   });
 }
 
+// True when v is a pixel of the screen.
+[[nodiscard]] bool vertex_on_screen(tPoint v) noexcept { return OnScreen(v.x, v.y); }
+
+// True when every vertex of p is.
 [[nodiscard]] bool all_on_screen(std::span<const tPoint> p) {
-  return std::all_of(p.begin(), p.end(), [](tPoint v) { return OnScreen(v.x, v.y); });
+  return std::all_of(p.begin(), p.end(), vertex_on_screen);
 }
 
 // Fills row y of a polygon whose crossings there overflowed the row's list,
@@ -49,6 +53,9 @@ void fill_crowded_row(int32_t y, std::span<const tPoint> p, tColor color) noexce
   }
 }
 
+// The edge a-b, screen coordinates, through Line, which takes viewport ones.
+void line_from_screen(tPoint a, tPoint b) noexcept { Line(a.x - XLeft, a.y - YTop, b.x - XLeft, b.y - YTop); }
+
 // The outline through DrawPoly, which takes viewport coordinates: a copy of
 // the vertices moved by minus the viewport origin. Where the copy would not
 // fit a tPoly or a moved coordinate 16 bits, the same edges go to Line in
@@ -71,7 +78,7 @@ void draw_outline(std::span<const tPoint> p) noexcept {
     DrawPoly(n, moved);
     return;
   }
-  detail::ForEachOutlineEdge(p, [](tPoint a, tPoint b) { Line(a.x - XLeft, a.y - YTop, b.x - XLeft, b.y - YTop); });
+  detail::ForEachOutlineEdge(p, line_from_screen);
 }
 
 }  // namespace
@@ -100,73 +107,78 @@ int32_t EdgeCrossing(int16_t x1, int16_t y1, int16_t x2, int16_t y2, int32_t y) 
 
 }  // namespace detail
 
+namespace {
+
+// Ascending sort of X[1..Count]: insertion sort, which is quickest for the few
+// values a row usually holds; a crowded row, as every row of a many-pointed
+// star is, goes to std::sort instead. Equal values are indistinguishable, so
+// any ascending order gives the same spans.
+void SortInsert(tXList& L) noexcept {
+  if (L.Count > kInsertionSortMost) {
+    std::sort(L.X.begin() + 1, L.X.begin() + 1 + L.Count);
+    return;
+  }
+  for (size_t i = 2; i <= static_cast<size_t>(L.Count); ++i) {
+    if (L.X[i] >= L.X[i - 1]) continue;
+    const int16_t t = L.X[i];
+    size_t j = i - 1;
+    do {
+      L.X[j + 1] = L.X[j];
+      --j;
+    } while (j != 0 && L.X[j] > t);
+    L.X[j + 1] = t;
+  }
+}
+
+// The edge walk: record(y, x) once for every row strictly below the upper
+// end down to the lower end, the row's pixel (steep) or the first pixel of
+// the row's run (shallow), walking from the left end (shallow) or the upper
+// end (steep) so that the endpoints' order does not matter.
+template <typename Record>
+void Bresenham(int32_t x1, int32_t y1, int32_t x2, int32_t y2, Record record) noexcept {
+  const int32_t dx = std::abs(x2 - x1);
+  const int32_t dy = std::abs(y2 - y1);
+  if (dx > dy) {
+    if (x1 >= x2) std::swap(x1, x2), std::swap(y1, y2);
+    const int32_t s = y2 > y1 ? 1 : -1;
+    const int32_t inc1 = 2 * dy, inc2 = 2 * (dy - dx);
+    int32_t d = 2 * dy - dx;
+    if (s < 0) record(y1, x1);
+    for (int32_t x = x1, y = y1; x < x2;) {
+      ++x;
+      if (d > 0) {
+        y += s;
+        d += inc2;
+        if (y != y2 || s > 0) record(y, x);
+      } else {
+        d += inc1;
+      }
+    }
+  } else {
+    if (y1 >= y2) std::swap(x1, x2), std::swap(y1, y2);
+    const int32_t s = x2 > x1 ? 1 : -1;
+    const int32_t inc1 = 2 * dx, inc2 = 2 * (dx - dy);
+    int32_t d = 2 * dx - dy;
+    for (int32_t x = x1, y = y1; y < y2;) {
+      ++y;
+      if (d > 0) {
+        x += s;
+        d += inc2;
+      } else {
+        d += inc1;
+      }
+      record(y, x);
+    }
+  }
+}
+
+}  // namespace
+
 void DrawFillPoly(int16_t n, std::span<const tPoint> p) noexcept {
   if (n <= 2) return;
   p = p.first(std::min(static_cast<size_t>(n), p.size()));
   if (p.size() <= 2) return;
   const tColor color = CC;
-
-  // Ascending sort of X[1..Count]: insertion sort, which is quickest for
-  // the few values a row usually holds; a crowded row, as every row of a
-  // many-pointed star is, goes to std::sort instead. Equal values are
-  // indistinguishable, so any ascending order gives the same spans.
-  auto SortInsert = [](tXList& L) noexcept {
-    if (L.Count > kInsertionSortMost) {
-      std::sort(L.X.begin() + 1, L.X.begin() + 1 + L.Count);
-      return;
-    }
-    for (size_t i = 2; i <= static_cast<size_t>(L.Count); ++i) {
-      if (L.X[i] >= L.X[i - 1]) continue;
-      const int16_t t = L.X[i];
-      size_t j = i - 1;
-      do {
-        L.X[j + 1] = L.X[j];
-        --j;
-      } while (j != 0 && L.X[j] > t);
-      L.X[j + 1] = t;
-    }
-  };
-
-  // The edge walk: record(y, x) once for every row strictly below the upper
-  // end down to the lower end, the row's pixel (steep) or the first pixel of
-  // the row's run (shallow), walking from the left end (shallow) or the upper
-  // end (steep) so that the endpoints' order does not matter.
-  auto Bresenham = [](int32_t x1, int32_t y1, int32_t x2, int32_t y2, auto record) noexcept {
-    const int32_t dx = std::abs(x2 - x1);
-    const int32_t dy = std::abs(y2 - y1);
-    if (dx > dy) {
-      if (x1 >= x2) std::swap(x1, x2), std::swap(y1, y2);
-      const int32_t s = y2 > y1 ? 1 : -1;
-      const int32_t inc1 = 2 * dy, inc2 = 2 * (dy - dx);
-      int32_t d = 2 * dy - dx;
-      if (s < 0) record(y1, x1);
-      for (int32_t x = x1, y = y1; x < x2;) {
-        ++x;
-        if (d > 0) {
-          y += s;
-          d += inc2;
-          if (y != y2 || s > 0) record(y, x);
-        } else {
-          d += inc1;
-        }
-      }
-    } else {
-      if (y1 >= y2) std::swap(x1, x2), std::swap(y1, y2);
-      const int32_t s = x2 > x1 ? 1 : -1;
-      const int32_t inc1 = 2 * dx, inc2 = 2 * (dx - dy);
-      int32_t d = 2 * dx - dy;
-      for (int32_t x = x1, y = y1; y < y2;) {
-        ++y;
-        if (d > 0) {
-          x += s;
-          d += inc2;
-        } else {
-          d += inc1;
-        }
-        record(y, x);
-      }
-    }
-  };
 
   int32_t ymin = p[0].y, ymax = p[0].y;
   for (const tPoint v : p.subspan(1)) {
