@@ -41,6 +41,35 @@ template <class Inside, class Cross>
                                                            bound - c_tested));
 }
 
+// The four passes, each reading its bound afresh; a vertex on the bound is
+// inside. ClipLeft keeps what lies at or right of XLeft.
+void ClipLeft(int16_t n, const tPoly& In, int16_t& m, tPoly& Out) noexcept {
+  const int16_t K = XLeft;
+  m = clip_pass(n, In, Out, [K](tPoint v) { return v.x >= K; },
+                [K](tPoint P, tPoint C) { return tPoint{K, cross_at(C.y, P.y, C.x, P.x, K)}; });
+}
+
+// ClipRight keeps what lies at or left of XRight.
+void ClipRight(int16_t n, const tPoly& In, int16_t& m, tPoly& Out) noexcept {
+  const int16_t K = XRight;
+  m = clip_pass(n, In, Out, [K](tPoint v) { return v.x <= K; },
+                [K](tPoint P, tPoint C) { return tPoint{K, cross_at(C.y, P.y, C.x, P.x, K)}; });
+}
+
+// ClipTop keeps what lies at or below YTop.
+void ClipTop(int16_t n, const tPoly& In, int16_t& m, tPoly& Out) noexcept {
+  const int16_t K = YTop;
+  m = clip_pass(n, In, Out, [K](tPoint v) { return v.y >= K; },
+                [K](tPoint P, tPoint C) { return tPoint{cross_at(C.x, P.x, C.y, P.y, K), K}; });
+}
+
+// ClipBottom keeps what lies at or above YBottom.
+void ClipBottom(int16_t n, const tPoly& In, int16_t& m, tPoly& Out) noexcept {
+  const int16_t K = YBottom;
+  m = clip_pass(n, In, Out, [K](tPoint v) { return v.y <= K; },
+                [K](tPoint P, tPoint C) { return tPoint{cross_at(C.x, P.x, C.y, P.y, K), K}; });
+}
+
 }  // namespace
 
 namespace detail {
@@ -48,28 +77,6 @@ namespace detail {
 int16_t ClipPolygon(std::span<const tPoint> p, tPoly& A, tPoly& B) noexcept {
   if (p.empty()) return 0;
   if (p.size() > A.size()) return kClipRefused;
-
-  // The four passes read their bound afresh; a vertex on it is inside.
-  auto ClipLeft = [](int16_t n, const tPoly& In, int16_t& m, tPoly& Out) noexcept {
-    const int16_t K = XLeft;
-    m = clip_pass(n, In, Out, [K](tPoint v) { return v.x >= K; },
-                  [K](tPoint P, tPoint C) { return tPoint{K, cross_at(C.y, P.y, C.x, P.x, K)}; });
-  };
-  auto ClipRight = [](int16_t n, const tPoly& In, int16_t& m, tPoly& Out) noexcept {
-    const int16_t K = XRight;
-    m = clip_pass(n, In, Out, [K](tPoint v) { return v.x <= K; },
-                  [K](tPoint P, tPoint C) { return tPoint{K, cross_at(C.y, P.y, C.x, P.x, K)}; });
-  };
-  auto ClipTop = [](int16_t n, const tPoly& In, int16_t& m, tPoly& Out) noexcept {
-    const int16_t K = YTop;
-    m = clip_pass(n, In, Out, [K](tPoint v) { return v.y >= K; },
-                  [K](tPoint P, tPoint C) { return tPoint{cross_at(C.x, P.x, C.y, P.y, K), K}; });
-  };
-  auto ClipBottom = [](int16_t n, const tPoly& In, int16_t& m, tPoly& Out) noexcept {
-    const int16_t K = YBottom;
-    m = clip_pass(n, In, Out, [K](tPoint v) { return v.y <= K; },
-                  [K](tPoint P, tPoint C) { return tPoint{cross_at(C.x, P.x, C.y, P.y, K), K}; });
-  };
 
   for (size_t i = 0; i < p.size(); ++i) {
     A[i] = tPoint{static_cast<int16_t>(p[i].x + XLeft), static_cast<int16_t>(p[i].y + YTop)};
