@@ -1,5 +1,6 @@
 // Sutherland-Hodgman clipping of a polygon to the viewport, and FillPoly.
 #include <algorithm>
+#include <cassert>
 
 #include "graphics/clip_arithmetic.h"
 #include "graphics/graphics.h"
@@ -11,8 +12,10 @@ namespace {
 // One pass: the edges (n -> 1), (1 -> 2), ..., (n - 1 -> n) in turn, each
 // emitting the crossing when exactly one end is inside, then its end vertex
 // when that is inside. Returns the count, or kClipRefused when out is full.
+// ClipPolygon passes on only a polygon of 1 to 1000 vertices.
 template <class Inside, class Cross>
 [[nodiscard]] int16_t clip_pass(int16_t n, const tPoly& in, tPoly& out, Inside inside, Cross cross) noexcept {
+  assert(n >= 1 && static_cast<size_t>(n) <= in.size());
   size_t m = 0;
   auto emit = [&](tPoint v) {
     if (m == out.size()) return false;

@@ -1,6 +1,7 @@
 // The scanline polygon fill: edge crossings per row, sorted and paired into
 // spans by the even-odd rule, then the outline.
 #include <algorithm>
+#include <cassert>
 #include <cstdlib>
 
 #include "graphics/graphics.h"
@@ -86,6 +87,7 @@ void draw_outline(std::span<const tPoint> p) noexcept {
 namespace detail {
 
 int32_t EdgeCrossing(int16_t x1, int16_t y1, int16_t x2, int16_t y2, int32_t y) noexcept {
+  assert(y1 != y2 && y > std::min(y1, y2) && y <= std::max(y1, y2));
   const int64_t dx = std::abs(int64_t{x2} - x1);
   const int64_t dy = std::abs(int64_t{y2} - y1);
   if (dx > dy) {
@@ -133,9 +135,11 @@ void SortInsert(tXList& L) noexcept {
 // The edge walk: record(y, x) once for every row strictly below the upper
 // end down to the lower end, the row's pixel (steep) or the first pixel of
 // the row's run (shallow), walking from the left end (shallow) or the upper
-// end (steep) so that the endpoints' order does not matter.
+// end (steep) so that the endpoints' order does not matter. The ends lie on
+// different rows: a level edge crosses no row.
 template <typename Record>
 void Bresenham(int32_t x1, int32_t y1, int32_t x2, int32_t y2, Record record) noexcept {
+  assert(y1 != y2);
   const int32_t dx = std::abs(x2 - x1);
   const int32_t dy = std::abs(y2 - y1);
   if (dx > dy) {
@@ -195,6 +199,7 @@ void DrawFillPoly(int16_t n, std::span<const tPoint> p) noexcept {
   // Each edge gives a row at most one value, so up to 127 vertices always fit.
   auto record = [&row](int32_t y, int32_t x) noexcept {
     tXList& L = row(y);
+    assert(L.Count < kListValues);
     ++L.Count;
     L.X[static_cast<size_t>(L.Count)] = static_cast<int16_t>(x);
   };
