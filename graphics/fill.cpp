@@ -24,12 +24,12 @@ void for_each_edge(std::span<const tPoint> p, Edge edge) {
   });
 }
 
-// True when v is a pixel of the screen.
-[[nodiscard]] bool vertex_on_screen(tPoint v) noexcept { return OnScreen(v.x, v.y); }
-
-// True when every vertex of p is.
-[[nodiscard]] bool all_on_screen(std::span<const tPoint> p) {
-  return std::all_of(p.begin(), p.end(), vertex_on_screen);
+// True when every vertex of p is a pixel of the screen.
+[[nodiscard]] bool all_on_screen(std::span<const tPoint> p) noexcept {
+  for (const tPoint v : p) {
+    if (!OnScreen(v.x, v.y)) return false;
+  }
+  return true;
 }
 
 // Fills row y of a polygon whose crossings there overflowed the row's list,
@@ -136,9 +136,11 @@ void SortInsert(tXList& L) noexcept {
 // end down to the lower end, the row's pixel (steep) or the first pixel of
 // the row's run (shallow), walking from the left end (shallow) or the upper
 // end (steep) so that the endpoints' order does not matter. The ends lie on
-// different rows: a level edge crosses no row.
+// different rows: a level edge crosses no row. Declared inline: without the
+// hint GCC keeps its two uses as calls, which makes the fill benchmarks 5 to
+// 10 per cent slower.
 template <typename Record>
-void Bresenham(int32_t x1, int32_t y1, int32_t x2, int32_t y2, Record record) noexcept {
+inline void Bresenham(int32_t x1, int32_t y1, int32_t x2, int32_t y2, Record record) noexcept {
   assert(y1 != y2);
   const int32_t dx = std::abs(x2 - x1);
   const int32_t dy = std::abs(y2 - y1);
