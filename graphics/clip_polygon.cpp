@@ -1,5 +1,6 @@
 // Sutherland-Hodgman clipping of a polygon to the viewport, and FillPoly.
 #include <algorithm>
+#include <cassert>
 
 #include "graphics/clip_arithmetic.h"
 #include "graphics/graphics.h"
@@ -11,8 +12,10 @@ namespace {
 // One pass: the edges (n -> 1), (1 -> 2), ..., (n - 1 -> n) in turn, each
 // emitting the crossing when exactly one end is inside, then its end vertex
 // when that is inside. Returns the count, or kClipRefused when out is full.
+// ClipPolygon passes on only a polygon of 1 to 1000 vertices.
 template <class Inside, class Cross>
 [[nodiscard]] int16_t clip_pass(int16_t n, const tPoly& in, tPoly& out, Inside inside, Cross cross) noexcept {
+  assert(n >= 1 && static_cast<size_t>(n) <= in.size());
   size_t m = 0;
   auto emit = [&](tPoint v) {
     if (m == out.size()) return false;
@@ -41,6 +44,35 @@ template <class Inside, class Cross>
                                                            bound - c_tested));
 }
 
+// The four passes, each reading its bound afresh; a vertex on the bound is
+// inside. ClipLeft keeps what lies at or right of XLeft.
+void ClipLeft(int16_t n, const tPoly& In, int16_t& m, tPoly& Out) noexcept {
+  const int16_t K = XLeft;
+  m = clip_pass(n, In, Out, [K](tPoint v) { return v.x >= K; },
+                [K](tPoint P, tPoint C) { return tPoint{K, cross_at(C.y, P.y, C.x, P.x, K)}; });
+}
+
+// ClipRight keeps what lies at or left of XRight.
+void ClipRight(int16_t n, const tPoly& In, int16_t& m, tPoly& Out) noexcept {
+  const int16_t K = XRight;
+  m = clip_pass(n, In, Out, [K](tPoint v) { return v.x <= K; },
+                [K](tPoint P, tPoint C) { return tPoint{K, cross_at(C.y, P.y, C.x, P.x, K)}; });
+}
+
+// ClipTop keeps what lies at or below YTop.
+void ClipTop(int16_t n, const tPoly& In, int16_t& m, tPoly& Out) noexcept {
+  const int16_t K = YTop;
+  m = clip_pass(n, In, Out, [K](tPoint v) { return v.y >= K; },
+                [K](tPoint P, tPoint C) { return tPoint{cross_at(C.x, P.x, C.y, P.y, K), K}; });
+}
+
+// ClipBottom keeps what lies at or above YBottom.
+void ClipBottom(int16_t n, const tPoly& In, int16_t& m, tPoly& Out) noexcept {
+  const int16_t K = YBottom;
+  m = clip_pass(n, In, Out, [K](tPoint v) { return v.y <= K; },
+                [K](tPoint P, tPoint C) { return tPoint{cross_at(C.x, P.x, C.y, P.y, K), K}; });
+}
+
 }  // namespace
 
 namespace detail {
@@ -48,28 +80,6 @@ namespace detail {
 int16_t ClipPolygon(std::span<const tPoint> p, tPoly& A, tPoly& B) noexcept {
   if (p.empty()) return 0;
   if (p.size() > A.size()) return kClipRefused;
-
-  // The four passes read their bound afresh; a vertex on it is inside.
-  auto ClipLeft = [](int16_t n, const tPoly& In, int16_t& m, tPoly& Out) noexcept {
-    const int16_t K = XLeft;
-    m = clip_pass(n, In, Out, [K](tPoint v) { return v.x >= K; },
-                  [K](tPoint P, tPoint C) { return tPoint{K, cross_at(C.y, P.y, C.x, P.x, K)}; });
-  };
-  auto ClipRight = [](int16_t n, const tPoly& In, int16_t& m, tPoly& Out) noexcept {
-    const int16_t K = XRight;
-    m = clip_pass(n, In, Out, [K](tPoint v) { return v.x <= K; },
-                  [K](tPoint P, tPoint C) { return tPoint{K, cross_at(C.y, P.y, C.x, P.x, K)}; });
-  };
-  auto ClipTop = [](int16_t n, const tPoly& In, int16_t& m, tPoly& Out) noexcept {
-    const int16_t K = YTop;
-    m = clip_pass(n, In, Out, [K](tPoint v) { return v.y >= K; },
-                  [K](tPoint P, tPoint C) { return tPoint{cross_at(C.x, P.x, C.y, P.y, K), K}; });
-  };
-  auto ClipBottom = [](int16_t n, const tPoly& In, int16_t& m, tPoly& Out) noexcept {
-    const int16_t K = YBottom;
-    m = clip_pass(n, In, Out, [K](tPoint v) { return v.y <= K; },
-                  [K](tPoint P, tPoint C) { return tPoint{cross_at(C.x, P.x, C.y, P.y, K), K}; });
-  };
 
   for (size_t i = 0; i < p.size(); ++i) {
     A[i] = tPoint{static_cast<int16_t>(p[i].x + XLeft), static_cast<int16_t>(p[i].y + YTop)};

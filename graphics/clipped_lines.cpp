@@ -24,23 +24,25 @@ constexpr tCode kBelow = 8;  // y > YBottom
   return static_cast<int32_t>(std::min<int64_t>(n, static_cast<int64_t>(p.size())));
 }
 
+// The outcode of (x, y), screen coordinates, against the viewport.
+[[nodiscard]] tCode Coding(int64_t x, int64_t y) noexcept {
+  tCode c = 0;
+  if (x < XLeft) {
+    c |= kLeft;
+  } else if (x > XRight) {
+    c |= kRight;
+  }
+  if (y < YTop) {
+    c |= kAbove;
+  } else if (y > YBottom) {
+    c |= kBelow;
+  }
+  return c;
+}
+
 }  // namespace
 
 void Line(int32_t x1_in, int32_t y1_in, int32_t x2_in, int32_t y2_in) noexcept {
-  const auto Coding = [](int64_t x, int64_t y) noexcept {
-    tCode c = 0;
-    if (x < XLeft) {
-      c |= kLeft;
-    } else if (x > XRight) {
-      c |= kRight;
-    }
-    if (y < YTop) {
-      c |= kAbove;
-    } else if (y > YBottom) {
-      c |= kBelow;
-    }
-    return c;
-  };
   int64_t x1 = int64_t{x1_in} + XLeft, y1 = int64_t{y1_in} + YTop;
   int64_t x2 = int64_t{x2_in} + XLeft, y2 = int64_t{y2_in} + YTop;
   tCode c1 = Coding(x1, y1);
@@ -77,16 +79,26 @@ void Line(int32_t x1_in, int32_t y1_in, int32_t x2_in, int32_t y2_in) noexcept {
   }
 }
 
+namespace {
+
+// An outline edge through Line.
+void clipped_edge(tPoint a, tPoint b) noexcept { Line(a.x, a.y, b.x, b.y); }
+
+// An outline edge through DrawLine.
+void screen_edge(tPoint a, tPoint b) noexcept { DrawLine(a.x, a.y, b.x, b.y); }
+
+}  // namespace
+
 void DrawPoly(int32_t n, const tPoint* p) noexcept {
   if (n <= 0) return;
-  detail::ForEachOutlineEdge({p, static_cast<size_t>(n)}, [](tPoint a, tPoint b) { Line(a.x, a.y, b.x, b.y); });
+  detail::ForEachOutlineEdge({p, static_cast<size_t>(n)}, clipped_edge);
 }
 
 void DrawPoly(int32_t n, std::span<const tPoint> p) noexcept { DrawPoly(existing_vertices(n, p), p.data()); }
 
 void DrawDrawPoly(int32_t n, const tPoint* p) noexcept {
   if (n <= 0) return;
-  detail::ForEachOutlineEdge({p, static_cast<size_t>(n)}, [](tPoint a, tPoint b) { DrawLine(a.x, a.y, b.x, b.y); });
+  detail::ForEachOutlineEdge({p, static_cast<size_t>(n)}, screen_edge);
 }
 
 void DrawDrawPoly(int32_t n, std::span<const tPoint> p) noexcept { DrawDrawPoly(existing_vertices(n, p), p.data()); }

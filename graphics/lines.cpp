@@ -14,6 +14,7 @@
 // lie on it, from the first such j, whose pixel and run follow from the
 // formula for m, its run lengths from a running remainder.
 #include <algorithm>
+#include <cassert>
 #include <cstdlib>
 #include <cstring>
 #include <utility>
@@ -59,6 +60,34 @@ struct Walk {
   return &Buf[static_cast<size_t>(y)][static_cast<size_t>(x)];
 }
 
+// m(j), the minor-axis offset of pixel j; 0 <= j <= dmajor.
+[[nodiscard]] int64_t minor_offset(const Walk& w, int64_t j) noexcept {
+  assert(0 <= j && j <= w.dmajor);
+  if (w.dmajor == 0) return 0;
+  const uint64_t u = static_cast<uint64_t>(w.dmajor);
+  return static_cast<int64_t>(
+      MulAddDivFloor(static_cast<uint64_t>(j), 2 * static_cast<uint64_t>(w.dminor), u - 1, 2 * u));
+}
+
+// True when pixel j of w lies on the screen; 0 <= j <= dmajor.
+[[maybe_unused]] [[nodiscard]] bool step_on_screen(const Walk& w, int64_t j) noexcept {
+  const int64_t major = w.start_major + j, minor = w.start_minor + w.minor_sign * minor_offset(w, j);
+  const int64_t x = w.x_major ? major : minor, y = w.x_major ? minor : major;
+  return 0 <= x && x < kScreenWidth && 0 <= y && y < kScreenHeight;
+}
+
+// True when p is the pixel of a step j of w and pixels j to j + pixels - 1
+// all lie on the screen: p lies in Buf and so does the last of them, both
+// coordinates being monotonic along the walk. For the debug build's checks.
+[[maybe_unused]] [[nodiscard]] bool on_screen_from(const Walk& w, const tColor* p, uint64_t pixels) noexcept {
+  const ptrdiff_t offset = p - &Buf[0][0];
+  if (pixels == 0 || offset < 0 || offset >= ptrdiff_t{kScreenWidth} * kScreenHeight) return false;
+  const int64_t x = offset % kScreenWidth, y = offset / kScreenWidth;
+  const int64_t j = (w.x_major ? x : y) - w.start_major, last = j + static_cast<int64_t>(pixels) - 1;
+  return j >= 0 && last <= w.dmajor && (w.x_major ? y : x) == w.start_minor + w.minor_sign * minor_offset(w, j) &&
+         step_on_screen(w, last);
+}
+
 // The walk drawn run by run. A run is the pixels that share one minor-axis
 // offset t: a span of a row (x-major) or of a column (y-major). The run of t
 // ends at step J1(t) = floor((2t + 1) * dmajor / (2 * dminor)), so with
@@ -82,6 +111,7 @@ struct Runs {
 
 // The runs of a walk from j = 0 (dminor > 0).
 [[nodiscard]] Runs runs_from_start(const Walk& w) noexcept {
+  assert(w.dminor > 0);
   const auto major = static_cast<uint64_t>(w.dmajor), modulus = 2 * static_cast<uint64_t>(w.dminor);
   return {major / modulus + 1, 2 * major / modulus, 2 * major % modulus, major % modulus, modulus};
 }
@@ -113,6 +143,7 @@ static_assert(4 * uint64_t{kScreenWidth - 1} * (kScreenWidth - 1) * (kScreenWidt
 
 // The runs of a walk from j = 0 whose pixels all lie on the screen (dminor > 0).
 [[nodiscard]] FixedRuns fixed_runs_from_start(const Walk& w) noexcept {
+  assert(w.dminor > 0 && step_on_screen(w, 0) && step_on_screen(w, w.dmajor));
   const auto major = static_cast<uint64_t>(w.dmajor), minor = static_cast<uint64_t>(w.dminor);
   const uint64_t scale = ((uint64_t{1} << 32) + 2 * minor - 1) / (2 * minor);
   // floor(2 * dmajor / (2 * dminor)) by the same arithmetic, without a division.
@@ -130,12 +161,12 @@ void store_column(tColor* p, uint64_t n, tColor color) noexcept {
 // of whole + 1) or again on its first pixel, so that no loop waits on the
 // run's length (whole >= 1).
 template <typename RunSource>
-void draw_columns(tColor* p, uint64_t pixels, ptrdiff_t minor_step, RunSource r) noexcept {
-  const tColor color = CC;
+void draw_columns(tColor* p, uint64_t pixels, ptrdiff_t minor_step, RunSource r, tColor color) noexcept {
   uint64_t run = std::min(r.first, pixels);
   store_column(p, run, color);
   pixels -= run;
   if (pixels == 0) return;
+  assert(r.whole >= 1);
   p += static_cast<ptrdiff_t>(run) * kScreenWidth + minor_step;
   const auto whole_rows = static_cast<ptrdiff_t>(r.whole) * kScreenWidth;
   while ((run = r.next()) < pixels) {
@@ -160,6 +191,7 @@ template <size_t kWidth, typename RunSource>
 void middle_rows(tColor*& p, uint64_t& pixels, uint64_t& run, ptrdiff_t row_step, RunSource& r,
                  const Pattern& pattern) noexcept {
   static_assert(kWidth * sizeof(tColor) <= sizeof(Pattern));
+  assert(kWidth <= r.whole && r.whole < 2 * kWidth);
   while (run < pixels) {
     std::memcpy(p, pattern.words, kWidth * sizeof(tColor));
     std::memcpy(p + run - kWidth, pattern.words, kWidth * sizeof(tColor));
@@ -171,8 +203,7 @@ void middle_rows(tColor*& p, uint64_t& pixels, uint64_t& run, ptrdiff_t row_step
 
 // The runs of an x-major walk: spans of rows.
 template <typename RunSource>
-void draw_rows(tColor* p, uint64_t pixels, ptrdiff_t row_step, RunSource r) noexcept {
-  const tColor color = CC;
+void draw_rows(tColor* p, uint64_t pixels, ptrdiff_t row_step, RunSource r, tColor color) noexcept {
   uint64_t run = std::min(r.first, pixels);
   detail::FillSpan(p, run, color);
   pixels -= run;
@@ -201,14 +232,11 @@ void draw_rows(tColor* p, uint64_t pixels, ptrdiff_t row_step, RunSource r) noex
 }
 
 // The y-major walk pixel by pixel, by its error term, for lines whose runs
-// have one or two pixels, too few to pay for setting each run up. The first
-// pixel, r.first pixels from the end of its run, has the error term
-// e = 2 * dminor * (2 - r.first) - r.remainder.
-void step_columns(const Walk& w, tColor* p, uint64_t pixels, const Runs& r) noexcept {
+// have one or two pixels, too few to pay for setting each run up. error is
+// the error term of the first pixel drawn.
+void step_columns(const Walk& w, tColor* p, uint64_t pixels, int64_t error, tColor color) noexcept {
   const int64_t straight_increment = 2 * w.dminor, diagonal_increment = 2 * (w.dminor - w.dmajor);
-  int64_t error = 2 * w.dminor * (2 - static_cast<int64_t>(r.first)) - static_cast<int64_t>(r.remainder);
   const ptrdiff_t diagonal_step = kScreenWidth + w.minor_sign;
-  const tColor color = CC;
   *p = color;
   for (uint64_t k = pixels - 1; k != 0; --k) {
     if (error > 0) {
@@ -222,29 +250,34 @@ void step_columns(const Walk& w, tColor* p, uint64_t pixels, const Runs& r) noex
   }
 }
 
-// Draws `pixels` pixels of the walk w from p, which holds its pixel j with
-// runs r, the first run first. The caller guarantees that every one of them
-// lies on the screen; p never moves past the last.
-void draw_walk(const Walk& w, tColor* p, uint64_t pixels, const Runs& r) noexcept {
+// The error term of the step walk's first pixel, which lies r.first pixels
+// from the end of its run: e = 2 * dminor * (2 - r.first) - r.remainder.
+[[nodiscard]] int64_t first_error(const Walk& w, const Runs& r) noexcept {
+  return 2 * w.dminor * (2 - static_cast<int64_t>(r.first)) - static_cast<int64_t>(r.remainder);
+}
+
+// Fixed-point runs start at j = 0, whose error term is e(0) = 2 * dminor - dmajor.
+[[nodiscard]] int64_t first_error(const Walk& w, const FixedRuns&) noexcept { return 2 * w.dminor - w.dmajor; }
+
+// Draws `pixels` pixels of the walk w in color from p, which holds its pixel
+// j with runs r, the first run first: rows for an x-major walk, the step walk
+// for a y-major one whose runs have one or two pixels, columns for the rest.
+// The caller guarantees that every one of them lies on the screen; p never
+// moves past the last.
+template <typename RunSource>
+void draw_walk(const Walk& w, tColor* p, uint64_t pixels, const RunSource& r, tColor color) noexcept {
+  assert(on_screen_from(w, p, pixels));
   if (w.x_major) {
-    draw_rows(p, pixels, kScreenWidth * w.minor_sign, r);
+    draw_rows(p, pixels, kScreenWidth * w.minor_sign, r, color);
   } else if (w.dminor != 0 && r.whole < 2) {
-    step_columns(w, p, pixels, r);
+    step_columns(w, p, pixels, first_error(w, r), color);
   } else {
-    draw_columns(p, pixels, w.minor_sign, r);
+    draw_columns(p, pixels, w.minor_sign, r, color);
   }
 }
 
 // A walk without minor steps is one run.
 [[nodiscard]] Runs single_run(uint64_t pixels) noexcept { return {pixels, 0, 0, 0, 1}; }
-
-// m(j), the minor-axis offset of pixel j; 0 <= j <= dmajor.
-[[nodiscard]] int64_t minor_offset(const Walk& w, int64_t j) noexcept {
-  if (w.dmajor == 0) return 0;
-  const uint64_t u = static_cast<uint64_t>(w.dmajor);
-  return static_cast<int64_t>(
-      MulAddDivFloor(static_cast<uint64_t>(j), 2 * static_cast<uint64_t>(w.dminor), u - 1, 2 * u));
-}
 
 // The first j with m(j) >= t (dmajor + 1 when there is none).
 [[nodiscard]] int64_t first_step_reaching(const Walk& w, int64_t t) noexcept {
@@ -267,7 +300,7 @@ void draw_walk(const Walk& w, tColor* p, uint64_t pixels, const Runs& r) noexcep
 
 // The pixels of the walk that lie on the screen form one run of steps, since
 // both coordinates are monotonic along the walk: find it and walk only it.
-void walk_on_screen_part(const Walk& w) noexcept {
+void walk_on_screen_part(const Walk& w, tColor color) noexcept {
   const int64_t major_last = (w.x_major ? kScreenWidth : kScreenHeight) - 1;
   const int64_t minor_last = (w.x_major ? kScreenHeight : kScreenWidth) - 1;
   // The minor coordinate start_minor + minor_sign * m(j) stays within 0 .. minor_last.
@@ -280,7 +313,7 @@ void walk_on_screen_part(const Walk& w) noexcept {
   tColor* const p = pixel_address(w, w.start_major + first, w.start_minor + w.minor_sign * m_first);
   const auto pixels = static_cast<uint64_t>(last - first + 1);
   if (w.dminor == 0) {
-    draw_walk(w, p, pixels, single_run(pixels));
+    draw_walk(w, p, pixels, single_run(pixels), color);
     return;
   }
   // The run of m(first) ends at J1(m(first)); the remainder that goes with it
@@ -290,21 +323,17 @@ void walk_on_screen_part(const Walk& w) noexcept {
   const uint64_t run_end = MulAddDivFloor(t_odd, static_cast<uint64_t>(w.dmajor), 0, r.modulus);
   r.first = run_end - static_cast<uint64_t>(first) + 1;
   r.remainder = t_odd * static_cast<uint64_t>(w.dmajor) - run_end * r.modulus;
-  draw_walk(w, p, pixels, r);
+  draw_walk(w, p, pixels, r, color);
 }
 
 // The whole walk w, every pixel of which lies on the screen.
-void draw_whole_walk(const Walk& w) noexcept {
+void draw_whole_walk(const Walk& w, tColor color) noexcept {
   tColor* const p = pixel_address(w, w.start_major, w.start_minor);
   const auto pixels = static_cast<uint64_t>(w.dmajor) + 1;
   if (w.dminor == 0) {
-    draw_walk(w, p, pixels, single_run(pixels));
-  } else if (w.x_major) {
-    draw_rows(p, pixels, kScreenWidth * w.minor_sign, fixed_runs_from_start(w));
-  } else if (w.dmajor >= 2 * w.dminor) {
-    draw_columns(p, pixels, w.minor_sign, fixed_runs_from_start(w));
+    draw_walk(w, p, pixels, single_run(pixels), color);
   } else {
-    step_columns(w, p, pixels, runs_from_start(w));
+    draw_walk(w, p, pixels, fixed_runs_from_start(w), color);
   }
 }
 
@@ -312,10 +341,11 @@ void draw_whole_walk(const Walk& w) noexcept {
 
 void DrawLine(int32_t x1, int32_t y1, int32_t x2, int32_t y2) noexcept {
   const Walk w = normalise(x1, y1, x2, y2);
+  const tColor color = CC;
   if (OnScreen(x1, y1) && OnScreen(x2, y2)) {
-    draw_whole_walk(w);
+    draw_whole_walk(w, color);
   } else {
-    walk_on_screen_part(w);
+    walk_on_screen_part(w, color);
   }
 }
 

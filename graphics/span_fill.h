@@ -7,6 +7,7 @@
 // its source is span_fill_avx2.cpp. Both store exactly p[0 .. n - 1].
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -56,6 +57,17 @@ inline void FillSpan(tColor* p, size_t n, tColor c) noexcept {
   }
 #endif
   FillSpanPortable(p, n, c);
+}
+
+// Buf[y][x1..x2] := c, cut to the screen as DrawHLine cuts its span: x1 > x2
+// or a row off the screen stores nothing. For drawing procedures that read CC
+// once and store every span of the call in that colour.
+inline void FillRow(int32_t y, int32_t x1, int32_t x2, tColor c) noexcept {
+  if (static_cast<uint32_t>(y) >= static_cast<uint32_t>(kScreenHeight)) return;
+  x1 = std::max(x1, 0);
+  x2 = std::min(x2, kScreenWidth - 1);
+  if (x1 > x2) return;
+  FillSpan(&Buf[static_cast<size_t>(y)][static_cast<size_t>(x1)], static_cast<size_t>(x2 - x1 + 1), c);
 }
 
 }  // namespace graphics::detail
