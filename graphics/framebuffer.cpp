@@ -37,13 +37,7 @@ void ClearDevice() noexcept {
   }
 }
 
-void DrawHLine(int32_t y, int32_t x1, int32_t x2) noexcept {
-  if (static_cast<uint32_t>(y) >= static_cast<uint32_t>(kScreenHeight)) return;
-  x1 = std::max(x1, 0);
-  x2 = std::min(x2, kScreenWidth - 1);
-  if (x1 > x2) return;
-  detail::FillSpan(&Buf[static_cast<size_t>(y)][static_cast<size_t>(x1)], static_cast<size_t>(x2 - x1 + 1), CC);
-}
+void DrawHLine(int32_t y, int32_t x1, int32_t x2) noexcept { detail::FillRow(y, x1, x2, CC); }
 
 namespace {
 
