@@ -20,6 +20,7 @@ void RasterState() {
   g::BC = kPaper;
   g::ColorText = kTextInk;
   g::ColorBgText = kTextPaper;
+  g::ClearDevice();
   platform::SetRetraceTiming(platform::RetraceTiming::kImmediate);
 }
 

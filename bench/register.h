@@ -29,7 +29,8 @@ benchmark::internal::Benchmark* Add(const std::string& name, int64_t pixels, Set
 }
 
 // The drawing state of every benchmark of this library: the defaults, then
-// the benchmark colours, and the retrace wait switched off.
+// the benchmark colours, the frame cleared to the paper colour, and the
+// retrace wait switched off.
 void RasterState();
 // Pixels that one FillPoly of p sets, in that state.
 [[nodiscard]] int64_t FillPixels(const std::vector<graphics::tPoint>& p);
