@@ -1,8 +1,8 @@
 // Registering one benchmark: a name "<workload>/<who>", where who is `raster`
 // (this library), `limit:<what>` (the plain loop that bounds the workload) or
-// a peer (`allegro`, `sdl2`, `sdl2_gfx`, with `:<how>` for a variant); the
-// pixels one call draws, reported as pixels per second; the set-up, run once
-// before the timed loop; and the body, timed.
+// a peer (`allegro`, `sdl2`, `sdl2_gfx`, `cairo`, with `:<how>` for a
+// variant); the pixels one call draws, reported as pixels per second; the
+// set-up, run once before the timed loop; and the body, timed.
 #pragma once
 
 #include <benchmark/benchmark.h>
@@ -40,6 +40,7 @@ void RegisterLimits();
 void RegisterFamilies();
 void RegisterAllegro();
 void RegisterSdlGfx();
+void RegisterCairo();
 void RegisterWindow();
 
 }  // namespace bench
