@@ -163,26 +163,45 @@ void store_column(tColor* p, uint64_t n, tColor color) noexcept {
   for (; n != 0; --n, p += kScreenWidth) *p = color;
 }
 
-// The runs of a y-major walk: columns, each pixel a row below the last. A
-// middle run stores `whole` pixels, then one more either below them (a run
-// of whole + 1) or again on its first pixel, so that no loop waits on the
-// run's length (whole >= 1).
+// The middle runs of a y-major walk, those before the last: columns, each
+// pixel a row below the last. A run stores `whole` pixels, then one more
+// either below them (a run of whole + 1) or again on its first pixel, so
+// that no loop waits on the run's length. kWhole, where not 0, is whole
+// known at compile time, and the column's stores need no loop at all. On
+// return p is the last run, of `run` pixels or fewer.
+template <uint64_t kWhole, typename RunSource>
+void middle_columns(tColor*& p, uint64_t& pixels, uint64_t& run, ptrdiff_t minor_step, RunSource& r,
+                    tColor color) noexcept {
+  const uint64_t whole = kWhole != 0 ? kWhole : r.whole;
+  assert(whole == r.whole && whole >= 1);
+  const auto whole_rows = static_cast<ptrdiff_t>(whole) * kScreenWidth;
+  while (run < pixels) {
+    store_column(p, whole, color);
+    *(run > whole ? p + whole_rows : p) = color;
+    pixels -= run;
+    p += static_cast<ptrdiff_t>(run) * kScreenWidth + minor_step;
+    run = r.next();
+  }
+}
+
+// The runs of a y-major walk (whole >= 1), the commonest short runs with
+// their column stores unrolled.
 template <typename RunSource>
 void draw_columns(tColor* p, uint64_t pixels, ptrdiff_t minor_step, RunSource r, tColor color) noexcept {
   uint64_t run = std::min(r.first, pixels);
   store_column(p, run, color);
   pixels -= run;
   if (pixels == 0) return;
-  assert(r.whole >= 1);
   p += static_cast<ptrdiff_t>(run) * kScreenWidth + minor_step;
-  const auto whole_rows = static_cast<ptrdiff_t>(r.whole) * kScreenWidth;
-  while ((run = r.next()) < pixels) {
-    store_column(p, r.whole, color);
-    *(run > r.whole ? p + whole_rows : p) = color;
-    pixels -= run;
-    p += static_cast<ptrdiff_t>(run) * kScreenWidth + minor_step;
+  run = r.next();
+  if (r.whole == 2) {
+    middle_columns<2>(p, pixels, run, minor_step, r, color);
+  } else if (r.whole == 3) {
+    middle_columns<3>(p, pixels, run, minor_step, r, color);
+  } else {
+    middle_columns<0>(p, pixels, run, minor_step, r, color);
   }
-  store_column(p, pixels, color);
+  store_column(p, std::min(run, pixels), color);
 }
 
 // The colour word repeated over 16 bytes.
