@@ -34,8 +34,18 @@ void for_each_edge(std::span<const tPoint> p, Edge edge) {
   return true;
 }
 
-// An outline edge through DrawLine, in screen coordinates.
-void line_on_screen(tPoint a, tPoint b) noexcept { DrawLine(a.x, a.y, b.x, b.y); }
+// The part of an outline edge that the fill leaves to do, for an edge whose
+// line DrawLine draws whole. A steep edge's line (dx <= dy, walked from its
+// upper end) sets on each row below that end the row's crossing, which ends a
+// span of the fill: only the upper end is left. Other edges are drawn.
+void outline_edge_beyond_fill(tPoint a, tPoint b) noexcept {
+  if (std::abs(a.x - b.x) <= std::abs(a.y - b.y)) {
+    const tPoint upper = a.y < b.y ? a : b;
+    DrawPutPixel(upper.x, upper.y);
+  } else {
+    DrawLine(a.x, a.y, b.x, b.y);
+  }
+}
 
 // The edge a-b, screen coordinates, through Line, which takes viewport ones.
 void line_from_screen(tPoint a, tPoint b) noexcept { Line(a.x - XLeft, a.y - YTop, b.x - XLeft, b.y - YTop); }
@@ -45,11 +55,12 @@ void line_from_screen(tPoint a, tPoint b) noexcept { Line(a.x - XLeft, a.y - YTo
 // fit a tPoly or a moved coordinate 16 bits, the same edges go to Line in
 // 32-bit coordinates instead, so the outline still lies on the fill. With
 // every vertex inside the viewport, every edge is, and Line would hand each
-// to DrawLine as it is: they go there straight away.
+// to DrawLine as it is: they go there straight away, less what the fill has
+// drawn of them already.
 void draw_outline(std::span<const tPoint> p) noexcept {
   const auto n = static_cast<int32_t>(p.size());
   if (all_in_viewport(p)) {
-    detail::ForEachOutlineEdge(p, line_on_screen);
+    detail::ForEachOutlineEdge(p, outline_edge_beyond_fill);
     return;
   }
   if (XLeft == 0 && YTop == 0) {
