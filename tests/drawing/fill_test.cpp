@@ -265,16 +265,22 @@ TEST(EdgeCrossing, GivesTheWorkedValuesWhicheverEndComesFirst) {
   }
 }
 
-// Every row of every edge up to 24 pixels each way, and long edges across the
-// whole 16-bit range, against the reference's crossings (which its own test
-// checks against the line walk, pixel by pixel).
-TEST(EdgeCrossing, AgreesWithTheRoundingRuleOnEveryRow) {
+// Every edge from (7, 9) of up to 24 pixels each way but level ones.
+std::vector<std::pair<tPoint, tPoint>> ShortEdges() {
   std::vector<std::pair<tPoint, tPoint>> edges;
   for (int16_t dx = -24; dx <= 24; ++dx) {
     for (int16_t dy = -24; dy <= 24; ++dy) {
       if (dy != 0) edges.push_back({{7, 9}, {static_cast<int16_t>(7 + dx), static_cast<int16_t>(9 + dy)}});
     }
   }
+  return edges;
+}
+
+// Every row of every edge up to 24 pixels each way, and long edges across the
+// whole 16-bit range, against the reference's crossings (which its own test
+// checks against the line walk, pixel by pixel).
+TEST(EdgeCrossing, AgreesWithTheRoundingRuleOnEveryRow) {
+  std::vector<std::pair<tPoint, tPoint>> edges = ShortEdges();
   std::mt19937 rng(4);
   std::uniform_int_distribution<int> any(-32768, 32767);
   for (int i = 0; i < 40; ++i) {
@@ -297,12 +303,7 @@ TEST(EdgeCrossing, AgreesWithTheRoundingRuleOnEveryRow) {
 // the row the steps leave out is the left end of a shallow edge climbing to
 // it.
 TEST(EdgeWalk, StepsThroughTheClosedFormsCrossingsRowByRow) {
-  std::vector<std::pair<tPoint, tPoint>> edges;
-  for (int16_t dx = -24; dx <= 24; ++dx) {
-    for (int16_t dy = -24; dy <= 24; ++dy) {
-      if (dy != 0) edges.push_back({{7, 9}, {static_cast<int16_t>(7 + dx), static_cast<int16_t>(9 + dy)}});
-    }
-  }
+  std::vector<std::pair<tPoint, tPoint>> edges = ShortEdges();
   std::mt19937 rng(5);
   std::uniform_int_distribution<int> any(-32768, 32767), screen_x(-700, 1340), row(0, 479);
   for (int i = 0; i < 300; ++i) {
