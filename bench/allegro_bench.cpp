@@ -105,14 +105,11 @@ void RegisterAllegro() {
   for (const auto* shapes : {&Shapes(), &TinyShapes()})
     for (const Shape& shape : *shapes) fill("FillPoly" + shape.name + "/allegro", shape.vertices);
   for (int n : kCombSizes) fill("FillPolyComb/allegro/n:" + std::to_string(n), Comb(n));
-  for (const bool steep : {false, true}) {
-    for (int length : kShortLineLengths) {
-      const std::vector<Segment> lines = ShortLines(length, steep);
-      Add(ShortLinesName(steep, "allegro", length), TotalPixels(lines), clear, [lines] {
-        for (const Segment& s : lines) line(target, s.x1, s.y1, s.x2, s.y2, kInk);
-      });
-    }
-  }
+  AddShortLines("allegro", clear, [](const std::vector<Segment>& lines) {
+    return [lines] {
+      for (const Segment& s : lines) line(target, s.x1, s.y1, s.x2, s.y2, kInk);
+    };
+  });
 }
 
 }  // namespace bench

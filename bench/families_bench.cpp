@@ -22,14 +22,11 @@ void RegisterFamilies() {
           RasterState, [s] { g::DrawLine(s.x1, s.y1, s.x2, s.y2); });
     }
   }
-  for (const bool steep : {false, true}) {
-    for (int length : kShortLineLengths) {
-      const std::vector<Segment> lines = ShortLines(length, steep);
-      Add(ShortLinesName(steep, "raster", length), TotalPixels(lines), RasterState, [lines] {
-        for (const Segment& s : lines) g::DrawLine(s.x1, s.y1, s.x2, s.y2);
-      });
-    }
-  }
+  AddShortLines("raster", RasterState, [](const std::vector<Segment>& lines) {
+    return [lines] {
+      for (const Segment& s : lines) g::DrawLine(s.x1, s.y1, s.x2, s.y2);
+    };
+  });
   for (int n : kCombSizes) {
     const std::vector<g::tPoint> p = Comb(n);
     Add("FillPolyComb/raster/n:" + std::to_string(n), FillPixels(p), RasterState,

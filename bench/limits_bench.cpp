@@ -120,13 +120,8 @@ void RegisterLimits() {
                                         std::pair{"TestDrawLineShallow", KitLinesOfHalf(false)},
                                         std::pair{"TestDrawLineSteep", KitLinesOfHalf(true)}})
     Add(std::string(workload) + "/limit:plain Bresenham", TotalPixels(lines), nothing, [lines] { PlainLines(lines); });
-  for (const bool steep : {false, true}) {
-    for (int length : kShortLineLengths) {
-      const std::vector<Segment> lines = ShortLines(length, steep);
-      Add(ShortLinesName(steep, "limit:plain Bresenham", length), TotalPixels(lines), nothing,
-          [lines] { PlainLines(lines); });
-    }
-  }
+  AddShortLines("limit:plain Bresenham", nothing,
+                [](const std::vector<Segment>& lines) { return [lines] { PlainLines(lines); }; });
   Add("TestDrawPutPixel/limit:plain store", kFramePixels, nothing, PlainStore);
   for (const Shape& shape : Shapes()) {
     const std::vector<Run> runs = FillRuns(shape.vertices);

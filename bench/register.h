@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/scenes.h"
 #include "graphics/graphics.h"
 
 namespace bench {
@@ -26,6 +27,20 @@ benchmark::internal::Benchmark* Add(const std::string& name, int64_t pixels, Set
     state.counters["pixels"] =
         benchmark::Counter(static_cast<double>(pixels), benchmark::Counter::kIsIterationInvariantRate);
   });
+}
+
+// The short-line family for `who`: for each length and each half (wider than
+// high, or not), the workload ShortLines/<half>/<who>/length:<length>, whose
+// body is body_for(lines), the 64 lines it draws.
+template <class Setup, class BodyFor>
+void AddShortLines(const std::string& who, Setup setup, BodyFor body_for) {
+  for (const bool steep : {false, true}) {
+    for (int length : kShortLineLengths) {
+      const std::vector<Segment> lines = ShortLines(length, steep);
+      Add(std::string("ShortLines/") + (steep ? "steep/" : "shallow/") + who + "/length:" + std::to_string(length),
+          TotalPixels(lines), setup, body_for(lines));
+    }
+  }
 }
 
 // The drawing state of every benchmark of this library: the defaults, then

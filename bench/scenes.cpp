@@ -118,10 +118,6 @@ std::vector<Segment> ShortLines(int length, bool steep) {
   return lines;
 }
 
-std::string ShortLinesName(bool steep, const std::string& who, int length) {
-  return std::string("ShortLines/") + (steep ? "steep/" : "shallow/") + who + "/length:" + std::to_string(length);
-}
-
 Segment OctantLine(int octant, int length) {
   // Direction signs and the major axis of each octant, counter-clockwise.
   struct Direction {

@@ -67,8 +67,6 @@ inline constexpr int kCombSizes[] = {10, 14, 16, 18, 20, 24, 32, 100, 300, 1000}
 // the major one.
 [[nodiscard]] std::vector<Segment> ShortLines(int length, bool steep);
 inline constexpr int kShortLineLengths[] = {1, 2, 3, 4, 6, 8, 10, 16, 24, 32, 48, 64};
-// "ShortLines/shallow/" or "ShortLines/steep/", then who, then the length.
-[[nodiscard]] std::string ShortLinesName(bool steep, const std::string& who, int length);
 
 // Lines with endpoints a million pixels off the screen, all crossing the
 // viewport (80, 60)-(559, 419); viewport coordinates.

@@ -53,6 +53,13 @@ auto Flushed(Body body) {
   };
 }
 
+// Each line through lineColor.
+void Lines(const std::vector<Segment>& lines) {
+  for (const Segment& s : lines)
+    lineColor(renderer, static_cast<Sint16>(s.x1), static_cast<Sint16>(s.y1), static_cast<Sint16>(s.x2),
+              static_cast<Sint16>(s.y2), kGfxInk);
+}
+
 std::vector<Sint16> Coordinates(const std::vector<graphics::tPoint>& p, bool x) {
   std::vector<Sint16> c;
   for (const graphics::tPoint v : p) c.push_back(x ? v.x : v.y);
@@ -78,11 +85,7 @@ void RegisterSdlGfx() {
   Add("TestDrawVLine/sdl2_gfx", kFramePixels, Clear, Flushed([] {
         for (Sint16 x = 0; x <= 639; ++x) vlineColor(renderer, x, 0, 479, kGfxInk);
       }));
-  Add("TestDrawLine/sdl2_gfx", TotalPixels(KitLines()), Clear, Flushed([] {
-        for (const Segment& s : KitLines())
-          lineColor(renderer, static_cast<Sint16>(s.x1), static_cast<Sint16>(s.y1), static_cast<Sint16>(s.x2),
-                    static_cast<Sint16>(s.y2), kGfxInk);
-      }));
+  Add("TestDrawLine/sdl2_gfx", TotalPixels(KitLines()), Clear, Flushed([] { Lines(KitLines()); }));
   Add("TestDrawPutPixel/sdl2_gfx", kFramePixels, Clear, Flushed([] {
         for (Sint16 y = 0; y <= 479; ++y)
           for (Sint16 x = 0; x <= 639; ++x) pixelColor(renderer, x, y, kGfxInk);
@@ -113,16 +116,7 @@ void RegisterSdlGfx() {
   for (const auto* shapes : {&Shapes(), &TinyShapes()})
     for (const Shape& shape : *shapes) fill("FillPoly" + shape.name + "/sdl2_gfx", shape.vertices);
   for (int n : kCombSizes) fill("FillPolyComb/sdl2_gfx/n:" + std::to_string(n), Comb(n));
-  for (const bool steep : {false, true}) {
-    for (int length : kShortLineLengths) {
-      const std::vector<Segment> lines = ShortLines(length, steep);
-      Add(ShortLinesName(steep, "sdl2_gfx", length), TotalPixels(lines), Clear, Flushed([lines] {
-            for (const Segment& s : lines)
-              lineColor(renderer, static_cast<Sint16>(s.x1), static_cast<Sint16>(s.y1), static_cast<Sint16>(s.x2),
-                        static_cast<Sint16>(s.y2), kGfxInk);
-          }));
-    }
-  }
+  AddShortLines("sdl2_gfx", Clear, [](const std::vector<Segment>& lines) { return Flushed([lines] { Lines(lines); }); });
 }
 
 }  // namespace bench
