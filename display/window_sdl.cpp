@@ -256,18 +256,19 @@ class SdlWindow final : public Display {
     platform::MouseMoved(at.x, at.y);
   }
 
-  // Alt+Enter, F11 and F12 are the window's own and never reach the program;
-  // every other key goes to the keyboard, held keys repeating as the host's
-  // keyboard repeats them.
+  // Alt+Enter, F11 and F12 (without Shift, Ctrl or Alt) are the window's own
+  // and never reach the program; every other key goes to the keyboard, held
+  // keys repeating as the host's keyboard repeats them.
   void HandleKey(const SDL_KeyboardEvent& key, bool down) {
     const SDL_Scancode code = key.keysym.scancode;
     const bool enter = code == SDL_SCANCODE_RETURN || code == SDL_SCANCODE_KP_ENTER;
     const bool alt = (key.keysym.mod & KMOD_ALT) != 0;
-    if (window_keys_ && (code == SDL_SCANCODE_F11 || (enter && alt))) {
+    const bool plain = (key.keysym.mod & (KMOD_SHIFT | KMOD_CTRL | KMOD_ALT)) == 0;
+    if ((enter && alt) || (window_keys_ && plain && code == SDL_SCANCODE_F11)) {
       if (down && key.repeat == 0) ToggleFullscreen();
       return;
     }
-    if (window_keys_ && code == SDL_SCANCODE_F12) {
+    if (window_keys_ && plain && code == SDL_SCANCODE_F12) {
       if (down && key.repeat == 0) save_screenshot();
       return;
     }
