@@ -88,7 +88,9 @@ class SdlWindow final : public Display {
     if (texture_ != nullptr) SDL_DestroyTexture(texture_);
     if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
     if (window_ != nullptr) SDL_DestroyWindow(window_);
-    if (subsystem_started_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    // SDL's end would put back Xlib's own error handler, which would report
+    // the errors still to come about a window that another client destroyed.
+    if (subsystem_started_ && !(x11_ && X11WindowGone())) SDL_QuitSubSystem(SDL_INIT_VIDEO);
   }
 
   bool Open(const std::string& title, std::string& error) {
@@ -138,7 +140,10 @@ class SdlWindow final : public Display {
     SDL_SetTextureScaleMode(texture_, SDL_ScaleModeNearest);
     SizeToDesktop();
     SDL_ShowWindow(window_);
-    if (x11_) SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
+    if (x11_) {
+      SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
+      WatchX11Window(window_);
+    }
     platform::SetMousePresent(true);
     return true;
   }
@@ -171,6 +176,7 @@ class SdlWindow final : public Display {
       std::this_thread::sleep_for(timeout);
     }
     while (SDL_PollEvent(&event) != 0) Handle(event);
+    if (x11_ && X11WindowGone()) platform::RequestClose();
   }
 
   [[nodiscard]] bool HasEvents() const override { return true; }
@@ -321,7 +327,7 @@ class SdlWindow final : public Display {
         break;
       case SDL_SYSWMEVENT:
         // Another client destroyed the window: as if it had been closed.
-        if (x11_ && X11WindowDestroyed(*event.syswm.msg, window_)) platform::RequestClose();
+        if (x11_ && X11WindowGone(event.syswm.msg)) platform::RequestClose();
         break;
       default:
         break;
