@@ -17,6 +17,7 @@
 #include <ctime>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <thread>
 
 #include "display/display.h"
@@ -42,6 +43,34 @@ using graphics::kScreenPixels;
 using graphics::kScreenWidth;
 using platform::ProgramName;
 using platform::WaitClock;
+
+// True when renderer is SDL's OpenGL renderer on an OpenGL that the
+// processor draws (its context is current right after it was made).
+bool renders_opengl_in_software(SDL_Renderer* renderer) {
+  SDL_RendererInfo info{};
+  if (SDL_GetRendererInfo(renderer, &info) != 0 || std::string_view(info.name).rfind("opengl", 0) != 0) return false;
+  using GetString = const unsigned char* (*)(unsigned);
+  constexpr unsigned kGlRenderer = 0x1F01;  // GL_RENDERER
+  const auto get_string = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+  const unsigned char* name = get_string != nullptr ? get_string(kGlRenderer) : nullptr;
+  if (name == nullptr) return false;
+  const std::string_view renderer_name(reinterpret_cast<const char*>(name));
+  for (const std::string_view software : {"llvmpipe", "softpipe", "swrast", "Software Rasterizer"})
+    if (renderer_name.find(software) != std::string_view::npos) return true;
+  return false;
+}
+
+// Asks SDL's default renderer on a hidden, untitled window of its own, so the
+// program's window is made once, with the renderer it keeps.
+bool opengl_is_drawn_in_software() {
+  SDL_Window* window = SDL_CreateWindow("", 0, 0, 1, 1, SDL_WINDOW_HIDDEN);
+  if (window == nullptr) return false;
+  SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, 0);
+  const bool software = renderer != nullptr && renders_opengl_in_software(renderer);
+  if (renderer != nullptr) SDL_DestroyRenderer(renderer);
+  SDL_DestroyWindow(window);
+  return software;
+}
 
 // Whether F11 and F12 are the window's keys (see window.h).
 bool window_keys_enabled = true;
@@ -128,12 +157,14 @@ class SdlWindow final : public Display {
       error = "no display: SDL can use only its " + driver + " video driver";
       return false;
     }
-    // Hidden until it has its size, so it appears once, in its place.
-    window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kScreenWidth,
-                               kScreenHeight, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN);
-    if (window_ == nullptr) return Failed(error);
-    renderer_ = SDL_CreateRenderer(window_, -1, 0);
-    if (renderer_ == nullptr) return Failed(error);
+    // OpenGL drawn by the processor (Mesa's llvmpipe, softpipe or swrast)
+    // costs several times what SDL's own software renderer does for the
+    // same picture: where it is what SDL would take, the window gets that one.
+    if (!environment_set("SDL_RENDER_DRIVER") && opengl_is_drawn_in_software()) {
+      SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+      SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+    }
+    if (!CreateWindowAndRenderer(title, error)) return false;
     texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, kScreenWidth,
                                  kScreenHeight);
     if (texture_ == nullptr) return Failed(error);
@@ -182,6 +213,15 @@ class SdlWindow final : public Display {
   [[nodiscard]] bool HasEvents() const override { return true; }
 
  private:
+  // Hidden until it has its size, so it appears once, in its place.
+  bool CreateWindowAndRenderer(const std::string& title, std::string& error) {
+    window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kScreenWidth,
+                               kScreenHeight, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN);
+    if (window_ == nullptr) return Failed(error);
+    renderer_ = SDL_CreateRenderer(window_, -1, 0);
+    return renderer_ != nullptr || Failed(error);
+  }
+
   static bool Failed(std::string& error) {
     error = SDL_GetError();
     return false;
