@@ -8,6 +8,10 @@
 // clipping procedures take viewport coordinates, relative to (XLeft, YTop).
 // Arguments outside the documented limits never read or write outside the
 // frame buffer: pixels and spans that fall off the screen are cut or ignored.
+//
+// The unit is single-threaded: call the graphics unit from one thread at a
+// time. Its state (Buf, the colours, the viewport, the cursor) is shared
+// without locks, and two threads drawing at once can write outside Buf.
 #pragma once
 
 #include <array>
