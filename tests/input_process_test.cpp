@@ -8,9 +8,7 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <fstream>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -34,19 +32,6 @@ ChildOptions Probe(std::vector<std::string> arguments) {
   options.argv.insert(options.argv.end(), arguments.begin(), arguments.end());
   options.env = HeadlessEnvironment();
   return options;
-}
-
-// The CPU time the process has used, user and system, from /proc.
-double CpuSeconds(pid_t pid) {
-  std::ifstream file("/proc/" + std::to_string(pid) + "/stat");
-  std::string stat;
-  std::getline(file, stat);
-  std::istringstream fields(stat.substr(stat.rfind(')') + 2));
-  std::string field;
-  long ticks = 0;
-  for (int k = 3; k <= 15 && fields >> field; ++k)
-    if (k == 14 || k == 15) ticks += std::stol(field);  // utime, stime
-  return static_cast<double>(ticks) / static_cast<double>(::sysconf(_SC_CLK_TCK));
 }
 
 }  // namespace
@@ -89,7 +74,7 @@ TEST(InputProcess, WaitingForAKeyDoesNotSpin) {
   Child child(Probe({"keys", "1"}));  // standard input open, and nothing typed
   ASSERT_TRUE(robustness::Eventually([&] { return robustness::ReadingStandardInput(child.Pid()); }));
   std::this_thread::sleep_for(std::chrono::seconds(5));
-  EXPECT_LT(CpuSeconds(child.Pid()), 0.1);
+  EXPECT_LT(robustness::CpuSeconds(child.Pid()), 0.1);
   ASSERT_TRUE(child.Type("k"));
   const ChildResult run = child.Wait(std::chrono::seconds(10));
   EXPECT_EQ(run.status, 0) << run.err;

@@ -84,20 +84,6 @@ uint64_t proc_value(pid_t pid, const char* file, const std::string& label) {
 uint64_t resident_bytes(pid_t pid) { return proc_value(pid, "status", "VmRSS:") * 1024; }
 uint64_t bytes_read(pid_t pid) { return proc_value(pid, "io", "rchar:"); }
 
-// The CPU time pid has used, in user and kernel mode together.
-double cpu_seconds(pid_t pid) {
-  std::ifstream file("/proc/" + std::to_string(pid) + "/stat");
-  std::string stat;
-  std::getline(file, stat);
-  // utime and stime are the 12th and 13th fields after the state, which
-  // follows the parenthesised name.
-  std::istringstream fields(stat.substr(stat.rfind(')') + 2));
-  std::string skipped;
-  for (int k = 0; k < 11; ++k) fields >> skipped;
-  uint64_t user = 0, system = 0;
-  fields >> user >> system;
-  return static_cast<double>(user + system) / static_cast<double>(::sysconf(_SC_CLK_TCK));
-}
 
 // Waits until the child waits for standard input; false, with what it wrote
 // in err, if it ended first or never came to wait (a program that spins is
@@ -161,10 +147,10 @@ TEST(PlatformRobustnessProcess, ANonBlockingStandardInputIsWaitedForWithoutSpinn
   ::close(ends[0]);
   std::string err;
   ASSERT_TRUE(waits_for_input(child, err)) << "it never waited in poll for standard input: " << err;
-  const double before = cpu_seconds(child.Pid());
+  const double before = robustness::CpuSeconds(child.Pid());
   std::this_thread::sleep_for(seconds(1));
   EXPECT_TRUE(Running(child.Pid())) << "nothing was typed yet";
-  EXPECT_LT(cpu_seconds(child.Pid()) - before, 0.1) << "CPU time in a second of waiting";
+  EXPECT_LT(robustness::CpuSeconds(child.Pid()) - before, 0.1) << "CPU time in a second of waiting";
   ASSERT_EQ(::write(ends[1], "\n", 1), 1);
   ::close(ends[1]);
   const ChildResult run = child.Wait(seconds(20));
