@@ -55,8 +55,9 @@ class Monitor final : public platform::AdapterObserver, public platform::EventSo
   void WindowMoved(int /*position*/) override { changed_ = true; }
 
   // A program that presents frame after frame without any other wait (the
-  // retrace timing switched off) still sees its frames and its events.
-  void RetraceStarted(int64_t /*refresh*/) override { HandleEvents(WaitClock::duration::zero()); }
+  // retrace timing switched off) still sees its frames and its events, and
+  // ends when its window is closed, through the wait that handles them.
+  void RetraceStarted(int64_t /*refresh*/) override { platform::HandleEventsNow(); }
 
   void HandleEvents(WaitClock::duration timeout) override {
     ShowIfChanged();
