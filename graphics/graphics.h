@@ -48,6 +48,23 @@ static_assert(PackColor(31, 31, 31) == 0xFFDF, "white is FFDFh, not FFFFh");
 static_assert(PackColor(31, 31, 0) == 0xFFC0 && PackColor(0, 31, 0) == 0x07C0);
 static_assert(PackColor(0, 0, 32) == 0x0020 && PackColor(32, 0, 0) == 0x0000);
 
+// The colour word nearest to 8-bit channels r, g and b (each 0 to 255; values
+// outside are taken as the nearest end): each channel rounded to its field,
+// red and blue to 5 bits (round(r * 31 / 255)), green to all 6 bits
+// (round(g * 63 / 255)); no channel ever lies exactly halfway. Unlike
+// PackColor it fills green's lowest bit, so (255, 255, 255) is true white,
+// FFFFh; it is how 8-bit pictures become colour words (LoadPng).
+[[nodiscard]] constexpr tColor NearestColor(int32_t r, int32_t g, int32_t b) noexcept {
+  const auto field = [](int32_t c, uint32_t top) {
+    const auto channel = static_cast<uint32_t>(c < 0 ? 0 : c > 255 ? 255 : c);
+    return (channel * top + 127u) / 255u;
+  };
+  return static_cast<tColor>(field(r, 31) << 11 | field(g, 63) << 5 | field(b, 31));
+}
+static_assert(NearestColor(255, 255, 255) == 0xFFFF && NearestColor(0, 0, 0) == 0x0000);
+static_assert(NearestColor(255, 0, 0) == 0xF800 && NearestColor(0, 4, 0) == 0x0020 && NearestColor(0, 2, 0) == 0);
+static_assert(NearestColor(-5, 300, 128) == NearestColor(0, 255, 128));
+
 alignas(64) extern tBuf Buf;  // the frame buffer; every pixel 0000h at start-up
 extern tColor CC;             // current drawing colour; FFC0h (yellow) at start-up
 extern tColor BC;             // background colour; 0000h (black) at start-up
@@ -284,5 +301,16 @@ void WriteI(int32_t n) noexcept;
 void WriteSF(std::string_view s, int32_t w) noexcept;
 // Writes n in decimal, as WriteI, through WriteSF with width w.
 void WriteIF(int32_t n, int32_t w) noexcept;
+
+// ---------------------------------------------------------------------------
+// Filled rectangles, circles and ellipses
+// ---------------------------------------------------------------------------
+
+// The filled rectangle with opposite corners (x1, y1) and (x2, y2), both
+// included, in either order, in CC; viewport coordinates, clipped to the
+// viewport and the screen. Any coordinates are accepted.
+void Bar(int32_t x1, int32_t y1, int32_t x2, int32_t y2) noexcept;
+// The same rectangle in screen coordinates, cut to the screen only.
+void DrawBar(int32_t x1, int32_t y1, int32_t x2, int32_t y2) noexcept;
 
 }  // namespace graphics

@@ -196,6 +196,29 @@ class Graphics {
     WriteSF(std::string_view(text, static_cast<size_t>(length)), w);
   }
 
+  // --- Bars ---
+
+  // A rectangle of the screen, all four bounds included.
+  struct Box {
+    int64_t left, top, right, bottom;
+  };
+  static constexpr Box kScreen{0, 0, kWidth - 1, kHeight - 1};
+  // What the clipped procedures may draw in: the viewport's part of the screen.
+  [[nodiscard]] Box Viewport() const {
+    return {std::max<int64_t>(left, 0), std::max<int64_t>(top, 0), std::min<int64_t>(right, kWidth - 1),
+            std::min<int64_t>(bottom, kHeight - 1)};
+  }
+
+  // Every pixel from (x1, y1) to (x2, y2), corners in either order, that lies
+  // in clip.
+  void BarIn(int64_t x1, int64_t y1, int64_t x2, int64_t y2, Box clip) {
+    for (int64_t y = std::max(std::min(y1, y2), clip.top); y <= std::min(std::max(y1, y2), clip.bottom); ++y)
+      for (int64_t x = std::max(std::min(x1, x2), clip.left); x <= std::min(std::max(x1, x2), clip.right); ++x)
+        Plot(x, y);
+  }
+  void Bar(int64_t x1, int64_t y1, int64_t x2, int64_t y2) { BarIn(x1 + left, y1 + top, x2 + left, y2 + top, Viewport()); }
+  void DrawBar(int64_t x1, int64_t y1, int64_t x2, int64_t y2) { BarIn(x1, y1, x2, y2, kScreen); }
+
  private:
   // One Sutherland-Hodgman pass: the edges (last -> first), (first -> second)
   // ... emit their crossing when one end is inside, then their end when that
