@@ -313,4 +313,50 @@ void Bar(int32_t x1, int32_t y1, int32_t x2, int32_t y2) noexcept;
 // The same rectangle in screen coordinates, cut to the screen only.
 void DrawBar(int32_t x1, int32_t y1, int32_t x2, int32_t y2) noexcept;
 
+// The pixel rule of the ellipses and circles. The filled ellipse of centre
+// (cx, cy) and radii rx, ry >= 0 (the curve x^2 / rx^2 + y^2 / ry^2 = 1) is the
+// set of pixels (cx + dx, cy + dy) that pass the midpoint test, with x = |dx|
+// and y = |dy|:
+//   on the centre's row (y = 0), x <= rx; on its column (x = 0), y <= ry;
+//   elsewhere, where ry^2 * x < rx^2 * y (the curve flatter than 45 degrees),
+//     the midpoint (x, y - 1/2) towards the centre lies strictly inside:
+//       4 * ry^2 * x^2 + rx^2 * (2y - 1)^2 < 4 * rx^2 * ry^2;
+//   where ry^2 * x > rx^2 * y (steeper), the midpoint (x - 1/2, y) does:
+//       ry^2 * (2x - 1)^2 + 4 * rx^2 * y^2 < 4 * rx^2 * ry^2;
+//   where ry^2 * x = rx^2 * y, either midpoint.
+// So each column of the flat part ends at the row nearest the curve, and each
+// row of the steep part at the column nearest it, an exact half rounding
+// towards the centre. Each row of the set is one span, and so is each column.
+// The fill draws the set; the outline is the pixels of the set that have one
+// of their four neighbours outside it: on each row the span from its end
+// inwards to just past the end of the row beyond. The outline is 8-connected,
+// sets no pixel twice and is symmetric about both axes; swapping rx and ry
+// transposes it. rx = 0 or ry = 0 leaves a vertical or horizontal segment, and
+// both the one pixel (cx, cy). A circle is the ellipse with rx = ry = r,
+// symmetric in all eight octants: the pixels of the classic integer midpoint
+// circle (from (0, r) with d = 1 - r, stepping diagonally when d >= 0), one
+// pixel for r = 0. A negative radius draws nothing. Any 32-bit centre and
+// radii are safe, and the cost grows with the rows on the screen, not with
+// the parts that lie off it.
+
+// The outline of the circle of centre (x, y) and radius r, in CC; viewport
+// coordinates, clipped to the viewport and the screen.
+void Circle(int32_t x, int32_t y, int32_t r) noexcept;
+// The same outline in screen coordinates, cut to the screen only.
+void DrawCircle(int32_t x, int32_t y, int32_t r) noexcept;
+// The filled circle: the outline and everything inside it; viewport
+// coordinates, clipped.
+void FillCircle(int32_t x, int32_t y, int32_t r) noexcept;
+// The filled circle in screen coordinates, cut to the screen only.
+void DrawFillCircle(int32_t x, int32_t y, int32_t r) noexcept;
+// The outline of the ellipse of centre (x, y), horizontal radius rx and
+// vertical radius ry, in CC; viewport coordinates, clipped.
+void Ellipse(int32_t x, int32_t y, int32_t rx, int32_t ry) noexcept;
+// The same outline in screen coordinates, cut to the screen only.
+void DrawEllipse(int32_t x, int32_t y, int32_t rx, int32_t ry) noexcept;
+// The filled ellipse; viewport coordinates, clipped.
+void FillEllipse(int32_t x, int32_t y, int32_t rx, int32_t ry) noexcept;
+// The filled ellipse in screen coordinates, cut to the screen only.
+void DrawFillEllipse(int32_t x, int32_t y, int32_t rx, int32_t ry) noexcept;
+
 }  // namespace graphics

@@ -23,6 +23,7 @@
 
 #include "graphics/clip_arithmetic.h"
 #include "graphics/graphics.h"
+#include "reference/ellipse.h"
 #include "reference/fill.h"
 #include "reference/frame.h"
 #include "reference/line.h"
@@ -196,7 +197,7 @@ class Graphics {
     WriteSF(std::string_view(text, static_cast<size_t>(length)), w);
   }
 
-  // --- Bars ---
+  // --- Bars, circles and ellipses ---
 
   // A rectangle of the screen, all four bounds included.
   struct Box {
@@ -216,8 +217,30 @@ class Graphics {
       for (int64_t x = std::max(std::min(x1, x2), clip.left); x <= std::min(std::max(x1, x2), clip.right); ++x)
         Plot(x, y);
   }
-  void Bar(int64_t x1, int64_t y1, int64_t x2, int64_t y2) { BarIn(x1 + left, y1 + top, x2 + left, y2 + top, Viewport()); }
+  void Bar(int64_t x1, int64_t y1, int64_t x2, int64_t y2) {
+    BarIn(x1 + left, y1 + top, x2 + left, y2 + top, Viewport());
+  }
   void DrawBar(int64_t x1, int64_t y1, int64_t x2, int64_t y2) { BarIn(x1, y1, x2, y2, kScreen); }
+
+  // The ellipse's pixels that lie in clip, row by row: each row's filled
+  // pixels are the span out to its half width (the rule makes every row one
+  // span), and its outline pixels those at the span's ends or beyond the
+  // span of the next row out, the two neighbours that can lie outside.
+  void EllipseIn(int64_t cx, int64_t cy, int64_t a, int64_t b, bool filled, Box clip) {
+    if (a < 0 || b < 0) return;
+    for (int64_t y = std::max(cy - b, clip.top); y <= std::min(cy + b, clip.bottom); ++y) {
+      const int64_t dy = std::abs(y - cy), width = EllipseHalfWidth(a, b, dy);
+      const int64_t beyond = EllipseHalfWidth(a, b, dy + 1);
+      for (int64_t x = std::max(cx - width, clip.left); x <= std::min(cx + width, clip.right); ++x) {
+        const int64_t dx = std::abs(x - cx);
+        if (filled || dx == width || dx > beyond) Plot(x, y);
+      }
+    }
+  }
+  void Ellipse(int64_t x, int64_t y, int64_t a, int64_t b, bool filled) {
+    EllipseIn(x + left, y + top, a, b, filled, Viewport());
+  }
+  void DrawEllipse(int64_t x, int64_t y, int64_t a, int64_t b, bool filled) { EllipseIn(x, y, a, b, filled, kScreen); }
 
  private:
   // One Sutherland-Hodgman pass: the edges (last -> first), (first -> second)

@@ -41,7 +41,9 @@ class ShapesTest : public reference::DrawingTest {
   }
 
   // Buf equals the reference's frame.
-  [[nodiscard]] ::testing::AssertionResult AsReference() const { return reference::SameFrame(graphics::Buf, expected_->buf); }
+  [[nodiscard]] ::testing::AssertionResult AsReference() const {
+    return reference::SameFrame(graphics::Buf, expected_->buf);
+  }
 
  private:
   std::unique_ptr<reference::Graphics> expected_ = std::make_unique<reference::Graphics>();
