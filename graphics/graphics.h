@@ -359,4 +359,26 @@ void FillEllipse(int32_t x, int32_t y, int32_t rx, int32_t ry) noexcept;
 // The filled ellipse in screen coordinates, cut to the screen only.
 void DrawFillEllipse(int32_t x, int32_t y, int32_t rx, int32_t ry) noexcept;
 
+// ---------------------------------------------------------------------------
+// Text at any pixel
+// ---------------------------------------------------------------------------
+
+// The glyphs of s from TextMassiv drawn over the picture: character k (from
+// 0) has its cell's top-left pixel at (x + 8k, y), viewport coordinates, and
+// only the set bits of its glyph are drawn, in ColorText; clipped to the
+// viewport and the screen, a cell cut anywhere. Every code is a glyph. The
+// grid, its cursor and ColorBgText play no part, and WriteS stays as it is.
+// Any position and length: only the cells that reach the viewport cost time.
+void OutTextXY(int32_t x, int32_t y, std::string_view s) noexcept;
+// The same in screen coordinates, cut to the screen only.
+void DrawOutTextXY(int32_t x, int32_t y, std::string_view s) noexcept;
+// The width in pixels of s as OutTextXY draws it: 8 for each character, at
+// most INT32_MAX.
+[[nodiscard]] constexpr int32_t TextWidth(std::string_view s) noexcept {
+  constexpr size_t kLongest = size_t{INT32_MAX} / kCellWidth;
+  return s.size() > kLongest ? INT32_MAX : static_cast<int32_t>(s.size()) * kCellWidth;
+}
+// The height in pixels of s as OutTextXY draws it: 16, a cell's, for any s.
+[[nodiscard]] constexpr int32_t TextHeight(std::string_view /*s*/) noexcept { return kCellHeight; }
+
 }  // namespace graphics

@@ -197,7 +197,7 @@ class Graphics {
     WriteSF(std::string_view(text, static_cast<size_t>(length)), w);
   }
 
-  // --- Bars, circles and ellipses ---
+  // --- Bars, circles and ellipses, text at any pixel ---
 
   // A rectangle of the screen, all four bounds included.
   struct Box {
@@ -241,6 +241,22 @@ class Graphics {
     EllipseIn(x + left, y + top, a, b, filled, Viewport());
   }
   void DrawEllipse(int64_t x, int64_t y, int64_t a, int64_t b, bool filled) { EllipseIn(x, y, a, b, filled, kScreen); }
+
+  // Each set bit of each character's glyph, character k's cell at (x + 8k, y).
+  void OutTextIn(int64_t x, int64_t y, std::string_view s, Box clip) {
+    for (size_t k = 0; k < s.size(); ++k) {
+      const int64_t cell = x + 8 * static_cast<int64_t>(k);
+      if (cell > clip.right) break;
+      ForEachCellPixel(graphics::TextMassiv[static_cast<unsigned char>(s[k])], 1, 0,
+                       [&](size_t dx, size_t dy, graphics::tColor set) {
+                         const int64_t px = cell + static_cast<int64_t>(dx), py = y + static_cast<int64_t>(dy);
+                         if (set != 0 && px >= clip.left && px <= clip.right && py >= clip.top && py <= clip.bottom)
+                           buf[static_cast<size_t>(py)][static_cast<size_t>(px)] = color_text;
+                       });
+    }
+  }
+  void OutTextXY(int64_t x, int64_t y, std::string_view s) { OutTextIn(x + left, y + top, s, Viewport()); }
+  void DrawOutTextXY(int64_t x, int64_t y, std::string_view s) { OutTextIn(x, y, s, kScreen); }
 
  private:
   // One Sutherland-Hodgman pass: the edges (last -> first), (first -> second)
