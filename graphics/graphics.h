@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <span>
 #include <string_view>
+#include <vector>
 
 #include "screen.h"
 
@@ -380,5 +381,51 @@ void DrawOutTextXY(int32_t x, int32_t y, std::string_view s) noexcept;
 }
 // The height in pixels of s as OutTextXY draws it: 16, a cell's, for any s.
 [[nodiscard]] constexpr int32_t TextHeight(std::string_view /*s*/) noexcept { return kCellHeight; }
+
+// ---------------------------------------------------------------------------
+// Images
+// ---------------------------------------------------------------------------
+
+// The colour a new image takes as transparent: magenta, F81Fh.
+inline constexpr tColor kDefaultTransparent = 0xF81F;
+
+// A block of pixels of any size: Width x Height colour words, row by row from
+// the top, in Pixels; Transparent is the colour that tPutMode::kTransparent
+// skips. An image is valid when Width >= 0, Height >= 0 and Pixels holds at
+// least Width * Height words (words past them are ignored); the procedures
+// below draw nothing for one that is not.
+struct tImage {
+  int32_t Width = 0;
+  int32_t Height = 0;
+  tColor Transparent = kDefaultTransparent;
+  std::vector<tColor> Pixels;
+};
+
+// How PutImage combines a pixel s of the image with the pixel d under it.
+enum class tPutMode : uint8_t {
+  kCopy,         // d := s
+  kXor,          // d := d xor s
+  kAnd,          // d := d and s
+  kOr,           // d := d or s
+  kNot,          // d := not s
+  kTransparent,  // d := s, except where s is the image's Transparent colour
+};
+
+// image := the pixels of Buf in the rectangle with opposite corners (x1, y1)
+// and (x2, y2), both included, in either order; viewport coordinates, the
+// rectangle cut to the viewport and the screen. Width and Height become the
+// cut rectangle's and Pixels exactly its Width * Height words; 0 x 0 when
+// none of it is inside. Transparent is kept. The image's storage is
+// allocated as needed, at most one screen of it.
+void GetImage(int32_t x1, int32_t y1, int32_t x2, int32_t y2, tImage& image);
+// The same in screen coordinates, the rectangle cut to the screen only.
+void DrawGetImage(int32_t x1, int32_t y1, int32_t x2, int32_t y2, tImage& image);
+// Puts image with its top-left pixel at (x, y), viewport coordinates, each
+// pixel combined with the one under it by mode; clipped to the viewport and
+// the screen. An image that is not valid, or a mode outside tPutMode, draws
+// nothing. Only the rows and columns that reach the viewport cost time.
+void PutImage(int32_t x, int32_t y, const tImage& image, tPutMode mode) noexcept;
+// The same in screen coordinates, cut to the screen only.
+void DrawPutImage(int32_t x, int32_t y, const tImage& image, tPutMode mode) noexcept;
 
 }  // namespace graphics

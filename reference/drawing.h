@@ -197,7 +197,7 @@ class Graphics {
     WriteSF(std::string_view(text, static_cast<size_t>(length)), w);
   }
 
-  // --- Bars, circles and ellipses, text at any pixel ---
+  // --- Bars, circles and ellipses, text at any pixel, images ---
 
   // A rectangle of the screen, all four bounds included.
   struct Box {
@@ -257,6 +257,51 @@ class Graphics {
   }
   void OutTextXY(int64_t x, int64_t y, std::string_view s) { OutTextIn(x + left, y + top, s, Viewport()); }
   void DrawOutTextXY(int64_t x, int64_t y, std::string_view s) { OutTextIn(x, y, s, kScreen); }
+
+  // The pixels of the rectangle that lie in clip, row by row.
+  void GetImageIn(int64_t x1, int64_t y1, int64_t x2, int64_t y2, Box clip, graphics::tImage& image) const {
+    const int64_t l = std::max(std::min(x1, x2), clip.left), r = std::min(std::max(x1, x2), clip.right);
+    const int64_t t = std::max(std::min(y1, y2), clip.top), b = std::min(std::max(y1, y2), clip.bottom);
+    image.Pixels.clear();
+    image.Width = image.Height = 0;
+    if (l > r || t > b) return;
+    image.Width = static_cast<int32_t>(r - l + 1);
+    image.Height = static_cast<int32_t>(b - t + 1);
+    for (int64_t y = t; y <= b; ++y)
+      for (int64_t x = l; x <= r; ++x) image.Pixels.push_back(Pixel(x, y));
+  }
+  void GetImage(int64_t x1, int64_t y1, int64_t x2, int64_t y2, graphics::tImage& image) const {
+    GetImageIn(x1 + left, y1 + top, x2 + left, y2 + top, Viewport(), image);
+  }
+  void DrawGetImage(int64_t x1, int64_t y1, int64_t x2, int64_t y2, graphics::tImage& image) const {
+    GetImageIn(x1, y1, x2, y2, kScreen, image);
+  }
+
+  // Image pixel (i, j) onto (x + i, y + j) where that lies in clip.
+  void PutImageIn(int64_t x, int64_t y, const graphics::tImage& image, graphics::tPutMode mode, Box clip) {
+    const int64_t w = image.Width, h = image.Height;
+    if (w < 0 || h < 0 || static_cast<uint64_t>(w * h) > image.Pixels.size()) return;
+    for (int64_t py = std::max(y, clip.top); py <= std::min(y + h - 1, clip.bottom); ++py)
+      for (int64_t px = std::max(x, clip.left); px <= std::min(x + w - 1, clip.right); ++px) {
+        const graphics::tColor s = image.Pixels[static_cast<size_t>((py - y) * w + (px - x))];
+        graphics::tColor& d = buf[static_cast<size_t>(py)][static_cast<size_t>(px)];
+        switch (mode) {
+          case graphics::tPutMode::kCopy: d = s; break;
+          case graphics::tPutMode::kXor: d = static_cast<graphics::tColor>(d ^ s); break;
+          case graphics::tPutMode::kAnd: d = static_cast<graphics::tColor>(d & s); break;
+          case graphics::tPutMode::kOr: d = static_cast<graphics::tColor>(d | s); break;
+          case graphics::tPutMode::kNot: d = static_cast<graphics::tColor>(~s); break;
+          case graphics::tPutMode::kTransparent: if (s != image.Transparent) d = s; break;
+          default: return;
+        }
+      }
+  }
+  void PutImage(int64_t x, int64_t y, const graphics::tImage& image, graphics::tPutMode mode) {
+    PutImageIn(x + left, y + top, image, mode, Viewport());
+  }
+  void DrawPutImage(int64_t x, int64_t y, const graphics::tImage& image, graphics::tPutMode mode) {
+    PutImageIn(x, y, image, mode, kScreen);
+  }
 
  private:
   // One Sutherland-Hodgman pass: the edges (last -> first), (first -> second)

@@ -74,7 +74,8 @@ bool EightConnected(const Offsets& pixels) {
     queue.pop_front();
     for (int64_t dy = -1; dy <= 1; ++dy)
       for (int64_t dx = -1; dx <= 1; ++dx)
-        if (pixels.contains({x + dx, y + dy}) && seen.insert({x + dx, y + dy}).second) queue.push_back({x + dx, y + dy});
+        if (pixels.contains({x + dx, y + dy}) && seen.insert({x + dx, y + dy}).second)
+          queue.push_back({x + dx, y + dy});
   }
   return seen.size() == pixels.size();
 }

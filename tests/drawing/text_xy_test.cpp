@@ -28,7 +28,8 @@ using OutTextXYTest = shapes_test::ShapesTest;
 size_t SetBits(std::string_view s) {
   size_t bits = 0;
   for (const char c : s)
-    for (const uint8_t row : g::TextMassiv[static_cast<unsigned char>(c)]) bits += static_cast<size_t>(std::popcount(row));
+    for (const uint8_t row : g::TextMassiv[static_cast<unsigned char>(c)])
+      bits += static_cast<size_t>(std::popcount(row));
   return bits;
 }
 
