@@ -14,6 +14,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -399,6 +400,10 @@ struct tImage {
   int32_t Height = 0;
   tColor Transparent = kDefaultTransparent;
   std::vector<tColor> Pixels;
+
+  [[nodiscard]] bool Valid() const noexcept {
+    return Width >= 0 && Height >= 0 && static_cast<uint64_t>(Width) * static_cast<uint64_t>(Height) <= Pixels.size();
+  }
 };
 
 // How PutImage combines a pixel s of the image with the pixel d under it.
@@ -427,5 +432,37 @@ void DrawGetImage(int32_t x1, int32_t y1, int32_t x2, int32_t y2, tImage& image)
 void PutImage(int32_t x, int32_t y, const tImage& image, tPutMode mode) noexcept;
 // The same in screen coordinates, cut to the screen only.
 void DrawPutImage(int32_t x, int32_t y, const tImage& image, tPutMode mode) noexcept;
+
+// What LoadPng and SavePng report about the picture. A file operation that
+// fails stops the program with its run-time error instead, as InitText does:
+// 2 when the file or its folder is missing, 3 when a name on the path is not
+// a folder, 5 when access is denied or the name is a folder, 100 when a read
+// fails, 101 when a write does.
+enum class tImageError : uint8_t {
+  kNone,      // done
+  kNotPng,    // not a PNG file, or a damaged or cut-off one
+  kTooLarge,  // more than kMaxImagePixels pixels
+  kNotValid,  // SavePng: an image that is not valid, or has no pixels
+};
+
+// The most pixels that LoadPng reads and SavePng writes: 4,194,304, so 8 MB
+// of colour words (2048 x 2048, or 13 screens).
+inline constexpr int64_t kMaxImagePixels = int64_t{1} << 22;
+
+// Reads the PNG file name into image. Any PNG is taken (palette, grey, 16-bit
+// channels, alpha, interlaced), its values as stored, without gamma: 16-bit
+// channels are first scaled to 8 bits, then each pixel becomes
+// NearestColor(r, g, b). A pixel whose alpha is below one half (below 128 of
+// 255) becomes image.Transparent as it is on entry; an opaque pixel that would
+// be that colour gets green's lowest bit flipped instead, the nearest other
+// colour, so it stays visible. On kNone image holds the picture; otherwise it
+// is unchanged. A name holding a NUL byte names no file.
+[[nodiscard]] tImageError LoadPng(const std::string& name, tImage& image);
+// Writes image to the file name as an 8-bit RGBA PNG, replacing what is
+// there: each channel widened by bit replication (so LoadPng gives back the
+// same words), alpha 0 where a pixel is the image's Transparent colour and 255
+// elsewhere. An image that is not valid, is empty or holds more than
+// kMaxImagePixels pixels is reported and nothing is written.
+[[nodiscard]] tImageError SavePng(const std::string& name, const tImage& image);
 
 }  // namespace graphics

@@ -12,11 +12,6 @@ namespace {
 
 using detail::Rect;
 
-[[nodiscard]] bool valid(const tImage& image) noexcept {
-  return image.Width >= 0 && image.Height >= 0 &&
-         static_cast<uint64_t>(image.Width) * static_cast<uint64_t>(image.Height) <= image.Pixels.size();
-}
-
 void get_image(const Rect& r, tImage& image) {
   if (r.Empty()) {
     image.Width = image.Height = 0;
@@ -67,7 +62,7 @@ void put_row(tColor* d, const tColor* s, size_t n, tPutMode mode, tColor transpa
 
 // The image with its top-left pixel at (x, y), the part within clip.
 void put_image(int64_t x, int64_t y, const tImage& image, tPutMode mode, const Rect& clip) noexcept {
-  if (!valid(image) || !known(mode) || image.Width == 0 || image.Height == 0) return;
+  if (!image.Valid() || !known(mode) || image.Width == 0 || image.Height == 0) return;
   const Rect r = detail::CutRect(x, y, x + image.Width - 1, y + image.Height - 1, clip);
   if (r.Empty()) return;
   const auto n = static_cast<size_t>(r.right - r.left + 1);
