@@ -27,10 +27,16 @@ void get_image(const Rect& r, tImage& image) {
                 width * sizeof(tColor));
 }
 
-// d[0 .. n - 1] := combine(d[i], s[i]).
+// d[i] := combine(d[i], s[i]) for i < n, in blocks of eight pixels: a loop of
+// fixed length the compiler turns into a few vector instructions even where
+// it makes no vector code of a loop of unknown length (GCC at -O2).
 template <typename Combine>
 void combine_row(tColor* __restrict d, const tColor* __restrict s, size_t n, Combine combine) noexcept {
-  for (size_t i = 0; i < n; ++i) d[i] = combine(d[i], s[i]);
+  constexpr size_t kBlock = 8;
+  size_t i = 0;
+  for (; i + kBlock <= n; i += kBlock)
+    for (size_t k = 0; k < kBlock; ++k) d[i + k] = combine(d[i + k], s[i + k]);
+  for (; i < n; ++i) d[i] = combine(d[i], s[i]);
 }
 
 void put_row(tColor* d, const tColor* s, size_t n, tPutMode mode, tColor transparent) noexcept {
@@ -65,12 +71,19 @@ void put_image(int64_t x, int64_t y, const tImage& image, tPutMode mode, const R
   if (!image.Valid() || !known(mode) || image.Width == 0 || image.Height == 0) return;
   const Rect r = detail::CutRect(x, y, x + image.Width - 1, y + image.Height - 1, clip);
   if (r.Empty()) return;
-  const auto n = static_cast<size_t>(r.right - r.left + 1);
+  auto n = static_cast<size_t>(r.right - r.left + 1);
   const auto stride = static_cast<size_t>(image.Width);
   const tColor* s =
       image.Pixels.data() + static_cast<size_t>(r.top - y) * stride + static_cast<size_t>(r.left - x);
-  for (int64_t row = r.top; row <= r.bottom; ++row, s += stride)
-    put_row(detail::PixelAt(r.left, row), s, n, mode, image.Transparent);
+  auto rows = static_cast<size_t>(r.bottom - r.top + 1);
+  // Whole rows of the screen from whole rows of the image lie one after
+  // another on both sides: one block.
+  if (n == kScreenWidth && stride == kScreenWidth) {
+    n *= rows;
+    rows = 1;
+  }
+  tColor* d = detail::PixelAt(r.left, r.top);
+  for (; rows != 0; --rows, s += stride, d += kScreenWidth) put_row(d, s, n, mode, image.Transparent);
 }
 
 }  // namespace
