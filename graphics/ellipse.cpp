@@ -176,6 +176,20 @@ void draw_rows(Widths widths, int64_t cx, int64_t cy, int64_t first_t, int64_t l
   }
 }
 
+// A filled ellipse that lies wholly inside the clip rectangle, walked: the
+// span of each row stored as it is, with nothing to cut.
+void fill_inside(MidpointWalk widths, int64_t cx, int64_t cy, int64_t ry) noexcept {
+  const tColor color = CC;
+  tColor* const centre = detail::PixelAt(cx, cy);
+  int64_t width = widths.Next();
+  detail::FillSpan(centre - width, static_cast<size_t>(2 * width + 1), color);
+  for (ptrdiff_t row = kScreenWidth; row <= ry * kScreenWidth; row += kScreenWidth) {
+    width = widths.Next();
+    detail::FillSpan(centre - row - width, static_cast<size_t>(2 * width + 1), color);
+    detail::FillSpan(centre + row - width, static_cast<size_t>(2 * width + 1), color);
+  }
+}
+
 void draw_ellipse(int64_t cx, int64_t cy, int64_t rx, int64_t ry, bool filled, const Rect& clip) noexcept {
   if (rx < 0 || ry < 0 || clip.Empty()) return;
   const int64_t top = std::max(cy - ry, clip.top), bottom = std::min(cy + ry, clip.bottom);
@@ -187,7 +201,10 @@ void draw_ellipse(int64_t cx, int64_t cy, int64_t rx, int64_t ry, bool filled, c
   const int64_t far = std::max(std::abs(top - cy), std::abs(bottom - cy));
   const auto a = static_cast<uint64_t>(rx), b = static_cast<uint64_t>(ry);
   const Radii r{a, b, a * a, b * b};
-  if (rx <= kWalkedRadius && ry <= kWalkedRadius) {
+  const bool inside = cx - rx >= clip.left && cx + rx <= clip.right && cy - ry >= clip.top && cy + ry <= clip.bottom;
+  if (filled && inside) {
+    fill_inside(MidpointWalk(r, 0), cx, cy, ry);
+  } else if (rx <= kWalkedRadius && ry <= kWalkedRadius) {
     draw_rows(MidpointWalk(r, near), cx, cy, near, far, filled, clip);
   } else {
     draw_rows(DirectWidths(r, near), cx, cy, near, far, filled, clip);
