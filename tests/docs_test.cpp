@@ -11,12 +11,14 @@
 #include "process.h"
 #include "temp_dir.h"
 
-#if defined(RASTER_COLUMNS_PROGRAM) && defined(RASTER_ROWS_PROGRAM) && defined(RASTER_EXAMPLE_PROGRAM)
+#if defined(RASTER_COLUMNS_PROGRAM) && defined(RASTER_ROWS_PROGRAM) && defined(RASTER_EXAMPLE_PROGRAM) && \
+    defined(RASTER_SHAPES_PROGRAM)
 
 TEST(DocsPictures, EqualWhatTheProgramsShow) {
   const std::pair<const char*, const char*> programs[] = {{"rasterdemo-columns", RASTER_COLUMNS_PROGRAM},
                                                            {"rasterdemo-rows", RASTER_ROWS_PROGRAM},
-                                                           {"raster-example", RASTER_EXAMPLE_PROGRAM}};
+                                                           {"raster-example", RASTER_EXAMPLE_PROGRAM},
+                                                           {"raster-shapes", RASTER_SHAPES_PROGRAM}};
   for (const auto& [name, path] : programs) {
     TempDir dir;
     std::filesystem::copy_file(RASTER_FONT_FILE, "font.ftb");
