@@ -244,61 +244,59 @@ TEST_F(PngFile, SavePngRefusesAnImageItCannotWriteAndWritesNothing) {
 
 // --- Failed file operations stop the program ---
 
-TEST(PngFileDeathTest, AFileThatCannotBeOpenedOrReadStopsTheProgram) {
+// A file operation that must stop the program: what the folder holds first,
+// the name, and the exit code and report.
+struct FailingFile {
+  const char* name;
+  std::function<void()> prepare;
+  std::string file;
+  int code;
+  const char* report;
+};
+
+// Each case, in a fresh folder, stops operation(file) as it says.
+void ExpectStops(const std::vector<FailingFile>& cases, void (*operation)(const std::string& file)) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
-  struct Case {
-    const char* name;
-    std::function<void()> prepare;
-    std::string file;
-    int code;
-    const char* report;
-  };
-  const std::vector<Case> cases = {
-      {"missing", [] {}, "missing.png", 2, "run-time error 2: cannot open missing.png: No such file"},
-      {"in a missing folder", [] {}, "no/such.png", 2, "run-time error 2: cannot open no/such.png"},
-      {"under a file", [] { std::ofstream("plain"); }, "plain/x.png", 3, "run-time error 3: cannot open plain/x.png"},
-      {"a folder", [] { std::filesystem::create_directory("folder.png"); }, "folder.png", 5,
-       "run-time error 5: cannot open folder.png: Is a directory"},
-      {"a NUL in its name", [] {}, std::string("a\0b", 3), 2, "run-time error 2"},
-      {"unreadable memory", [] {}, "/proc/self/mem", 100, "run-time error 100: cannot read /proc/self/mem"},
-  };
-  for (const Case& c : cases) {
+  for (const FailingFile& c : cases) {
     TempDir dir;
     c.prepare();
-    EXPECT_EXIT(
-        {
-          tImage image;
-          static_cast<void>(g::LoadPng(c.file, image));
-        },
-        ::testing::ExitedWithCode(c.code), c.report)
-        << c.name;
+    EXPECT_EXIT(operation(c.file), ::testing::ExitedWithCode(c.code), c.report) << c.name;
   }
 }
 
+TEST(PngFileDeathTest, AFileThatCannotBeOpenedOrReadStopsTheProgram) {
+  ExpectStops(
+      {
+          {"missing", [] {}, "missing.png", 2, "run-time error 2: cannot open missing.png: No such file"},
+          {"in a missing folder", [] {}, "no/such.png", 2, "run-time error 2: cannot open no/such.png"},
+          {"under a file", [] { std::ofstream("plain"); }, "plain/x.png", 3,
+           "run-time error 3: cannot open plain/x.png"},
+          {"a folder", [] { std::filesystem::create_directory("folder.png"); }, "folder.png", 5,
+           "run-time error 5: cannot open folder.png: Is a directory"},
+          {"a NUL in its name", [] {}, std::string("a\0b", 3), 2, "run-time error 2"},
+          {"unreadable memory", [] {}, "/proc/self/mem", 100, "run-time error 100: cannot read /proc/self/mem"},
+      },
+      [](const std::string& file) {
+        tImage image;
+        static_cast<void>(g::LoadPng(file, image));
+      });
+}
+
 TEST(PngFileDeathTest, AFileThatCannotBeCreatedOrWrittenStopsTheProgram) {
-  GTEST_FLAG_SET(death_test_style, "threadsafe");
-  struct Case {
-    const char* name;
-    std::function<void()> prepare;
-    std::string file;
-    int code;
-    const char* report;
-  };
-  const std::vector<Case> cases = {
-      {"in a missing folder", [] {}, "no/such.png", 2, "run-time error 2: cannot create no/such.png"},
-      {"a folder", [] { std::filesystem::create_directory("folder.png"); }, "folder.png", 5,
-       "run-time error 5: cannot create folder.png: Is a directory"},
-      {"a full device", [] {}, "/dev/full", 101, "run-time error 101: cannot write /dev/full: No space left"},
-  };
-  tImage image;
-  image.Width = 300;
-  image.Height = 300;
-  image.Pixels.assign(300 * 300, 0x5A5A);
-  for (const Case& c : cases) {
-    TempDir dir;
-    c.prepare();
-    EXPECT_EXIT(static_cast<void>(g::SavePng(c.file, image)), ::testing::ExitedWithCode(c.code), c.report) << c.name;
-  }
+  ExpectStops(
+      {
+          {"in a missing folder", [] {}, "no/such.png", 2, "run-time error 2: cannot create no/such.png"},
+          {"a folder", [] { std::filesystem::create_directory("folder.png"); }, "folder.png", 5,
+           "run-time error 5: cannot create folder.png: Is a directory"},
+          {"a full device", [] {}, "/dev/full", 101, "run-time error 101: cannot write /dev/full: No space left"},
+      },
+      [](const std::string& file) {
+        tImage image;
+        image.Width = 300;
+        image.Height = 300;
+        image.Pixels.assign(300 * 300, 0x5A5A);
+        static_cast<void>(g::SavePng(file, image));
+      });
 }
 
 TEST(PngFileDeathTest, AnUnreadableFileIsAccessDenied) {
