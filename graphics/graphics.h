@@ -401,6 +401,7 @@ struct tImage {
   tColor Transparent = kDefaultTransparent;
   std::vector<tColor> Pixels;
 
+  // Whether the image is valid, as above.
   [[nodiscard]] bool Valid() const noexcept {
     return Width >= 0 && Height >= 0 && static_cast<uint64_t>(Width) * static_cast<uint64_t>(Height) <= Pixels.size();
   }
