@@ -28,6 +28,7 @@ int main(int argc, char** argv) {
   std::string peers;
   bench::RegisterRaster();
   bench::RegisterLimits();
+  bench::RegisterShapes();
 #if RASTER_BENCH_WINDOW
   bench::RegisterWindow();
 #endif

@@ -52,7 +52,7 @@ install(FILES ${raster_display_headers} DESTINATION ${RASTER_INSTALL_INCLUDEDIR}
 
 # The programs look for font.ftb in the current directory; the installed copy
 # is there to be copied or run beside.
-foreach(program IN ITEMS rasterdemo-columns rasterdemo-rows rasterdemo-bench raster-example raster-paint)
+foreach(program IN ITEMS rasterdemo-columns rasterdemo-rows rasterdemo-bench raster-example raster-shapes raster-paint)
   if(TARGET ${program})
     install(TARGETS ${program} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
   endif()
