@@ -29,6 +29,7 @@ int main(int argc, char** argv) {
   bench::RegisterRaster();
   bench::RegisterLimits();
   bench::RegisterShapes();
+  bench::RegisterPacing();
 #if RASTER_BENCH_WINDOW
   bench::RegisterWindow();
 #endif

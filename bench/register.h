@@ -46,5 +46,6 @@ void RegisterShapes();
 void RegisterAllegro();
 void RegisterSdlGfx();
 void RegisterWindow();
+void RegisterPacing();
 
 }  // namespace bench
