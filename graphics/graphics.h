@@ -18,6 +18,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <string>
 #include <string_view>
 
 #include "screen.h"
@@ -237,8 +238,17 @@ inline constexpr const char* kFontFileName = "font.ftb";
 // file become 1Ah, bytes past 4096 are never read. A failed open, read or
 // close stops the program with the run-time error derived from the system's
 // error code (2 when the file is missing, 5 when access is denied or the name
-// is a directory).
+// is a directory); the report says which directory it looked in and where the
+// installed copy of the font is.
 void InitText();
+
+// For programs that build on the library and may run from anywhere (the
+// design's programs call InitText): InitTextFrom reads the font as InitText
+// does, from path, absolute or relative to the current directory, and stops
+// the program the same way when it cannot; InitTextBuiltIn fills TextMassiv
+// from the copy of font.ftb compiled into the library and needs no file.
+void InitTextFrom(const std::string& path);
+void InitTextBuiltIn() noexcept;
 
 // ---------------------------------------------------------------------------
 // Text cursor and writing
