@@ -41,7 +41,9 @@ using std::chrono::seconds;
 #if RASTER_PROGRAMS_HAVE_WINDOW
 constexpr const char* kNoDisplay = "no display: neither DISPLAY nor WAYLAND_DISPLAY is set";
 #else
-constexpr const char* kNoDisplay = "this program was built without window support";
+constexpr const char* kNoDisplay =
+    "no window backend: the program must call display::EnableWindowDisplay() (window.h, in raster::window) before "
+    "InitGraph";
 #endif
 
 constexpr uint64_t kMiB = uint64_t{1} << 20;
