@@ -14,6 +14,13 @@
 // without locks, and two threads drawing at once can write outside Buf.
 #pragma once
 
+// The unit's headers use C++20 (std::span among others): said once here
+// rather than in the errors they would give. An #error would be followed by
+// all of those; a missing include is fatal, so its name is the one error.
+#if __cplusplus < 202002L
+#include "raster needs C++20: compile with -std=c++20, or link raster::graphics in CMake"
+#endif
+
 #include <array>
 #include <cstddef>
 #include <cstdint>
