@@ -13,7 +13,7 @@
 #include "temp_dir.h"
 
 #if defined(RASTER_COLUMNS_PROGRAM) && defined(RASTER_ROWS_PROGRAM) && defined(RASTER_EXAMPLE_PROGRAM) && \
-    defined(RASTER_PAINT_PROGRAM)
+    defined(RASTER_PAINT_PROGRAM) && defined(RASTER_FONT_PROGRAM)
 
 namespace {
 
@@ -34,7 +34,8 @@ TEST(DocsPictures, EqualWhatTheProgramsShow) {
   const std::pair<const char*, const char*> programs[] = {{"rasterdemo-columns", RASTER_COLUMNS_PROGRAM},
                                                            {"rasterdemo-rows", RASTER_ROWS_PROGRAM},
                                                            {"raster-example", RASTER_EXAMPLE_PROGRAM},
-                                                           {"raster-paint", RASTER_PAINT_PROGRAM}};
+                                                           {"raster-paint", RASTER_PAINT_PROGRAM},
+                                                           {"raster-font", RASTER_FONT_PROGRAM}};
   for (const auto& [name, path] : programs) {
     TempDir dir;
     std::filesystem::copy_file(RASTER_FONT_FILE, "font.ftb");
