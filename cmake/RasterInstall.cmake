@@ -74,7 +74,7 @@ configure_package_config_file(${CMAKE_CURRENT_LIST_DIR}/rasterConfig.cmake.in
 write_basic_package_version_file(${PROJECT_BINARY_DIR}/rasterConfigVersion.cmake
                                  COMPATIBILITY SameMinorVersion)
 install(FILES ${PROJECT_BINARY_DIR}/rasterConfig.cmake ${PROJECT_BINARY_DIR}/rasterConfigVersion.cmake
-        DESTINATION ${RASTER_INSTALL_CMAKEDIR})
+              ${CMAKE_CURRENT_LIST_DIR}/RasterFont.cmake DESTINATION ${RASTER_INSTALL_CMAKEDIR})
 
 # The pkg-config files find the prefix from their own place, so the package
 # can be installed with cmake --install --prefix anywhere. The libraries are

@@ -1,7 +1,9 @@
 // The emulated screen in an SDL2 window, as a modern display of an old machine
 // behaves: it opens at the largest whole scale of 640 x 480 that fits the
 // desktop, keeps whole scales with black borders when resized, never filters
-// (nearest neighbour only, also on HiDPI displays), toggles fullscreen with
+// at those (nearest neighbour, also on HiDPI displays) and filters only a
+// picture scaled below 640 x 480, where dropped pixels would make text
+// unreadable; it toggles fullscreen with
 // Alt+Enter or F11 and saves a PNG screenshot with F12. Every other key goes
 // to the emulated keyboard by its set-1 code, the pointer and buttons to the
 // emulated mouse in screen pixels, and the close button, or the window's end
@@ -257,19 +259,55 @@ class SdlWindow final : public Display {
     if (SDL_GetRendererOutputSize(renderer_, &width, &height) != 0) return;
     const PictureRect place = PlacePicture(width, height);
     const SDL_Rect target{place.x, place.y, place.width, place.height};
+    FilterOnlyBelowWholeScale(place);
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);
     SDL_RenderCopy(renderer_, texture_, nullptr, &target);
     SDL_RenderPresent(renderer_);
   }
 
-  [[nodiscard]] bool Fullscreen() const { return (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0; }
+  // A picture smaller than 640 x 480 is scaled down linearly, so thin
+  // strokes blend instead of vanishing; whole scales stay exact blocks.
+  void FilterOnlyBelowWholeScale(const PictureRect& place) {
+    const bool filtered = place.width < kScreenWidth;
+    if (filtered == filtered_) return;
+    SDL_SetTextureScaleMode(texture_, filtered ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+    filtered_ = filtered;
+  }
+
+  [[nodiscard]] bool Fullscreen() const {
+    return covering_desktop_ || (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
+  }
 
   // Desktop fullscreen: the desktop keeps its mode and the picture is scaled
-  // into it like into any window.
+  // into it like into any window. Under X without a window manager nobody
+  // carries out SDL's request, and SDL would go on painting for a desktop
+  // that the window never covered, shifted and cut off: there the window
+  // itself is laid over the whole desktop, and put back.
   void ToggleFullscreen() {
-    SDL_SetWindowFullscreen(window_, Fullscreen() ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    if (covering_desktop_)
+      UncoverDesktop();
+    else if (!Fullscreen() && x11_ && !X11WindowManagerRuns(window_))
+      CoverDesktop();
+    else
+      SDL_SetWindowFullscreen(window_, Fullscreen() ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
     Paint();
+  }
+
+  void CoverDesktop() {
+    SDL_Rect desktop{};
+    if (SDL_GetDisplayBounds(SDL_GetWindowDisplayIndex(window_), &desktop) != 0) return;
+    SDL_GetWindowPosition(window_, &windowed_.x, &windowed_.y);
+    SDL_GetWindowSize(window_, &windowed_.w, &windowed_.h);
+    SDL_SetWindowPosition(window_, desktop.x, desktop.y);
+    SDL_SetWindowSize(window_, desktop.w, desktop.h);
+    covering_desktop_ = true;
+  }
+
+  void UncoverDesktop() {
+    SDL_SetWindowSize(window_, windowed_.w, windowed_.h);
+    SDL_SetWindowPosition(window_, windowed_.x, windowed_.y);
+    covering_desktop_ = false;
   }
 
   // The host's pointer shows over the window as the program's mouse driver
@@ -381,6 +419,11 @@ class SdlWindow final : public Display {
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
   SDL_Texture* texture_ = nullptr;
+  bool filtered_ = false;  // the texture is scaled linearly (below 640 x 480)
+  // Fullscreen without a window manager: the window covers the desktop, and
+  // windowed_ is where it was before.
+  bool covering_desktop_ = false;
+  SDL_Rect windowed_{};
 };
 
 std::unique_ptr<Display> open_sdl_window(const std::string& title, std::string& error) {

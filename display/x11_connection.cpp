@@ -1,5 +1,6 @@
 #include "display/x11_connection.h"
 
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
 #include <cstdlib>
@@ -72,6 +73,26 @@ bool X11WindowGone(const SDL_SysWMmsg* msg) {
       msg->msg.x11.event.xdestroywindow.window == watched_window)
     window_gone = true;
   return window_gone;
+}
+
+// Such a manager names its check window in a property of the root window.
+bool X11WindowManagerRuns(SDL_Window* window) {
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (SDL_GetWindowWMInfo(window, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11) return true;
+  ::Display* connection = info.info.x11.display;
+  const Atom check = ::XInternAtom(connection, "_NET_SUPPORTING_WM_CHECK", True);
+  if (check == None) return false;
+  Atom type = None;
+  int format = 0;
+  unsigned long items = 0;
+  unsigned long left = 0;
+  unsigned char* value = nullptr;
+  const int status = ::XGetWindowProperty(connection, DefaultRootWindow(connection), check, 0, 1, False, XA_WINDOW,
+                                          &type, &format, &items, &left, &value);
+  const bool runs = status == Success && type == XA_WINDOW && items == 1;
+  if (value != nullptr) ::XFree(value);
+  return runs;
 }
 
 }  // namespace display

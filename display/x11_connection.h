@@ -26,4 +26,8 @@ void WatchX11Window(SDL_Window* window);
 // event, or null) is its DestroyNotify.
 [[nodiscard]] bool X11WindowGone(const SDL_SysWMmsg* msg = nullptr);
 
+// True when a window manager that follows the desktop conventions (EWMH)
+// runs on the window's screen: only one carries out a fullscreen request.
+[[nodiscard]] bool X11WindowManagerRuns(SDL_Window* window);
+
 }  // namespace display

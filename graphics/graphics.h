@@ -14,9 +14,17 @@
 // without locks, and two threads drawing at once can write outside Buf.
 #pragma once
 
+// The unit's headers use C++20 (std::span among others): said once here
+// rather than in the errors they would give. An #error would be followed by
+// all of those; a missing include is fatal, so its name is the one error.
+#if __cplusplus < 202002L
+#include "raster needs C++20: compile with -std=c++20, or link raster::graphics in CMake"
+#endif
+
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <span>
 #include <string>
 #include <string_view>
@@ -157,6 +165,17 @@ struct tPoint {
   int16_t x;
   int16_t y;
 };
+
+// The vertex (x, y) from 32-bit values, each clamped to -32768..32767, so a
+// vertex far off the screen stays off the same side. The braces {x, y} of
+// int variables narrow to 16 bits and do not compile under clang (gcc warns);
+// Vertex(x, y) is the way to build one from ints.
+[[nodiscard]] constexpr tPoint Vertex(int32_t x, int32_t y) noexcept {
+  constexpr int32_t kLow = INT16_MIN;
+  constexpr int32_t kHigh = INT16_MAX;
+  return {static_cast<int16_t>(x < kLow ? kLow : x > kHigh ? kHigh : x),
+          static_cast<int16_t>(y < kLow ? kLow : y > kHigh ? kHigh : y)};
+}
 // The usual vertex array. Vertex k of a polygon (counted from 1) is element
 // k - 1 of the array that the caller passes.
 using tPoly = std::array<tPoint, 1000>;
@@ -189,11 +208,15 @@ void Line(int32_t x1, int32_t y1, int32_t x2, int32_t y2) noexcept;
 // that exist, as if n were at most p.size().
 void DrawPoly(int32_t n, const tPoint* p) noexcept;
 void DrawPoly(int32_t n, std::span<const tPoint> p) noexcept;
+// The braced-list forms take the vertices in place, DrawPoly(3, {{10, 10},
+// {50, 10}, {30, 40}}), and draw as the span form does.
+inline void DrawPoly(int32_t n, std::initializer_list<tPoint> p) noexcept { DrawPoly(n, std::span(p)); }
 
 // The same outline through DrawLine: screen coordinates, no viewport clipping.
 // Edges that leave the screen are cut to it as DrawLine cuts them.
 void DrawDrawPoly(int32_t n, const tPoint* p) noexcept;
 void DrawDrawPoly(int32_t n, std::span<const tPoint> p) noexcept;
+inline void DrawDrawPoly(int32_t n, std::initializer_list<tPoint> p) noexcept { DrawDrawPoly(n, std::span(p)); }
 
 // The four sides of the rectangle with opposite corners (x1, y1) and (x2, y2),
 // viewport coordinates, in either order, each side clipped by Line on its own:
@@ -226,6 +249,8 @@ using tYXBuf = std::array<tXList, kScreenHeight>;
 // to hold n vertices; the span form uses only the vertices that exist.
 void DrawFillPoly(int16_t n, const tPoint* p) noexcept;
 void DrawFillPoly(int16_t n, std::span<const tPoint> p) noexcept;
+// DrawFillPoly(3, {{10, 10}, {50, 10}, {30, 40}}), as the span form.
+inline void DrawFillPoly(int16_t n, std::initializer_list<tPoint> p) noexcept { DrawFillPoly(n, std::span(p)); }
 
 // Fills the polygon of vertices 1 to n of p, viewport coordinates: moves it by
 // (XLeft, YTop), clips it to the viewport and hands what is left to
@@ -238,6 +263,8 @@ void DrawFillPoly(int16_t n, std::span<const tPoint> p) noexcept;
 // trusts p to hold n vertices; the span form uses only the vertices that exist.
 void FillPoly(int16_t n, const tPoint* p) noexcept;
 void FillPoly(int16_t n, std::span<const tPoint> p) noexcept;
+// FillPoly(3, {{10, 10}, {50, 10}, {30, 40}}), as the span form.
+inline void FillPoly(int16_t n, std::initializer_list<tPoint> p) noexcept { FillPoly(n, std::span(p)); }
 
 // ---------------------------------------------------------------------------
 // Bitmap font
@@ -256,8 +283,17 @@ inline constexpr const char* kFontFileName = "font.ftb";
 // file become 1Ah, bytes past 4096 are never read. A failed open, read or
 // close stops the program with the run-time error derived from the system's
 // error code (2 when the file is missing, 5 when access is denied or the name
-// is a directory).
+// is a directory); the report says which directory it looked in and where the
+// installed copy of the font is.
 void InitText();
+
+// For programs that build on the library and may run from anywhere (the
+// design's programs call InitText): InitTextFrom reads the font as InitText
+// does, from path, absolute or relative to the current directory, and stops
+// the program the same way when it cannot; InitTextBuiltIn fills TextMassiv
+// from the copy of font.ftb compiled into the library and needs no file.
+void InitTextFrom(const std::string& path);
+void InitTextBuiltIn() noexcept;
 
 // ---------------------------------------------------------------------------
 // Text cursor and writing

@@ -13,7 +13,7 @@
 #include "temp_dir.h"
 
 #if defined(RASTER_COLUMNS_PROGRAM) && defined(RASTER_ROWS_PROGRAM) && defined(RASTER_EXAMPLE_PROGRAM) && \
-    defined(RASTER_PAINT_PROGRAM) && defined(RASTER_SHAPES_PROGRAM)
+    defined(RASTER_PAINT_PROGRAM) && defined(RASTER_SHAPES_PROGRAM) && defined(RASTER_FONT_PROGRAM)
 
 namespace {
 
@@ -35,7 +35,8 @@ TEST(DocsPictures, EqualWhatTheProgramsShow) {
                                                            {"rasterdemo-rows", RASTER_ROWS_PROGRAM},
                                                            {"raster-example", RASTER_EXAMPLE_PROGRAM},
                                                            {"raster-shapes", RASTER_SHAPES_PROGRAM},
-                                                           {"raster-paint", RASTER_PAINT_PROGRAM}};
+                                                           {"raster-paint", RASTER_PAINT_PROGRAM},
+                                                           {"raster-font", RASTER_FONT_PROGRAM}};
   for (const auto& [name, path] : programs) {
     TempDir dir;
     std::filesystem::copy_file(RASTER_FONT_FILE, "font.ftb");

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "demo_programs.h"
+#include "font_report.h"
 #include "robustness_child.h"
 #include "temp_dir.h"
 
@@ -40,7 +41,9 @@ using std::chrono::seconds;
 #if RASTER_PROGRAMS_HAVE_WINDOW
 constexpr const char* kNoDisplay = "no display: neither DISPLAY nor WAYLAND_DISPLAY is set";
 #else
-constexpr const char* kNoDisplay = "this program was built without window support";
+constexpr const char* kNoDisplay =
+    "no window backend: the program must call display::EnableWindowDisplay() (window.h, in raster::window) before "
+    "InitGraph";
 #endif
 
 constexpr uint64_t kMiB = uint64_t{1} << 20;
@@ -111,9 +114,9 @@ TEST(PlatformRobustnessProcess, AProgramThatNeverShowedGraphicsModeLeavesAnEarli
   };
   const std::vector<Case> cases = {
       {"the font missing", false, "headless", 2,
-       "rasterdemo-columns: run-time error 2: cannot open font.ftb: No such file or directory\n"},
+       "rasterdemo-columns: run-time error 2: cannot open font.ftb: No such file or directory"},
       {"a window demanded without a display", true, "window", 1,
-       std::string("rasterdemo-columns: RASTER_DISPLAY=window, but no window can be opened: ") + kNoDisplay + "\n"},
+       std::string("rasterdemo-columns: RASTER_DISPLAY=window, but no window can be opened: ") + kNoDisplay},
   };
   const std::string earlier = "an earlier run's snapshot\n";
   for (const Case& c : cases) {
@@ -126,7 +129,7 @@ TEST(PlatformRobustnessProcess, AProgramThatNeverShowedGraphicsModeLeavesAnEarli
     std::ofstream(dir.path() / "screen.png", std::ios::binary) << earlier;
     const ChildResult run = Child(options).Wait();
     EXPECT_EQ(run.status, c.status) << c.name;
-    EXPECT_EQ(run.err, c.err) << c.name;
+    EXPECT_EQ(run.err, c.err + (c.font ? "" : FontReportNote(dir.path())) + "\n") << c.name;
     EXPECT_TRUE(file_text(dir.path() / "screen.png") == earlier) << c.name << ": the earlier snapshot was replaced";
     EXPECT_EQ(FolderEntries(dir.path()), c.font ? (Entries{"font.ftb", "screen.png"}) : Entries{"screen.png"})
         << c.name;
