@@ -2,12 +2,15 @@
 // shapes and the shape workloads: clear_to_color, blit, hline, vline, line,
 // putpixel, textout_ex (with this library's font as an 8 x 16 Allegro font,
 // opaque and transparent), polygon, rectfill, circlefill, ellipsefill and
-// masked_blit (whose mask colour, F81Fh, is the images' transparent colour).
+// masked_blit (whose mask colour, F81Fh, is the images' transparent colour);
+// and the families that peers are measured on: short lines, tiny shapes and
+// the comb.
 #include <array>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "bench/register.h"
@@ -139,11 +142,21 @@ void RegisterAllegro() {
     for (int y = 0; y < 30; ++y) textout_ex(target, cell_font, demo::kDigitRow.data(), 0, 16 * y, kTextInk, kTextPaper);
   });
   RegisterAllegroShapes(clear);
-  for (const Shape& shape : Shapes()) {
-    const std::vector<int> points = Points(shape.vertices);
-    const int n = static_cast<int>(shape.vertices.size());
-    Add("FillPoly" + shape.name + "/allegro", FillPixels(shape.vertices), clear,
-        [points, n] { polygon(target, n, points.data(), kInk); });
+  auto fill = [clear](const std::string& name, const std::vector<graphics::tPoint>& p) {
+    const std::vector<int> points = Points(p);
+    const int n = static_cast<int>(p.size());
+    Add(name, FillPixels(p), clear, [points, n] { polygon(target, n, points.data(), kInk); });
+  };
+  for (const auto* shapes : {&Shapes(), &TinyShapes()})
+    for (const Shape& shape : *shapes) fill("FillPoly" + shape.name + "/allegro", shape.vertices);
+  for (int n : kCombSizes) fill("FillPolyComb/allegro/n:" + std::to_string(n), Comb(n));
+  for (const bool steep : {false, true}) {
+    for (int length : kShortLineLengths) {
+      const std::vector<Segment> lines = ShortLines(length, steep);
+      Add(ShortLinesName(steep, "allegro", length), TotalPixels(lines), clear, [lines] {
+        for (const Segment& s : lines) line(target, s.x1, s.y1, s.x2, s.y2, kInk);
+      });
+    }
   }
 }
 

@@ -1,5 +1,6 @@
-// How cost grows: line length in each octant, polygon vertex count, filled
-// area. Each family is one workload per size, timed for this library.
+// How cost grows: line length in each octant, short lines, polygon vertex
+// count, a comb's crowded rows, filled area. Each family is one workload per
+// size, timed for this library.
 #include <string>
 #include <vector>
 
@@ -20,6 +21,19 @@ void RegisterFamilies() {
       Add("LineLength/octant:" + std::to_string(octant) + "/raster/length:" + std::to_string(length), LinePixels(s),
           RasterState, [s] { g::DrawLine(s.x1, s.y1, s.x2, s.y2); });
     }
+  }
+  for (const bool steep : {false, true}) {
+    for (int length : kShortLineLengths) {
+      const std::vector<Segment> lines = ShortLines(length, steep);
+      Add(ShortLinesName(steep, "raster", length), TotalPixels(lines), RasterState, [lines] {
+        for (const Segment& s : lines) g::DrawLine(s.x1, s.y1, s.x2, s.y2);
+      });
+    }
+  }
+  for (int n : kCombSizes) {
+    const std::vector<g::tPoint> p = Comb(n);
+    Add("FillPolyComb/raster/n:" + std::to_string(n), FillPixels(p), RasterState,
+        [p] { g::FillPoly(static_cast<int16_t>(p.size()), p.data()); });
   }
   for (int n : {3, 10, 30, 100, 300, 1000}) {
     const std::vector<g::tPoint> p = RegularPolygon(n);

@@ -108,7 +108,7 @@ int64_t RunPixels(const std::vector<Run>& runs) {
 
 void RegisterLimits() {
   auto nothing = [] {};
-  for (const char* workload : {"TestClearDevice", "TestDrawHLine", "TestPutChar", "TestWriteS"})
+  for (const char* workload : {"TestClearDevice", "TestClearScreen", "TestDrawHLine", "TestPutChar", "TestWriteS"})
     Add(std::string(workload) + "/limit:memset", kFramePixels, nothing, MemsetFrame);
   Add("TestOutputToScreen/limit:memcpy", kFramePixels, nothing,
       [] {
@@ -120,6 +120,13 @@ void RegisterLimits() {
                                         std::pair{"TestDrawLineShallow", KitLinesOfHalf(false)},
                                         std::pair{"TestDrawLineSteep", KitLinesOfHalf(true)}})
     Add(std::string(workload) + "/limit:plain Bresenham", TotalPixels(lines), nothing, [lines] { PlainLines(lines); });
+  for (const bool steep : {false, true}) {
+    for (int length : kShortLineLengths) {
+      const std::vector<Segment> lines = ShortLines(length, steep);
+      Add(ShortLinesName(steep, "limit:plain Bresenham", length), TotalPixels(lines), nothing,
+          [lines] { PlainLines(lines); });
+    }
+  }
   Add("TestDrawPutPixel/limit:plain store", kFramePixels, nothing, PlainStore);
   for (const Shape& shape : Shapes()) {
     const std::vector<Run> runs = FillRuns(shape.vertices);

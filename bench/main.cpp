@@ -41,6 +41,10 @@ int main(int argc, char** argv) {
   bench::RegisterSdlGfx();
   peers += "sdl2_gfx ";
 #endif
+#if RASTER_BENCH_CAIRO
+  bench::RegisterCairo();
+  peers += "cairo ";
+#endif
   bench::RegisterFamilies();
   benchmark::AddCustomContext("peers", peers.empty() ? "none" : peers);
   benchmark::RunSpecifiedBenchmarks();

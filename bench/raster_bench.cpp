@@ -1,5 +1,6 @@
 // This library on the kit's workloads (the kit's own procedures), the polygon
-// shapes, heavily clipped lines, and presentation at the real refresh rate.
+// shapes large and tiny, the emulated screen's fill, heavily clipped lines,
+// and presentation at the real refresh rate.
 #include <string>
 #include <utility>
 
@@ -20,6 +21,7 @@ void RasterState() {
   g::BC = kPaper;
   g::ColorText = kTextInk;
   g::ColorBgText = kTextPaper;
+  g::ClearDevice();
   platform::SetRetraceTiming(platform::RetraceTiming::kImmediate);
 }
 
@@ -51,6 +53,7 @@ void RegisterRaster() {
     g::InitGraph();
   };
   Add("TestClearDevice/raster", kFramePixels, RasterState, demo::TestClearDevice);
+  Add("TestClearScreen/raster", kFramePixels, graphics_mode, demo::TestClearScreen);
   Add("TestOutputToScreen/raster", kFramePixels, graphics_mode, demo::TestOutputToScreen);
   Add("TestDrawHLine/raster", kFramePixels, RasterState, demo::TestDrawHLine);
   Add("TestDrawVLine/raster", kFramePixels, RasterState, demo::TestDrawVLine);
@@ -66,10 +69,12 @@ void RegisterRaster() {
   Add("TestDrawPutPixel/raster", kFramePixels, RasterState, demo::TestDrawPutPixel);
   Add("TestPutChar/raster", kFramePixels, RasterState, demo::TestPutChar);
   Add("TestWriteS/raster", kFramePixels, RasterState, demo::TestWriteS);
-  for (const Shape& shape : Shapes()) {
-    const std::vector<g::tPoint>& p = shape.vertices;
-    Add("FillPoly" + shape.name + "/raster", FillPixels(p), RasterState,
-        [&p] { g::FillPoly(static_cast<int16_t>(p.size()), p.data()); });
+  for (const auto* shapes : {&Shapes(), &TinyShapes()}) {
+    for (const Shape& shape : *shapes) {
+      const std::vector<g::tPoint>& p = shape.vertices;
+      Add("FillPoly" + shape.name + "/raster", FillPixels(p), RasterState,
+          [&p] { g::FillPoly(static_cast<int16_t>(p.size()), p.data()); });
+    }
   }
   Add("LineFarClipped/raster", ClippedLinePixels(),
       [] {

@@ -1,8 +1,8 @@
 // Registering one benchmark: a name "<workload>/<who>", where who is `raster`
 // (this library), `limit:<what>` (the plain loop that bounds the workload) or
-// a peer (`allegro`, `sdl2`, `sdl2_gfx`, with `:<how>` for a variant); the
-// pixels one call draws, reported as pixels per second; the set-up, run once
-// before the timed loop; and the body, timed.
+// a peer (`allegro`, `sdl2`, `sdl2_gfx`, `cairo`, with `:<how>` for a
+// variant); the pixels one call draws, reported as pixels per second; the
+// set-up, run once before the timed loop; and the body, timed.
 #pragma once
 
 #include <benchmark/benchmark.h>
@@ -29,7 +29,8 @@ benchmark::internal::Benchmark* Add(const std::string& name, int64_t pixels, Set
 }
 
 // The drawing state of every benchmark of this library: the defaults, then
-// the benchmark colours, and the retrace wait switched off.
+// the benchmark colours, the frame cleared to the paper colour, and the
+// retrace wait switched off.
 void RasterState();
 // Pixels that one FillPoly of p sets, in that state.
 [[nodiscard]] int64_t FillPixels(const std::vector<graphics::tPoint>& p);
@@ -45,6 +46,7 @@ void RegisterFamilies();
 void RegisterShapes();
 void RegisterAllegro();
 void RegisterSdlGfx();
+void RegisterCairo();
 void RegisterWindow();
 void RegisterPacing();
 

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdlib>
 #include <numbers>
+#include <string>
+#include <utility>
 
 namespace bench {
 
@@ -74,6 +76,50 @@ std::vector<g::tPoint> RegularPolygon(int n) {
 std::vector<g::tPoint> Rectangle(int w, int h) {
   const auto r = static_cast<int16_t>(w - 1), b = static_cast<int16_t>(h - 1);
   return {{0, 0}, {r, 0}, {r, b}, {0, b}};
+}
+
+const std::vector<Shape>& TinyShapes() {
+  static const std::vector<Shape> shapes = [] {
+    std::vector<Shape> s;
+    for (auto [w, h] : {std::pair{1, 1}, {4, 3}, {16, 12}})
+      s.push_back({"Rect" + std::to_string(w) + "x" + std::to_string(h), Rectangle(w, h)});
+    for (int r : {2, 8}) {
+      const auto h = static_cast<int16_t>(r), d = static_cast<int16_t>(2 * r);
+      s.push_back({"Rhombus" + std::to_string(r), {{h, 0}, {d, h}, {h, d}, {0, h}}});
+    }
+    return s;
+  }();
+  return shapes;
+}
+
+std::vector<g::tPoint> Comb(int n) {
+  std::vector<g::tPoint> p;
+  const int teeth = n - 2;
+  for (int k = 0; k < teeth; ++k)
+    p.push_back(Point(20 + 600.0 * k / (teeth - 1), k % 2 == 0 ? 60 : 420));
+  p.push_back({620, 460});
+  p.push_back({20, 460});
+  return p;
+}
+
+std::vector<Segment> ShortLines(int length, bool steep) {
+  std::vector<Segment> lines;
+  const int major = length - 1;
+  for (int k = 0; k < 64; ++k) {
+    const int minor = major * ((5 * k) % 8) / 8;
+    const int major_sign = k % 2 == 0 ? 1 : -1, minor_sign = k % 4 < 2 ? 1 : -1;
+    const int dx = steep ? minor_sign * minor : major_sign * major;
+    const int dy = steep ? major_sign * major : minor_sign * minor;
+    // Centred on a grid of 8 x 8 points that keeps lines of up to 64 pixels
+    // on the screen.
+    const int cx = 40 + (k % 8) * 80, cy = 40 + (k / 8) * 57;
+    lines.push_back({cx - dx / 2, cy - dy / 2, cx - dx / 2 + dx, cy - dy / 2 + dy});
+  }
+  return lines;
+}
+
+std::string ShortLinesName(bool steep, const std::string& who, int length) {
+  return std::string("ShortLines/") + (steep ? "steep/" : "shallow/") + who + "/length:" + std::to_string(length);
 }
 
 Segment OctantLine(int octant, int length) {

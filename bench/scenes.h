@@ -46,11 +46,29 @@ struct Shape {
 [[nodiscard]] std::vector<graphics::tPoint> RegularPolygon(int n);
 // The rectangle whose fill and outline cover exactly w * h pixels from (0, 0).
 [[nodiscard]] std::vector<graphics::tPoint> Rectangle(int w, int h);
+// The small shapes whose cost is mostly a call's fixed cost: rectangles of
+// 1 x 1, 4 x 3 and 16 x 12 pixels and rhombi of half-diagonal 2 and 8.
+[[nodiscard]] const std::vector<Shape>& TinyShapes();
+// A comb of n vertices (n >= 5): n - 2 of them zigzag between rows 60 and
+// 420 from column 20 to 620, the last two close it along row 460, so every
+// row between the two is crossed about n times.
+[[nodiscard]] std::vector<graphics::tPoint> Comb(int n);
+// The comb's sizes: around 17 crossings a row, where a row's sort changed
+// method, and up to 1000 vertices.
+inline constexpr int kCombSizes[] = {10, 14, 16, 18, 20, 24, 32, 100, 300, 1000};
 
 // A line of `length` pixels in octant k (0 to 7, counter-clockwise from +x on
 // the screen's y-down axes, so octant 0 goes right and slightly down), centred
 // on the screen, its minor extent half its major one.
 [[nodiscard]] Segment OctantLine(int octant, int length);
+
+// 64 lines of `length` pixels, wider than high (`steep` false) or not, spread
+// over the screen in all four directions with minor extents from 0 to 7/8 of
+// the major one.
+[[nodiscard]] std::vector<Segment> ShortLines(int length, bool steep);
+inline constexpr int kShortLineLengths[] = {1, 2, 3, 4, 6, 8, 10, 16, 24, 32, 48, 64};
+// "ShortLines/shallow/" or "ShortLines/steep/", then who, then the length.
+[[nodiscard]] std::string ShortLinesName(bool steep, const std::string& who, int length);
 
 // Lines with endpoints a million pixels off the screen, all crossing the
 // viewport (80, 60)-(559, 419); viewport coordinates.

@@ -1,8 +1,10 @@
 // SDL2 and SDL2_gfx on a software renderer over a 16-bit RGB565 surface,
-// doing the kit's workloads, the polygon shapes and the filled shapes
-// (boxRGBA, filledCircleRGBA, filledEllipseRGBA). The renderer's queue is
-// flushed at the end of every call, so the work is done inside the timing.
+// doing the kit's workloads, the polygon shapes, the filled shapes (boxRGBA,
+// filledCircleRGBA, filledEllipseRGBA), short lines, tiny shapes and the
+// comb. The renderer's queue is flushed at the end of every call, so the work
+// is done inside the timing.
 #include <cstdio>
+#include <string>
 #include <vector>
 
 #include "bench/register.h"
@@ -131,11 +133,24 @@ void RegisterSdlGfx() {
         }
       }));
   RegisterFilledShapes();
-  for (const Shape& shape : Shapes()) {
-    const std::vector<Sint16> vx = Coordinates(shape.vertices, true), vy = Coordinates(shape.vertices, false);
-    const int n = static_cast<int>(shape.vertices.size());
-    Add("FillPoly" + shape.name + "/sdl2_gfx", FillPixels(shape.vertices), Clear,
+  auto fill = [](const std::string& name, const std::vector<graphics::tPoint>& p) {
+    const std::vector<Sint16> vx = Coordinates(p, true), vy = Coordinates(p, false);
+    const int n = static_cast<int>(p.size());
+    Add(name, FillPixels(p), Clear,
         Flushed([vx, vy, n] { filledPolygonColor(renderer, vx.data(), vy.data(), n, kGfxInk); }));
+  };
+  for (const auto* shapes : {&Shapes(), &TinyShapes()})
+    for (const Shape& shape : *shapes) fill("FillPoly" + shape.name + "/sdl2_gfx", shape.vertices);
+  for (int n : kCombSizes) fill("FillPolyComb/sdl2_gfx/n:" + std::to_string(n), Comb(n));
+  for (const bool steep : {false, true}) {
+    for (int length : kShortLineLengths) {
+      const std::vector<Segment> lines = ShortLines(length, steep);
+      Add(ShortLinesName(steep, "sdl2_gfx", length), TotalPixels(lines), Clear, Flushed([lines] {
+            for (const Segment& s : lines)
+              lineColor(renderer, static_cast<Sint16>(s.x1), static_cast<Sint16>(s.y1), static_cast<Sint16>(s.x2),
+                        static_cast<Sint16>(s.y2), kGfxInk);
+          }));
+    }
   }
 }
 

@@ -81,9 +81,15 @@ int16_t ClipPolygon(std::span<const tPoint> p, tPoly& A, tPoly& B) noexcept {
   if (p.empty()) return 0;
   if (p.size() > A.size()) return kClipRefused;
 
+  // A polygon wholly inside the viewport comes through the four passes as it
+  // went in, so they are left out.
+  bool inside = true;
   for (size_t i = 0; i < p.size(); ++i) {
-    A[i] = tPoint{static_cast<int16_t>(p[i].x + XLeft), static_cast<int16_t>(p[i].y + YTop)};
+    const tPoint v{static_cast<int16_t>(p[i].x + XLeft), static_cast<int16_t>(p[i].y + YTop)};
+    A[i] = v;
+    inside = inside && v.x >= XLeft && v.x <= XRight && v.y >= YTop && v.y <= YBottom;
   }
+  if (inside) return static_cast<int16_t>(p.size());
   int16_t m = 0, m2 = 0;
   ClipLeft(static_cast<int16_t>(p.size()), A, m, B);
   if (m <= 0) return m;

@@ -12,7 +12,9 @@
 // the screen takes its run ends from a fixed-point accumulator, which needs
 // no test per run; a line off the screen is drawn only over the pixels that
 // lie on it, from the first such j, whose pixel and run follow from the
-// formula for m, its run lengths from a running remainder.
+// formula for m, its run lengths from a running remainder. Short lines on the
+// screen skip the runs: up to 64 pixels they are walked pixel by pixel, and
+// up to three they are stored outright.
 #include <algorithm>
 #include <cassert>
 #include <cstdlib>
@@ -27,6 +29,11 @@ namespace graphics {
 namespace {
 
 using detail::MulAddDivFloor;
+
+// Lines whole on the screen of at most this many pixels are walked pixel by
+// pixel: their runs are too few to pay for the division and the choice of
+// store that setting runs up takes.
+constexpr int32_t kShortLine = 64;
 
 // A line in walking order: from (start_major, start_minor), dmajor steps of +1
 // along the major axis, and dminor steps of minor_sign along the minor axis.
@@ -156,26 +163,45 @@ void store_column(tColor* p, uint64_t n, tColor color) noexcept {
   for (; n != 0; --n, p += kScreenWidth) *p = color;
 }
 
-// The runs of a y-major walk: columns, each pixel a row below the last. A
-// middle run stores `whole` pixels, then one more either below them (a run
-// of whole + 1) or again on its first pixel, so that no loop waits on the
-// run's length (whole >= 1).
+// The middle runs of a y-major walk, those before the last: columns, each
+// pixel a row below the last. A run stores `whole` pixels, then one more
+// either below them (a run of whole + 1) or again on its first pixel, so
+// that no loop waits on the run's length. kWhole, where not 0, is whole
+// known at compile time, and the column's stores need no loop at all. On
+// return p is the last run, of `run` pixels or fewer.
+template <uint64_t kWhole, typename RunSource>
+void middle_columns(tColor*& p, uint64_t& pixels, uint64_t& run, ptrdiff_t minor_step, RunSource& r,
+                    tColor color) noexcept {
+  const uint64_t whole = kWhole != 0 ? kWhole : r.whole;
+  assert(whole == r.whole && whole >= 1);
+  const auto whole_rows = static_cast<ptrdiff_t>(whole) * kScreenWidth;
+  while (run < pixels) {
+    store_column(p, whole, color);
+    *(run > whole ? p + whole_rows : p) = color;
+    pixels -= run;
+    p += static_cast<ptrdiff_t>(run) * kScreenWidth + minor_step;
+    run = r.next();
+  }
+}
+
+// The runs of a y-major walk (whole >= 1), the commonest short runs with
+// their column stores unrolled.
 template <typename RunSource>
 void draw_columns(tColor* p, uint64_t pixels, ptrdiff_t minor_step, RunSource r, tColor color) noexcept {
   uint64_t run = std::min(r.first, pixels);
   store_column(p, run, color);
   pixels -= run;
   if (pixels == 0) return;
-  assert(r.whole >= 1);
   p += static_cast<ptrdiff_t>(run) * kScreenWidth + minor_step;
-  const auto whole_rows = static_cast<ptrdiff_t>(r.whole) * kScreenWidth;
-  while ((run = r.next()) < pixels) {
-    store_column(p, r.whole, color);
-    *(run > r.whole ? p + whole_rows : p) = color;
-    pixels -= run;
-    p += static_cast<ptrdiff_t>(run) * kScreenWidth + minor_step;
+  run = r.next();
+  if (r.whole == 2) {
+    middle_columns<2>(p, pixels, run, minor_step, r, color);
+  } else if (r.whole == 3) {
+    middle_columns<3>(p, pixels, run, minor_step, r, color);
+  } else {
+    middle_columns<0>(p, pixels, run, minor_step, r, color);
   }
-  store_column(p, pixels, color);
+  store_column(p, std::min(run, pixels), color);
 }
 
 // The colour word repeated over 16 bytes.
@@ -231,23 +257,38 @@ void draw_rows(tColor* p, uint64_t pixels, ptrdiff_t row_step, RunSource r, tCol
   detail::FillSpan(p, std::min(run, pixels), color);
 }
 
-// The y-major walk pixel by pixel, by its error term, for lines whose runs
-// have one or two pixels, too few to pay for setting each run up. error is
-// the error term of the first pixel drawn.
-void step_columns(const Walk& w, tColor* p, uint64_t pixels, int64_t error, tColor color) noexcept {
-  const int64_t straight_increment = 2 * w.dminor, diagonal_increment = 2 * (w.dminor - w.dmajor);
-  const ptrdiff_t diagonal_step = kScreenWidth + w.minor_sign;
-  *p = color;
-  for (uint64_t k = pixels - 1; k != 0; --k) {
+// The walk pixel by pixel by its error term from p, the pixel whose term is
+// error, for `steps` more pixels: a straight step while the term is at most
+// 0, a diagonal one otherwise. Two pixels a turn: with one, the loop's own
+// count and branch made short lines slower than a plain walk.
+inline void step_pixels(tColor* p, int64_t steps, ptrdiff_t straight_step, ptrdiff_t diagonal_step, int64_t error,
+                        int64_t straight_increment, int64_t diagonal_increment, tColor color) noexcept {
+  auto step = [&] {
     if (error > 0) {
       p += diagonal_step;
       error += diagonal_increment;
     } else {
-      p += kScreenWidth;
+      p += straight_step;
       error += straight_increment;
     }
     *p = color;
+  };
+  *p = color;
+  if ((steps & 1) != 0) step();
+  for (steps >>= 1; steps != 0; --steps) {
+    step();
+    step();
   }
+}
+
+// The y-major walk w pixel by pixel, for lines whose runs have one or two
+// pixels, too few to pay for setting each run up. error is the error term of
+// p, the first pixel drawn.
+void step_walk(const Walk& w, tColor* p, uint64_t pixels, int64_t error, tColor color) noexcept {
+  const ptrdiff_t straight_step = w.x_major ? 1 : kScreenWidth;
+  const ptrdiff_t diagonal_step = straight_step + (w.x_major ? kScreenWidth : 1) * w.minor_sign;
+  step_pixels(p, static_cast<int64_t>(pixels) - 1, straight_step, diagonal_step, error, 2 * w.dminor,
+              2 * (w.dminor - w.dmajor), color);
 }
 
 // The error term of the step walk's first pixel, which lies r.first pixels
@@ -270,7 +311,7 @@ void draw_walk(const Walk& w, tColor* p, uint64_t pixels, const RunSource& r, tC
   if (w.x_major) {
     draw_rows(p, pixels, kScreenWidth * w.minor_sign, r, color);
   } else if (w.dminor != 0 && r.whole < 2) {
-    step_columns(w, p, pixels, first_error(w, r), color);
+    step_walk(w, p, pixels, first_error(w, r), color);
   } else {
     draw_columns(p, pixels, w.minor_sign, r, color);
   }
@@ -337,15 +378,72 @@ void draw_whole_walk(const Walk& w, tColor color) noexcept {
   }
 }
 
+// A line of 4 to kShortLine pixels whole on the screen, pixel by pixel
+// from its left end (wider than high) or its upper end; dx and dy are its
+// extents. Each axis has a walk of its own, whose straight step is a
+// constant.
+inline void draw_short_line(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t dx, int32_t dy,
+                            tColor color) noexcept {
+  if (dx > dy) {
+    if (x1 > x2) {
+      std::swap(x1, x2);
+      std::swap(y1, y2);
+    }
+    step_pixels(&Buf[static_cast<size_t>(y1)][static_cast<size_t>(x1)], dx, 1,
+                1 + (y2 > y1 ? kScreenWidth : -kScreenWidth), 2 * dy - dx, 2 * dy, 2 * (dy - dx), color);
+  } else {
+    if (y1 > y2) {
+      std::swap(x1, x2);
+      std::swap(y1, y2);
+    }
+    step_pixels(&Buf[static_cast<size_t>(y1)][static_cast<size_t>(x1)], dy, kScreenWidth,
+                kScreenWidth + (x2 > x1 ? 1 : -1), 2 * dx - dy, 2 * dx, 2 * (dx - dy), color);
+  }
+}
+
+// A line of one to three pixels whole on the screen: its ends and, for
+// three, the pixel between them. That is the midpoint, except along an
+// extent of 1, the minor one, where the middle pixel keeps the walk's start:
+// the left end of a line wider than high, else the upper end.
+inline void draw_tiny_line(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t dx, int32_t dy,
+                           tColor color) noexcept {
+  Buf[static_cast<size_t>(y1)][static_cast<size_t>(x1)] = color;
+  Buf[static_cast<size_t>(y2)][static_cast<size_t>(x2)] = color;
+  if (std::max(dx, dy) < 2) return;
+  const int32_t x = (dx & 1) != 0 ? (y1 < y2 ? x1 : x2) : (x1 + x2) / 2;
+  const int32_t y = (dy & 1) != 0 ? (x1 < x2 ? y1 : y2) : (y1 + y2) / 2;
+  Buf[static_cast<size_t>(y)][static_cast<size_t>(x)] = color;
+}
+
+// Lines whole on the screen, but not short. Out of line, as is the next, so
+// that DrawLine's path for short lines saves no registers for them.
+[[gnu::noinline]] void draw_long_line(int32_t x1, int32_t y1, int32_t x2, int32_t y2, tColor color) noexcept {
+  draw_whole_walk(normalise(x1, y1, x2, y2), color);
+}
+
+// Lines not whole on the screen.
+[[gnu::noinline]] void draw_cut_line(int32_t x1, int32_t y1, int32_t x2, int32_t y2, tColor color) noexcept {
+  walk_on_screen_part(normalise(x1, y1, x2, y2), color);
+}
+
 }  // namespace
 
+// Short lines on the screen are drawn here and the others handed on, so that
+// a short line pays only for its own few instructions.
 void DrawLine(int32_t x1, int32_t y1, int32_t x2, int32_t y2) noexcept {
-  const Walk w = normalise(x1, y1, x2, y2);
   const tColor color = CC;
-  if (OnScreen(x1, y1) && OnScreen(x2, y2)) {
-    draw_whole_walk(w, color);
+  if (!OnScreen(x1, y1) || !OnScreen(x2, y2)) {
+    draw_cut_line(x1, y1, x2, y2, color);
+    return;
+  }
+  const int32_t dx = std::abs(x2 - x1), dy = std::abs(y2 - y1);
+  const int32_t major = std::max(dx, dy);
+  if (major >= kShortLine) {
+    draw_long_line(x1, y1, x2, y2, color);
+  } else if (major > 2) {
+    draw_short_line(x1, y1, x2, y2, dx, dy, color);
   } else {
-    walk_on_screen_part(w, color);
+    draw_tiny_line(x1, y1, x2, y2, dx, dy, color);
   }
 }
 

@@ -4,6 +4,7 @@
 
 #include "display/display.h"
 #include "graphics/graphics.h"
+#include "graphics/span_fill.h"
 #include "platform/adapter.h"
 
 namespace graphics {
@@ -53,10 +54,13 @@ void Sync() {
 }
 
 void ClearScreen() {
-  const int32_t pattern = static_cast<int32_t>(uint32_t{BC} * 0x10001u);
+  // Every word of the window holds two pixels of BC, so the window is a span
+  // of twice as many pixels and takes the span store, whose wide stores a
+  // plain loop over the words would not get.
+  const tColor color = BC;
   Sync();
-  for_each_window_position([pattern](tScreen& window, size_t, size_t words) {
-    for (size_t j = 0; j < words; ++j) window[j] = pattern;
+  for_each_window_position([color](tScreen& window, size_t, size_t words) {
+    detail::FillSpan(reinterpret_cast<tColor*>(window.data()), 2 * words, color);
   });
 }
 

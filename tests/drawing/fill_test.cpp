@@ -20,6 +20,7 @@
 
 #include "graphics/graphics.h"
 #include "graphics/polygon_fill.h"
+#include "reference/drawing.h"
 #include "reference/fill.h"
 #include "reference/fixture.h"
 #include "reference/frame.h"
@@ -290,6 +291,47 @@ TEST(EdgeCrossing, AgreesWithTheRoundingRuleOnEveryRow) {
   }
 }
 
+// The fill steps each edge from its first row on the screen down to its last,
+// at most 480 rows, by one fixed-point addition a row: from the upper end or
+// from far above the screen, every row's crossing is the closed form's, and
+// the row the steps leave out is the left end of a shallow edge climbing to
+// it.
+TEST(EdgeWalk, StepsThroughTheClosedFormsCrossingsRowByRow) {
+  std::vector<std::pair<tPoint, tPoint>> edges;
+  for (int16_t dx = -24; dx <= 24; ++dx) {
+    for (int16_t dy = -24; dy <= 24; ++dy) {
+      if (dy != 0) edges.push_back({{7, 9}, {static_cast<int16_t>(7 + dx), static_cast<int16_t>(9 + dy)}});
+    }
+  }
+  std::mt19937 rng(5);
+  std::uniform_int_distribution<int> any(-32768, 32767), screen_x(-700, 1340), row(0, 479);
+  for (int i = 0; i < 300; ++i) {
+    const bool long_edge = i % 3 == 0;
+    edges.push_back({{static_cast<int16_t>(long_edge ? any(rng) : screen_x(rng)), static_cast<int16_t>(any(rng))},
+                     {static_cast<int16_t>(long_edge ? any(rng) : screen_x(rng)), static_cast<int16_t>(row(rng))}});
+  }
+  edges.push_back({{-32768, -32768}, {32767, 479}});
+  edges.push_back({{32767, -32768}, {-32768, 479}});
+  edges.push_back({{-32768, 479}, {32767, -32768}});
+  for (const auto& [a, b] : edges) {
+    if (a.y == b.y) continue;
+    const int32_t upper = std::min(a.y, b.y), lower = std::max(a.y, b.y);
+    for (const int32_t start : {upper + 1, std::max(upper + 1, 0), std::max(upper + 1, lower - 479)}) {
+      graphics::detail::EdgeWalk w = graphics::detail::StartEdgeWalk(a.x, a.y, b.x, b.y, start);
+      const tPoint left = a.x < b.x ? a : b;
+      const bool climbs = std::abs(a.x - b.x) > std::abs(a.y - b.y) && left.y == lower;
+      ASSERT_EQ(w.last_row, climbs && start < lower ? lower - 1 : lower);
+      for (int32_t y = start; y <= std::min(w.last_row, start + 479); ++y, w.Step()) {
+        ASSERT_EQ(w.x(), reference::Crossing(a, b, y))
+            << "edge {" << a.x << ", " << a.y << "}-{" << b.x << ", " << b.y << "} from row " << start << ", row " << y;
+      }
+      if (climbs) {
+        ASSERT_EQ(reference::Crossing(a, b, lower), left.x);
+      }
+    }
+  }
+}
+
 // ---- Beyond the limits.
 
 // 1000 vertices whose row 200 is crossed 600 times: a zigzag of 598 edges,
@@ -377,6 +419,30 @@ TEST_F(Fill, RandomPolygonsOnTheScreenFillEvenOddAndStayInTheirBox) {
         }
       }
     }
+  }
+}
+
+// A polygon wholly inside the viewport takes a shorter way to its outline
+// (a steep edge's line lies on the fill's crossings but for its upper end):
+// fill and outline together must still be the reference's picture, in
+// viewports on the screen and reaching off it.
+TEST_F(Fill, PolygonsInsideTheViewportGiveTheReferencePictureWholly) {
+  std::mt19937 rng(20240612);
+  static reference::Graphics expected;
+  for (int trial = 0; trial < 300; ++trial) {
+    int x1 = std::uniform_int_distribution<int>(-100, 600)(rng), y1 = std::uniform_int_distribution<int>(-100, 440)(rng);
+    int x2 = x1 + std::uniform_int_distribution<int>(0, 400)(rng), y2 = y1 + std::uniform_int_distribution<int>(0, 300)(rng);
+    if (trial % 5 == 0) x1 = 0, y1 = 0, x2 = 639, y2 = 479;
+    const Vertices v = RandomPolygon(rng, trial % 10 == 0 ? 300 : 12, x1, y1, x2, y2);
+    graphics::ResetDefaults();
+    graphics::SetViewport(x1, y1, x2, y2);
+    graphics::DrawFillPoly(Count(v), v.data());
+    expected.ResetDefaults();
+    expected.left = static_cast<int16_t>(x1), expected.top = static_cast<int16_t>(y1);
+    expected.right = static_cast<int16_t>(x2), expected.bottom = static_cast<int16_t>(y2);
+    expected.DrawFillPoly(Count(v), v);
+    ASSERT_TRUE(reference::SameFrame(graphics::Buf, expected.buf))
+        << AsCode(v) << " in " << x1 << ", " << y1 << ", " << x2 << ", " << y2;
   }
 }
 

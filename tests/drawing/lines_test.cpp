@@ -146,6 +146,30 @@ TEST_F(DrawLineTest, EveryRunLengthMatchesTheReferenceWalk) {
   }
 }
 
+// Short lines on the screen are stored outright (up to three pixels) or walked
+// pixel by pixel (up to 64), longer ones run by run: every shape from one
+// pixel to 66, in all four directions and from either end.
+TEST_F(DrawLineTest, EveryShortLineMatchesTheReferenceWalk) {
+  for (int32_t major = 0; major <= 65; ++major) {
+    for (int32_t minor = 0; minor <= major; ++minor) {
+      for (int direction = 0; direction < 16; ++direction) {
+        const bool x_major = (direction & 1) != 0, from_second = (direction & 8) != 0;
+        if (x_major && minor == major) continue;  // a diagonal is y-major
+        const int32_t sx = direction & 2 ? -1 : 1, sy = direction & 4 ? -1 : 1;
+        const int32_t dx = sx * (x_major ? major : minor), dy = sy * (x_major ? minor : major);
+        const int32_t x1 = 320 - dx / 2, y1 = 240 - dy / 2, x2 = x1 + dx, y2 = y1 + dy;
+        if (from_second) {
+          DrawLine(x2, y2, x1, y1);
+        } else {
+          DrawLine(x1, y1, x2, y2);
+        }
+        ASSERT_TRUE(DrewExactly(ReferenceLine(x1, y1, x2, y2)))
+            << (from_second ? Call("DrawLine", x2, y2, x1, y1) : Call("DrawLine", x1, y1, x2, y2));
+      }
+    }
+  }
+}
+
 // Lines whole on the screen take their run ends from fixed-point arithmetic
 // that is exact only within the screen's lengths: the longest lines at every
 // slope, where it is closest to its limit, and random lengths and slopes in
