@@ -1,12 +1,15 @@
-// Allegro 4 on a 16-bit memory bitmap, doing the kit's workloads and the
-// polygon shapes: clear_to_color, blit, hline, vline, line, putpixel,
-// textout_ex (with this library's font as an 8 x 16 Allegro font) and polygon;
+// Allegro 4 on a 16-bit memory bitmap, doing the kit's workloads, the polygon
+// shapes and the shape workloads: clear_to_color, blit, hline, vline, line,
+// putpixel, textout_ex (with this library's font as an 8 x 16 Allegro font,
+// opaque and transparent), polygon, rectfill, circlefill, ellipsefill and
+// masked_blit (whose mask colour, F81Fh, is the images' transparent colour);
 // and the families that peers are measured on: short lines, tiny shapes and
 // the comb.
 #include <array>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -27,6 +30,8 @@ int AtExit(void (*f)()) { return std::atexit(f); }
 
 BITMAP* target = nullptr;
 BITMAP* copy_target = nullptr;
+BITMAP* screen_image = nullptr;
+BITMAP* sprite = nullptr;
 FONT* cell_font = nullptr;
 
 // TextMassiv as a mono Allegro font of 256 glyphs: the same row bytes, bit 7
@@ -45,6 +50,16 @@ FONT* MakeCellFont() {
   return &f;
 }
 
+// A 16-bit memory bitmap holding an image's words.
+BITMAP* Bitmap(const graphics::tImage& image) {
+  BITMAP* bitmap = create_bitmap_ex(16, image.Width, image.Height);
+  if (bitmap == nullptr) return nullptr;
+  const auto width = static_cast<size_t>(image.Width);
+  for (size_t y = 0; y < static_cast<size_t>(image.Height); ++y)
+    std::memcpy(bitmap->line[y], &image.Pixels[y * width], width * sizeof(graphics::tColor));
+  return bitmap;
+}
+
 bool Start() {
   set_uformat(U_ASCII);
   if (install_allegro(SYSTEM_NONE, &errno, AtExit) != 0) {
@@ -54,7 +69,9 @@ bool Start() {
   target = create_bitmap_ex(16, graphics::kScreenWidth, graphics::kScreenHeight);
   copy_target = create_bitmap_ex(16, graphics::kScreenWidth, graphics::kScreenHeight);
   cell_font = MakeCellFont();
-  return target != nullptr && copy_target != nullptr;
+  screen_image = Bitmap(ScreenImage());
+  sprite = Bitmap(Sprite());
+  return target != nullptr && copy_target != nullptr && screen_image != nullptr && sprite != nullptr;
 }
 
 std::vector<int> Points(const std::vector<graphics::tPoint>& p) {
@@ -64,6 +81,33 @@ std::vector<int> Points(const std::vector<graphics::tPoint>& p) {
     points.push_back(v.y);
   }
   return points;
+}
+
+// The shape workloads of shapes_bench.cpp.
+template <class Clear>
+void RegisterAllegroShapes(Clear clear) {
+  Add("BarFullScreen/allegro", PixelsOf("BarFullScreen"), clear, [] { rectfill(target, 0, 0, 639, 479, kInk); });
+  Add("BarSmall/allegro", PixelsOf("BarSmall"), clear, [] {
+    for (const Box& b : SmallBars()) rectfill(target, b.x1, b.y1, b.x2, b.y2, kInk);
+  });
+  Add("FillCircle/allegro", PixelsOf("FillCircle"), clear,
+      [] { circlefill(target, kLargeCircle.x, kLargeCircle.y, kLargeCircle.r, kInk); });
+  Add("FillCircleSmall/allegro", PixelsOf("FillCircleSmall"), clear, [] {
+    for (const Disc& d : SmallCircles()) circlefill(target, d.x, d.y, d.r, kInk);
+  });
+  Add("FillEllipse/allegro", PixelsOf("FillEllipse"), clear,
+      [] { ellipsefill(target, 320, 240, kEllipseRx, kEllipseRy, kInk); });
+  // A background of -1 draws only the glyphs' set bits.
+  Add("OutTextXY/allegro", PixelsOf("OutTextXY"), clear, [] {
+    for (int y = 0; y < 30; ++y) textout_ex(target, cell_font, demo::kDigitRow.data(), 0, 16 * y, kTextInk, -1);
+  });
+  Add("PutImageCopy/allegro:blit", PixelsOf("PutImageCopy"), clear,
+      [] { blit(screen_image, target, 0, 0, 0, 0, 640, 480); });
+  Add("PutImageTransparent/allegro:masked_blit", PixelsOf("PutImageTransparent"), clear,
+      [] { masked_blit(screen_image, target, 0, 0, 0, 0, 640, 480); });
+  Add("PutImageSprites/allegro:masked_blit", PixelsOf("PutImageSprites"), clear, [] {
+    for (const graphics::tPoint p : SpritePlaces()) masked_blit(sprite, target, 0, 0, p.x, p.y, 32, 32);
+  });
 }
 
 }  // namespace
@@ -97,6 +141,7 @@ void RegisterAllegro() {
   Add("TestWriteS/allegro", kFramePixels, clear, [] {
     for (int y = 0; y < 30; ++y) textout_ex(target, cell_font, demo::kDigitRow.data(), 0, 16 * y, kTextInk, kTextPaper);
   });
+  RegisterAllegroShapes(clear);
   auto fill = [clear](const std::string& name, const std::vector<graphics::tPoint>& p) {
     const std::vector<int> points = Points(p);
     const int n = static_cast<int>(p.size());

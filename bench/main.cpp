@@ -28,6 +28,8 @@ int main(int argc, char** argv) {
   std::string peers;
   bench::RegisterRaster();
   bench::RegisterLimits();
+  bench::RegisterShapes();
+  bench::RegisterPacing();
 #if RASTER_BENCH_WINDOW
   bench::RegisterWindow();
 #endif

@@ -50,12 +50,19 @@ void RasterState();
 // Pixels that one FillPoly of p sets, in that state.
 [[nodiscard]] int64_t FillPixels(const std::vector<graphics::tPoint>& p);
 
+// The pixels that one call of a shape workload changes as this library draws
+// it ("FillCircle"), counted when RegisterShapes registered it; the peers'
+// benchmarks of the same workload report the same count.
+[[nodiscard]] int64_t PixelsOf(const std::string& workload);
+
 void RegisterRaster();
 void RegisterLimits();
 void RegisterFamilies();
+void RegisterShapes();
 void RegisterAllegro();
 void RegisterSdlGfx();
 void RegisterCairo();
 void RegisterWindow();
+void RegisterPacing();
 
 }  // namespace bench

@@ -150,4 +150,59 @@ const std::vector<Segment>& FarClippedLines() {
   return lines;
 }
 
+const std::vector<Box>& SmallBars() {
+  static const std::vector<Box> bars = [] {
+    std::vector<Box> b;
+    for (int32_t y = 0; y < 480; y += 16)
+      for (int32_t x = 0; x < 640; x += 16) b.push_back({x, y, x + 14, y + 14});
+    return b;
+  }();
+  return bars;
+}
+
+const std::vector<Disc>& SmallCircles() {
+  static const std::vector<Disc> discs = [] {
+    std::vector<Disc> d;
+    for (int32_t y = 16; y < 480; y += 32)
+      for (int32_t x = 16; x < 640; x += 32) d.push_back({x, y, 8});
+    return d;
+  }();
+  return discs;
+}
+
+const g::tImage& ScreenImage() {
+  static const g::tImage image = [] {
+    g::tImage i;
+    i.Width = g::kScreenWidth;
+    i.Height = g::kScreenHeight;
+    for (int32_t y = 0; y < i.Height; ++y)
+      for (int32_t x = 0; x < i.Width; ++x)
+        i.Pixels.push_back((x / 8 + y / 8) % 2 == 0 ? g::kDefaultTransparent
+                                                    : g::PackColor(x * 31 / 639, y * 31 / 479, 16));
+    return i;
+  }();
+  return image;
+}
+
+const g::tImage& Sprite() {
+  static const g::tImage sprite = [] {
+    g::tImage s;
+    s.Width = s.Height = 32;
+    for (size_t y = 0; y < 32; ++y)
+      for (size_t x = 0; x < 32; ++x) s.Pixels.push_back(ScreenImage().Pixels[(y + 100) * 640 + x + 200]);
+    return s;
+  }();
+  return sprite;
+}
+
+const std::vector<g::tPoint>& SpritePlaces() {
+  static const std::vector<g::tPoint> places = [] {
+    std::vector<g::tPoint> p;
+    for (int16_t y = 0; y < 15; ++y)
+      for (int16_t x = 0; x < 20; ++x) p.push_back({static_cast<int16_t>(x * 32), static_cast<int16_t>(y * 32)});
+    return p;
+  }();
+  return places;
+}
+
 }  // namespace bench

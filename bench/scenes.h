@@ -73,4 +73,27 @@ inline constexpr int kShortLineLengths[] = {1, 2, 3, 4, 6, 8, 10, 16, 24, 32, 48
 [[nodiscard]] const std::vector<Segment>& FarClippedLines();
 inline constexpr int32_t kClipLeft = 80, kClipTop = 60, kClipRight = 559, kClipBottom = 419;
 
+// The bars, circles, ellipses, text and images that the shape benchmarks
+// draw, the same for this library and the peers.
+struct Box {
+  int32_t x1, y1, x2, y2;
+};
+// A screen of 16 x 16 tiles, 40 across and 30 down, each 15 x 15 pixels so
+// that the tiles' edges show between them.
+[[nodiscard]] const std::vector<Box>& SmallBars();
+struct Disc {
+  int32_t x, y, r;
+};
+// 300 circles of radius 8, 20 across and 15 down.
+[[nodiscard]] const std::vector<Disc>& SmallCircles();
+inline constexpr Disc kLargeCircle{320, 240, 230};
+inline constexpr int32_t kEllipseRx = 310, kEllipseRy = 200;  // centred on the screen
+// A screen of the picture the image benchmarks put: 8 x 8 blocks alternately
+// of a colour that changes across the screen and of the transparent colour
+// F81Fh, so that half of it is skipped when transparent.
+[[nodiscard]] const graphics::tImage& ScreenImage();
+// A 32 x 32 sprite cut from it, and 300 places for it, 20 across and 15 down.
+[[nodiscard]] const graphics::tImage& Sprite();
+[[nodiscard]] const std::vector<graphics::tPoint>& SpritePlaces();
+
 }  // namespace bench

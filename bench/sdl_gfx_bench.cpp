@@ -1,7 +1,8 @@
 // SDL2 and SDL2_gfx on a software renderer over a 16-bit RGB565 surface,
-// doing the kit's workloads, the polygon shapes, short lines, tiny shapes and
-// the comb. The renderer's queue is flushed at the end of every call, so the
-// work is done inside the timing.
+// doing the kit's workloads, the polygon shapes, the filled shapes (boxRGBA,
+// filledCircleRGBA, filledEllipseRGBA), short lines, tiny shapes and the
+// comb. The renderer's queue is flushed at the end of every call, so the work
+// is done inside the timing.
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -66,6 +67,33 @@ std::vector<Sint16> Coordinates(const std::vector<graphics::tPoint>& p, bool x) 
   return c;
 }
 
+// The ink, opaque, as SDL2_gfx's RGBA forms take it.
+constexpr Uint8 kInkRed = 0xFF, kInkGreen = 0x00, kInkBlue = 0xFF, kOpaque = 0xFF;
+
+Sint16 Short(int32_t v) { return static_cast<Sint16>(v); }
+
+// The filled-shape workloads of shapes_bench.cpp.
+void RegisterFilledShapes() {
+  Add("BarFullScreen/sdl2_gfx", PixelsOf("BarFullScreen"), Clear,
+      Flushed([] { boxRGBA(renderer, 0, 0, 639, 479, kInkRed, kInkGreen, kInkBlue, kOpaque); }));
+  Add("BarSmall/sdl2_gfx", PixelsOf("BarSmall"), Clear, Flushed([] {
+        for (const Box& b : SmallBars())
+          boxRGBA(renderer, Short(b.x1), Short(b.y1), Short(b.x2), Short(b.y2), kInkRed, kInkGreen, kInkBlue, kOpaque);
+      }));
+  Add("FillCircle/sdl2_gfx", PixelsOf("FillCircle"), Clear, Flushed([] {
+        filledCircleRGBA(renderer, Short(kLargeCircle.x), Short(kLargeCircle.y), Short(kLargeCircle.r), kInkRed,
+                         kInkGreen, kInkBlue, kOpaque);
+      }));
+  Add("FillCircleSmall/sdl2_gfx", PixelsOf("FillCircleSmall"), Clear, Flushed([] {
+        for (const Disc& d : SmallCircles())
+          filledCircleRGBA(renderer, Short(d.x), Short(d.y), Short(d.r), kInkRed, kInkGreen, kInkBlue, kOpaque);
+      }));
+  Add("FillEllipse/sdl2_gfx", PixelsOf("FillEllipse"), Clear, Flushed([] {
+        filledEllipseRGBA(renderer, 320, 240, Short(kEllipseRx), Short(kEllipseRy), kInkRed, kInkGreen, kInkBlue,
+                          kOpaque);
+      }));
+}
+
 }  // namespace
 
 void RegisterSdlGfx() {
@@ -107,6 +135,7 @@ void RegisterSdlGfx() {
           stringColor(renderer, 0, top, demo::kDigitRow.data(), kGfxTextInk);
         }
       }));
+  RegisterFilledShapes();
   auto fill = [](const std::string& name, const std::vector<graphics::tPoint>& p) {
     const std::vector<Sint16> vx = Coordinates(p, true), vy = Coordinates(p, false);
     const int n = static_cast<int>(p.size());

@@ -15,6 +15,8 @@ namespace bench {
 void RegisterWindow() {
   benchmark::RegisterBenchmark("PresentWindow/raster", [](benchmark::State& state) {
     RasterState();
+    // A benchmark before this one may have left graphics mode on, headless.
+    graphics::CloseGraph();
     display::EnableWindowDisplay();
     graphics::InitGraph();
     if (display::CurrentDisplayKind() != display::DisplayKind::kWindow) {

@@ -52,7 +52,7 @@ install(FILES ${raster_display_headers} DESTINATION ${RASTER_INSTALL_INCLUDEDIR}
 
 # The programs look for font.ftb in the current directory; the installed copy
 # is there to be copied or run beside.
-foreach(program IN ITEMS rasterdemo-columns rasterdemo-rows rasterdemo-bench raster-example)
+foreach(program IN ITEMS rasterdemo-columns rasterdemo-rows rasterdemo-bench raster-example raster-shapes raster-paint)
   if(TARGET ${program})
     install(TARGETS ${program} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
   endif()
@@ -74,7 +74,7 @@ configure_package_config_file(${CMAKE_CURRENT_LIST_DIR}/rasterConfig.cmake.in
 write_basic_package_version_file(${PROJECT_BINARY_DIR}/rasterConfigVersion.cmake
                                  COMPATIBILITY SameMinorVersion)
 install(FILES ${PROJECT_BINARY_DIR}/rasterConfig.cmake ${PROJECT_BINARY_DIR}/rasterConfigVersion.cmake
-        DESTINATION ${RASTER_INSTALL_CMAKEDIR})
+              ${CMAKE_CURRENT_LIST_DIR}/RasterFont.cmake DESTINATION ${RASTER_INSTALL_CMAKEDIR})
 
 # The pkg-config files find the prefix from their own place, so the package
 # can be installed with cmake --install --prefix anywhere. The libraries are

@@ -55,8 +55,9 @@ class Monitor final : public platform::AdapterObserver, public platform::EventSo
   void WindowMoved(int /*position*/) override { changed_ = true; }
 
   // A program that presents frame after frame without any other wait (the
-  // retrace timing switched off) still sees its frames and its events.
-  void RetraceStarted(int64_t /*refresh*/) override { HandleEvents(WaitClock::duration::zero()); }
+  // retrace timing switched off) still sees its frames and its events, and
+  // ends when its window is closed, through the wait that handles them.
+  void RetraceStarted(int64_t /*refresh*/) override { platform::HandleEventsNow(); }
 
   void HandleEvents(WaitClock::duration timeout) override {
     ShowIfChanged();
@@ -71,6 +72,10 @@ class Monitor final : public platform::AdapterObserver, public platform::EventSo
   // on, then the display's end. Returns the exit code the program ends with:
   // 101 instead of 0 when a snapshot that was asked for could not be written.
   int Exit(int status) {
+    if (status == 0 && !graphics_shown_ && !ever_shown_ && NoSnapshotFromAProgramWithoutGraphics()) {
+      Close();
+      return platform::kDiskWriteError;
+    }
     LeaveGraphics();
     Close();
     return snapshot_failed_ && status == 0 ? platform::kDiskWriteError : status;
@@ -92,6 +97,7 @@ class Monitor final : public platform::AdapterObserver, public platform::EventSo
   void Open() {
     if (!graphics_shown_) Choose();
     graphics_shown_ = true;
+    ever_shown_ = true;
     changed_ = true;
     ShowIfChanged();
   }
@@ -99,7 +105,11 @@ class Monitor final : public platform::AdapterObserver, public platform::EventSo
   void Choose() {
     const DisplayChoice choice = choice_from_environment();
     if (choice != DisplayChoice::kHeadless) {
-      std::string error = "this program was built without window support";
+      // Without the call the window backend is not even linked in, so
+      // whether the program links raster::window cannot be told here.
+      std::string error =
+          "no window backend: the program must call display::EnableWindowDisplay() (window.h, in raster::window) "
+          "before InitGraph";
       std::unique_ptr<Display> window;
       if (window_factory != nullptr) window = window_factory(platform::ProgramName(), error);
       if (window != nullptr) {
@@ -115,6 +125,14 @@ class Monitor final : public platform::AdapterObserver, public platform::EventSo
     }
     display_ = OpenHeadless();
     kind_ = DisplayKind::kHeadless;
+  }
+
+  // A snapshot was asked for of a program that ended well but never set
+  // graphics mode: said, since the missing InitGraph is otherwise silent.
+  static bool NoSnapshotFromAProgramWithoutGraphics() {
+    if (!platform::Setting("RASTER_SNAPSHOT")) return false;
+    std::fprintf(stderr, "snapshot: none written: the program never set graphics mode (InitGraph)\n");
+    return true;
   }
 
   // Only a display that showed graphics mode leaves a snapshot: a program
@@ -139,6 +157,7 @@ class Monitor final : public platform::AdapterObserver, public platform::EventSo
   std::unique_ptr<Display> display_ = OpenHeadless();
   DisplayKind kind_ = DisplayKind::kNone;
   bool graphics_shown_ = false;
+  bool ever_shown_ = false;  // graphics mode was on at some time
   bool changed_ = false;
   bool snapshot_failed_ = false;
 };

@@ -10,7 +10,9 @@
 // - when text mode returns, or the program exits in graphics mode, it writes
 //   the snapshot RASTER_SNAPSHOT asks for (snapshot.h) and closes the display;
 //   a snapshot that could not be written makes a program that would have
-//   ended with 0 end with run-time error number 101 (write failed) instead.
+//   ended with 0 end with run-time error number 101 (write failed) instead;
+//   so does a snapshot asked for of a program that ended with 0 but never set
+//   graphics mode, with "snapshot: none written: ..." on standard error.
 #pragma once
 
 #include <cstddef>

@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <cerrno>
 #include <csetjmp>
 #include <cstdio>
@@ -298,11 +299,29 @@ bool WritePng(const std::string& path, ScreenBytes screen, std::string& error) {
   return false;
 }
 
+namespace {
+
+// True when the name ends in another extension than .png (in any case), as
+// picture.jpg does, where PNG data would pass for another format. A name
+// without an extension says nothing of the format and is allowed.
+bool names_another_format(std::string_view path) {
+  const std::string extension = fs::path(path).extension().string();
+  if (extension.empty()) return false;
+  std::string lower;
+  for (const char c : extension) lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return lower != ".png";
+}
+
+}  // namespace
+
 bool SnapshotScreenIfAsked() {
   const std::optional<std::string_view> path = platform::Setting("RASTER_SNAPSHOT");
   if (!path) return true;
   std::string error;
-  if (WritePng(std::string(*path), platform::ScreenBytes(), error)) return true;
+  if (names_another_format(*path))
+    error = "cannot write " + std::string(*path) + ": the snapshot is a PNG picture, so its name must end in .png";
+  else if (WritePng(std::string(*path), platform::ScreenBytes(), error))
+    return true;
   std::fprintf(stderr, "snapshot: %s\n", error.c_str());
   return false;
 }

@@ -41,7 +41,9 @@ using ScreenBytes = std::span<const std::byte, kScreenBytes>;
 bool WritePng(const std::string& path, ScreenBytes screen, std::string& error);
 
 // Writes what video memory shows to the file that RASTER_SNAPSHOT names, if
-// it names one; a failure is reported on standard error as "snapshot: ..."
+// it names one. A name with another extension than .png, in any case
+// (picture.jpg), is refused and nothing is written; a name without an
+// extension is written as PNG. A failure is reported on standard error as "snapshot: ..."
 // and returns false (the display layer then changes the exit code, see
 // display.h); true when the picture was written or none was asked for.
 bool SnapshotScreenIfAsked();

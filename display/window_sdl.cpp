@@ -1,7 +1,9 @@
 // The emulated screen in an SDL2 window, as a modern display of an old machine
 // behaves: it opens at the largest whole scale of 640 x 480 that fits the
 // desktop, keeps whole scales with black borders when resized, never filters
-// (nearest neighbour only, also on HiDPI displays), toggles fullscreen with
+// at those (nearest neighbour, also on HiDPI displays) and filters only a
+// picture scaled below 640 x 480, where dropped pixels would make text
+// unreadable; it toggles fullscreen with
 // Alt+Enter or F11 and saves a PNG screenshot with F12. Every other key goes
 // to the emulated keyboard by its set-1 code, the pointer and buttons to the
 // emulated mouse in screen pixels, and the close button, or the window's end
@@ -17,6 +19,7 @@
 #include <ctime>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <thread>
 
 #include "display/display.h"
@@ -42,6 +45,34 @@ using graphics::kScreenPixels;
 using graphics::kScreenWidth;
 using platform::ProgramName;
 using platform::WaitClock;
+
+// True when renderer is SDL's OpenGL renderer on an OpenGL that the
+// processor draws (its context is current right after it was made).
+bool renders_opengl_in_software(SDL_Renderer* renderer) {
+  SDL_RendererInfo info{};
+  if (SDL_GetRendererInfo(renderer, &info) != 0 || std::string_view(info.name).rfind("opengl", 0) != 0) return false;
+  using GetString = const unsigned char* (*)(unsigned);
+  constexpr unsigned kGlRenderer = 0x1F01;  // GL_RENDERER
+  const auto get_string = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+  const unsigned char* name = get_string != nullptr ? get_string(kGlRenderer) : nullptr;
+  if (name == nullptr) return false;
+  const std::string_view renderer_name(reinterpret_cast<const char*>(name));
+  for (const std::string_view software : {"llvmpipe", "softpipe", "swrast", "Software Rasterizer"})
+    if (renderer_name.find(software) != std::string_view::npos) return true;
+  return false;
+}
+
+// Asks SDL's default renderer on a hidden, untitled window of its own, so the
+// program's window is made once, with the renderer it keeps.
+bool opengl_is_drawn_in_software() {
+  SDL_Window* window = SDL_CreateWindow("", 0, 0, 1, 1, SDL_WINDOW_HIDDEN);
+  if (window == nullptr) return false;
+  SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, 0);
+  const bool software = renderer != nullptr && renders_opengl_in_software(renderer);
+  if (renderer != nullptr) SDL_DestroyRenderer(renderer);
+  SDL_DestroyWindow(window);
+  return software;
+}
 
 // Whether F11 and F12 are the window's keys (see window.h).
 bool window_keys_enabled = true;
@@ -88,7 +119,9 @@ class SdlWindow final : public Display {
     if (texture_ != nullptr) SDL_DestroyTexture(texture_);
     if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
     if (window_ != nullptr) SDL_DestroyWindow(window_);
-    if (subsystem_started_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    // SDL's end would put back Xlib's own error handler, which would report
+    // the errors still to come about a window that another client destroyed.
+    if (subsystem_started_ && !(x11_ && X11WindowGone())) SDL_QuitSubSystem(SDL_INIT_VIDEO);
   }
 
   bool Open(const std::string& title, std::string& error) {
@@ -126,19 +159,24 @@ class SdlWindow final : public Display {
       error = "no display: SDL can use only its " + driver + " video driver";
       return false;
     }
-    // Hidden until it has its size, so it appears once, in its place.
-    window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kScreenWidth,
-                               kScreenHeight, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN);
-    if (window_ == nullptr) return Failed(error);
-    renderer_ = SDL_CreateRenderer(window_, -1, 0);
-    if (renderer_ == nullptr) return Failed(error);
+    // OpenGL drawn by the processor (Mesa's llvmpipe, softpipe or swrast)
+    // costs several times what SDL's own software renderer does for the
+    // same picture: where it is what SDL would take, the window gets that one.
+    if (!environment_set("SDL_RENDER_DRIVER") && opengl_is_drawn_in_software()) {
+      SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+      SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+    }
+    if (!CreateWindowAndRenderer(title, error)) return false;
     texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, kScreenWidth,
                                  kScreenHeight);
     if (texture_ == nullptr) return Failed(error);
     SDL_SetTextureScaleMode(texture_, SDL_ScaleModeNearest);
     SizeToDesktop();
     SDL_ShowWindow(window_);
-    if (x11_) SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
+    if (x11_) {
+      SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
+      WatchX11Window(window_);
+    }
     platform::SetMousePresent(true);
     return true;
   }
@@ -171,11 +209,21 @@ class SdlWindow final : public Display {
       std::this_thread::sleep_for(timeout);
     }
     while (SDL_PollEvent(&event) != 0) Handle(event);
+    if (x11_ && X11WindowGone()) platform::RequestClose();
   }
 
   [[nodiscard]] bool HasEvents() const override { return true; }
 
  private:
+  // Hidden until it has its size, so it appears once, in its place.
+  bool CreateWindowAndRenderer(const std::string& title, std::string& error) {
+    window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kScreenWidth,
+                               kScreenHeight, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN);
+    if (window_ == nullptr) return Failed(error);
+    renderer_ = SDL_CreateRenderer(window_, -1, 0);
+    return renderer_ != nullptr || Failed(error);
+  }
+
   static bool Failed(std::string& error) {
     error = SDL_GetError();
     return false;
@@ -211,19 +259,55 @@ class SdlWindow final : public Display {
     if (SDL_GetRendererOutputSize(renderer_, &width, &height) != 0) return;
     const PictureRect place = PlacePicture(width, height);
     const SDL_Rect target{place.x, place.y, place.width, place.height};
+    FilterOnlyBelowWholeScale(place);
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);
     SDL_RenderCopy(renderer_, texture_, nullptr, &target);
     SDL_RenderPresent(renderer_);
   }
 
-  [[nodiscard]] bool Fullscreen() const { return (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0; }
+  // A picture smaller than 640 x 480 is scaled down linearly, so thin
+  // strokes blend instead of vanishing; whole scales stay exact blocks.
+  void FilterOnlyBelowWholeScale(const PictureRect& place) {
+    const bool filtered = place.width < kScreenWidth;
+    if (filtered == filtered_) return;
+    SDL_SetTextureScaleMode(texture_, filtered ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+    filtered_ = filtered;
+  }
+
+  [[nodiscard]] bool Fullscreen() const {
+    return covering_desktop_ || (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
+  }
 
   // Desktop fullscreen: the desktop keeps its mode and the picture is scaled
-  // into it like into any window.
+  // into it like into any window. Under X without a window manager nobody
+  // carries out SDL's request, and SDL would go on painting for a desktop
+  // that the window never covered, shifted and cut off: there the window
+  // itself is laid over the whole desktop, and put back.
   void ToggleFullscreen() {
-    SDL_SetWindowFullscreen(window_, Fullscreen() ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    if (covering_desktop_)
+      UncoverDesktop();
+    else if (!Fullscreen() && x11_ && !X11WindowManagerRuns(window_))
+      CoverDesktop();
+    else
+      SDL_SetWindowFullscreen(window_, Fullscreen() ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
     Paint();
+  }
+
+  void CoverDesktop() {
+    SDL_Rect desktop{};
+    if (SDL_GetDisplayBounds(SDL_GetWindowDisplayIndex(window_), &desktop) != 0) return;
+    SDL_GetWindowPosition(window_, &windowed_.x, &windowed_.y);
+    SDL_GetWindowSize(window_, &windowed_.w, &windowed_.h);
+    SDL_SetWindowPosition(window_, desktop.x, desktop.y);
+    SDL_SetWindowSize(window_, desktop.w, desktop.h);
+    covering_desktop_ = true;
+  }
+
+  void UncoverDesktop() {
+    SDL_SetWindowSize(window_, windowed_.w, windowed_.h);
+    SDL_SetWindowPosition(window_, windowed_.x, windowed_.y);
+    covering_desktop_ = false;
   }
 
   // The host's pointer shows over the window as the program's mouse driver
@@ -256,18 +340,19 @@ class SdlWindow final : public Display {
     platform::MouseMoved(at.x, at.y);
   }
 
-  // Alt+Enter, F11 and F12 are the window's own and never reach the program;
-  // every other key goes to the keyboard, held keys repeating as the host's
-  // keyboard repeats them.
+  // Alt+Enter, F11 and F12 (without Shift, Ctrl or Alt) are the window's own
+  // and never reach the program; every other key goes to the keyboard, held
+  // keys repeating as the host's keyboard repeats them.
   void HandleKey(const SDL_KeyboardEvent& key, bool down) {
     const SDL_Scancode code = key.keysym.scancode;
     const bool enter = code == SDL_SCANCODE_RETURN || code == SDL_SCANCODE_KP_ENTER;
     const bool alt = (key.keysym.mod & KMOD_ALT) != 0;
-    if (window_keys_ && (code == SDL_SCANCODE_F11 || (enter && alt))) {
+    const bool plain = (key.keysym.mod & (KMOD_SHIFT | KMOD_CTRL | KMOD_ALT)) == 0;
+    if ((enter && alt) || (window_keys_ && plain && code == SDL_SCANCODE_F11)) {
       if (down && key.repeat == 0) ToggleFullscreen();
       return;
     }
-    if (window_keys_ && code == SDL_SCANCODE_F12) {
+    if (window_keys_ && plain && code == SDL_SCANCODE_F12) {
       if (down && key.repeat == 0) save_screenshot();
       return;
     }
@@ -320,7 +405,7 @@ class SdlWindow final : public Display {
         break;
       case SDL_SYSWMEVENT:
         // Another client destroyed the window: as if it had been closed.
-        if (x11_ && X11WindowDestroyed(*event.syswm.msg, window_)) platform::RequestClose();
+        if (x11_ && X11WindowGone(event.syswm.msg)) platform::RequestClose();
         break;
       default:
         break;
@@ -334,6 +419,11 @@ class SdlWindow final : public Display {
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
   SDL_Texture* texture_ = nullptr;
+  bool filtered_ = false;  // the texture is scaled linearly (below 640 x 480)
+  // Fullscreen without a window manager: the window covers the desktop, and
+  // windowed_ is where it was before.
+  bool covering_desktop_ = false;
+  SDL_Rect windowed_{};
 };
 
 std::unique_ptr<Display> open_sdl_window(const std::string& title, std::string& error) {

@@ -1,5 +1,6 @@
 #include "display/x11_connection.h"
 
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
 #include <cstdlib>
@@ -15,12 +16,18 @@ namespace {
 // Xlib's handler of a broken connection must not return.
 int on_broken_connection(::Display* /*connection*/) { DisplayLost("the connection to the X server broke"); }
 
-// The window another client destroyed; calls that still name it fail.
-::Window destroyed_window = 0;
+// The program's window, and whether another client destroyed it: then every
+// call that names it fails, SDL's own included, and those errors only say
+// that the window is gone.
+::Window watched_window = 0;
+bool window_gone = false;
 int (*previous_error_handler)(::Display*, XErrorEvent*) = nullptr;
 
 int on_error(::Display* connection, XErrorEvent* error) {
-  if (destroyed_window != 0 && error->resourceid == destroyed_window) return 0;
+  if (watched_window != 0 && error->resourceid == watched_window) {
+    window_gone = true;
+    return 0;
+  }
   return previous_error_handler != nullptr ? previous_error_handler(connection, error) : 0;
 }
 
@@ -51,20 +58,41 @@ bool X11ServerAnswers(std::chrono::milliseconds limit, std::string& error) {
   return true;
 }
 
-void EndProgramWhenX11ConnectionBreaks() {
-  ::XSetIOErrorHandler(on_broken_connection);
-  const auto previous = ::XSetErrorHandler(on_error);
-  if (previous != on_error) previous_error_handler = previous;
-}
+void EndProgramWhenX11ConnectionBreaks() { ::XSetIOErrorHandler(on_broken_connection); }
 
-bool X11WindowDestroyed(const SDL_SysWMmsg& msg, SDL_Window* window) {
-  if (msg.subsystem != SDL_SYSWM_X11 || msg.msg.x11.event.type != DestroyNotify) return false;
+void WatchX11Window(SDL_Window* window) {
   SDL_SysWMinfo info;
   SDL_VERSION(&info.version);
-  if (SDL_GetWindowWMInfo(window, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11) return false;
-  if (msg.msg.x11.event.xdestroywindow.window != info.info.x11.window) return false;
-  destroyed_window = info.info.x11.window;
-  return true;
+  if (SDL_GetWindowWMInfo(window, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11) return;
+  watched_window = info.info.x11.window;
+  if (previous_error_handler == nullptr) previous_error_handler = ::XSetErrorHandler(on_error);
+}
+
+bool X11WindowGone(const SDL_SysWMmsg* msg) {
+  if (msg != nullptr && msg->subsystem == SDL_SYSWM_X11 && msg->msg.x11.event.type == DestroyNotify &&
+      msg->msg.x11.event.xdestroywindow.window == watched_window)
+    window_gone = true;
+  return window_gone;
+}
+
+// Such a manager names its check window in a property of the root window.
+bool X11WindowManagerRuns(SDL_Window* window) {
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (SDL_GetWindowWMInfo(window, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11) return true;
+  ::Display* connection = info.info.x11.display;
+  const Atom check = ::XInternAtom(connection, "_NET_SUPPORTING_WM_CHECK", True);
+  if (check == None) return false;
+  Atom type = None;
+  int format = 0;
+  unsigned long items = 0;
+  unsigned long left = 0;
+  unsigned char* value = nullptr;
+  const int status = ::XGetWindowProperty(connection, DefaultRootWindow(connection), check, 0, 1, False, XA_WINDOW,
+                                          &type, &format, &items, &left, &value);
+  const bool runs = status == Success && type == XA_WINDOW && items == 1;
+  if (value != nullptr) ::XFree(value);
+  return runs;
 }
 
 }  // namespace display

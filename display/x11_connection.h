@@ -16,12 +16,18 @@ namespace display {
 [[nodiscard]] bool X11ServerAnswers(std::chrono::milliseconds limit, std::string& error);
 
 // From now on a broken X connection ends the program through DisplayLost
-// (display.h), and X errors about a window that another client destroyed
-// are no longer reported.
+// (display.h).
 void EndProgramWhenX11ConnectionBreaks();
 
-// True when msg tells that window was destroyed (by another client); from
-// then on the errors of calls that still name it are ignored.
-[[nodiscard]] bool X11WindowDestroyed(const SDL_SysWMmsg& msg, SDL_Window* window);
+// Watches the program's window: X errors about it (another client destroyed
+// it, and calls that still name it fail) are not reported but remembered.
+void WatchX11Window(SDL_Window* window);
+// True once the watched window is gone: an error named it, or msg (an X
+// event, or null) is its DestroyNotify.
+[[nodiscard]] bool X11WindowGone(const SDL_SysWMmsg* msg = nullptr);
+
+// True when a window manager that follows the desktop conventions (EWMH)
+// runs on the window's screen: only one carries out a fullscreen request.
+[[nodiscard]] bool X11WindowManagerRuns(SDL_Window* window);
 
 }  // namespace display

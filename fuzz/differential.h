@@ -13,6 +13,7 @@
 // presentation and checks the mode, the window position and the screen.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <climits>
 #include <cstdint>
@@ -150,13 +151,107 @@ class Runner {
   void Call(Reader& in);
   void CallShape(Reader& in, Op op);
   void CallPresent(Reader& in, Op op);
+  void CallFigure(Reader& in, Op op);
+  void CallText(Reader& in, Op op);
+  void CallImage(Reader& in, Op op);
 
   reference::Graphics& ref_;
   Presents& presents_;
   bool trace_;
   Tamper tamper_;
   Outcome outcome_;
+  // The image of the image calls, the library's and the reference's.
+  graphics::tImage image_, ref_image_;
 };
+
+// The bars, circles and ellipses: the library's procedure, with a circle's
+// radius given twice, and which of the reference's draws the same.
+struct Figure {
+  Op op;
+  const char* name;
+  void (*draw)(int32_t, int32_t, int32_t, int32_t);
+  bool circle, bar, clipped, filled;
+};
+inline constexpr std::array<Figure, 10> kFigures = {{
+    {Op::kBar, "Bar", graphics::Bar, false, true, true, false},
+    {Op::kDrawBar, "DrawBar", graphics::DrawBar, false, true, false, false},
+    {Op::kCircle, "Circle", [](int32_t x, int32_t y, int32_t r, int32_t) { graphics::Circle(x, y, r); }, true,
+     false, true, false},
+    {Op::kDrawCircle, "DrawCircle", [](int32_t x, int32_t y, int32_t r, int32_t) { graphics::DrawCircle(x, y, r); },
+     true, false, false, false},
+    {Op::kFillCircle, "FillCircle", [](int32_t x, int32_t y, int32_t r, int32_t) { graphics::FillCircle(x, y, r); },
+     true, false, true, true},
+    {Op::kDrawFillCircle, "DrawFillCircle",
+     [](int32_t x, int32_t y, int32_t r, int32_t) { graphics::DrawFillCircle(x, y, r); }, true, false, false, true},
+    {Op::kEllipse, "Ellipse", graphics::Ellipse, false, false, true, false},
+    {Op::kDrawEllipse, "DrawEllipse", graphics::DrawEllipse, false, false, false, false},
+    {Op::kFillEllipse, "FillEllipse", graphics::FillEllipse, false, false, true, true},
+    {Op::kDrawFillEllipse, "DrawFillEllipse", graphics::DrawFillEllipse, false, false, false, true},
+}};
+
+// A bar, circle or ellipse: four integers (three for a circle), in argument
+// order.
+template <typename Presents>
+void Runner<Presents>::CallFigure(Reader& in, Op op) {
+  const Figure& f = *std::find_if(kFigures.begin(), kFigures.end(), [op](const Figure& e) { return e.op == op; });
+  const int32_t a = in.Int(), b = in.Int(), c = in.Int();
+  const int32_t d = f.circle ? c : in.Int();
+  f.circle ? Trace(f.name, a, b, c) : Trace(f.name, a, b, c, d);
+  f.draw(a, b, c, d);
+  if (f.bar) {
+    f.clipped ? ref_.Bar(a, b, c, d) : ref_.DrawBar(a, b, c, d);
+  } else {
+    f.clipped ? ref_.Ellipse(a, b, c, d, f.filled) : ref_.DrawEllipse(a, b, c, d, f.filled);
+  }
+}
+
+// Text at any pixel, and the text's size as the reference counts it.
+template <typename Presents>
+void Runner<Presents>::CallText(Reader& in, Op op) {
+  const int32_t x = in.Int(), y = in.Int();
+  const std::string s = in.Text();
+  const bool clipped = op == Op::kOutTextXY;
+  Trace(clipped ? "OutTextXY" : "DrawOutTextXY", x, y, std::string_view(s));
+  clipped ? graphics::OutTextXY(x, y, s) : graphics::DrawOutTextXY(x, y, s);
+  clipped ? ref_.OutTextXY(x, y, s) : ref_.DrawOutTextXY(x, y, s);
+  std::string sizes;
+  CheckValue(sizes, "TextWidth", graphics::TextWidth(s), 8 * static_cast<int64_t>(s.size()));
+  CheckValue(sizes, "TextHeight", graphics::TextHeight(s), 16);
+  Expect(sizes);
+}
+
+// Making, taking and putting the image; a taken image must equal the
+// reference's.
+template <typename Presents>
+void Runner<Presents>::CallImage(Reader& in, Op op) {
+  namespace g = graphics;
+  if (op == Op::kMakeImage) {
+    const int32_t width = in.Int(), height = in.Int(), shortfall = in.Int(), seed = in.Int(), transparent = in.Int();
+    Trace("MakeImage", width, height, shortfall, seed, transparent);
+    image_ = ref_image_ = MadeImage(width, height, shortfall, seed, transparent);
+    return;
+  }
+  const int32_t a = in.Int(), b = in.Int(), c = in.Int();
+  if (op == Op::kPutImage || op == Op::kDrawPutImage) {
+    const auto mode = static_cast<g::tPutMode>(static_cast<uint8_t>(c));
+    const bool clipped = op == Op::kPutImage;
+    Trace(clipped ? "PutImage" : "DrawPutImage", a, b, c);
+    clipped ? g::PutImage(a, b, image_, mode) : g::DrawPutImage(a, b, image_, mode);
+    clipped ? ref_.PutImage(a, b, ref_image_, mode) : ref_.DrawPutImage(a, b, ref_image_, mode);
+    return;
+  }
+  const int32_t d = in.Int();
+  const bool clipped = op == Op::kGetImage;
+  Trace(clipped ? "GetImage" : "DrawGetImage", a, b, c, d);
+  clipped ? g::GetImage(a, b, c, d, image_) : g::DrawGetImage(a, b, c, d, image_);
+  clipped ? ref_.GetImage(a, b, c, d, ref_image_) : ref_.DrawGetImage(a, b, c, d, ref_image_);
+  std::string taken;
+  CheckValue(taken, "the image's Width", image_.Width, ref_image_.Width);
+  CheckValue(taken, "the image's Height", image_.Height, ref_image_.Height);
+  CheckValue(taken, "the image's Transparent", image_.Transparent, ref_image_.Transparent);
+  if (taken.empty() && image_.Pixels != ref_image_.Pixels) taken = "the image's pixels differ";
+  Expect(taken);
+}
 
 template <typename Presents>
 void Runner<Presents>::CallShape(Reader& in, Op op) {
@@ -362,6 +457,29 @@ void Runner<Presents>::Call(Reader& in) {
       g::TextMassiv[static_cast<uint32_t>(code) % 256][static_cast<uint32_t>(row) % 16] = static_cast<uint8_t>(bits);
       break;
     }
+    case Op::kBar:
+    case Op::kDrawBar:
+    case Op::kCircle:
+    case Op::kDrawCircle:
+    case Op::kFillCircle:
+    case Op::kDrawFillCircle:
+    case Op::kEllipse:
+    case Op::kDrawEllipse:
+    case Op::kFillEllipse:
+    case Op::kDrawFillEllipse:
+      CallFigure(in, op);
+      break;
+    case Op::kOutTextXY:
+    case Op::kDrawOutTextXY:
+      CallText(in, op);
+      break;
+    case Op::kMakeImage:
+    case Op::kGetImage:
+    case Op::kDrawGetImage:
+    case Op::kPutImage:
+    case Op::kDrawPutImage:
+      CallImage(in, op);
+      break;
     case Op::kCount:
       break;
   }

@@ -4,7 +4,9 @@
 // format, so tests and the seed corpus spell their sequences as code.
 //
 //   call      one byte b: operation b % 25 among the first 25 (Op), or, when
-//             b is FFh, a second byte c: operation c % 5 among the last five
+//             b is FFh, a second byte c: operation c % 22 among the other 22,
+//             the five that redraw the whole frame or screen and then the
+//             bars, ellipses, text at any pixel and images
 //   integer   a tag byte, then its payload, little-endian:
 //               tag % 4 = 0   1 byte, a signed 8-bit value
 //               tag % 4 = 1   2 bytes, a signed 16-bit value
@@ -16,6 +18,7 @@
 //               1  star   count, centre x, centre y, outer and inner radius
 //               2  walk   count, start x, start y, step, seed
 //             vertex coordinates are cut to the 16-bit range
+//   image     MakeImage's five integers, as its builder method says
 #pragma once
 
 #include <algorithm>
@@ -32,21 +35,26 @@
 
 namespace fuzz {
 
-// The calls that redraw the whole frame or screen come last: they are costly,
-// so the format spends a byte more on them and the fuzzer makes them rarely.
+// The calls that redraw the whole frame or screen come after the first 25:
+// they are costly, so the format spends a byte more on them and the fuzzer
+// makes them rarely. The later additions follow them behind the same prefix,
+// so that every input written before them still spells the same calls.
 enum class Op : uint8_t {
   kSetColor, kSetBkColor, kSetViewport, kDrawPutPixel, kGetPixel, kDrawHLine, kDrawVLine, kDrawLine, kLine,
   kRectangle, kDrawPoly, kDrawDrawPoly, kGotoXY, kTextColor, kTextBackground, kPutChar, kWriteS, kWriteI,
   kWriteSF, kWriteIF, kCloseGraph, kSetBank, kSetGlyph, kFillPoly, kDrawFillPoly,
   kClearDevice, kResetDefaults, kOutputToScreen, kClearScreen, kInitGraph,
+  kBar, kDrawBar, kCircle, kDrawCircle, kFillCircle, kDrawFillCircle, kEllipse, kDrawEllipse, kFillEllipse,
+  kDrawFillEllipse, kOutTextXY, kDrawOutTextXY, kMakeImage, kGetImage, kDrawGetImage, kPutImage, kDrawPutImage,
   kCount
 };
 inline constexpr int kFrameOps = static_cast<int>(Op::kClearDevice);  // the calls before the costly ones
-inline constexpr int kCostlyOps = static_cast<int>(Op::kCount) - kFrameOps;
+inline constexpr int kCostlyOps = static_cast<int>(Op::kCount) - kFrameOps;  // the calls behind the prefix
 inline constexpr uint8_t kCostlyPrefix = 0xFF;
 
 inline constexpr size_t kMaxText = 1023;
 inline constexpr size_t kMaxVertices = 4000;
+inline constexpr int64_t kMaxImagePixels = int64_t{1} << 19;  // a made image's, the screen's and more
 
 // Values near the limits of the screen, the text grid, 16 and 32 bits.
 inline constexpr std::array<int32_t, 32> kSpecialValues = {
@@ -106,6 +114,32 @@ struct Shape {
     return vertices;
   }
 };
+
+// The image that MakeImage(width, height, shortfall, seed, transparent) makes:
+// Width and Height as given, Transparent the low 16 bits of transparent, and,
+// for a size of at most kMaxImagePixels, its Width * Height words less
+// shortfall % 3 (valid only for 0); for any other size shortfall % 4096
+// words. The words come from xorshift32 from seed, a quarter of them the
+// transparent colour.
+[[nodiscard]] inline graphics::tImage MadeImage(int32_t width, int32_t height, int32_t shortfall, int32_t seed,
+                                                int32_t transparent) {
+  graphics::tImage image;
+  image.Width = width;
+  image.Height = height;
+  image.Transparent = static_cast<graphics::tColor>(transparent);
+  const int64_t area = int64_t{width} * height;
+  const auto less = static_cast<uint32_t>(shortfall);
+  const bool sized = width >= 0 && height >= 0 && area <= kMaxImagePixels;
+  image.Pixels.resize(sized ? static_cast<size_t>(std::max<int64_t>(area - less % 3, 0)) : less % 4096);
+  uint32_t state = static_cast<uint32_t>(seed) | 1u;
+  for (graphics::tColor& p : image.Pixels) {
+    state ^= state << 13;
+    state ^= state >> 17;
+    state ^= state << 5;
+    p = state % 4 == 0 ? image.Transparent : static_cast<graphics::tColor>(state >> 8);
+  }
+  return image;
+}
 
 // Reads calls and their arguments from the fuzzer's bytes.
 class Reader {
@@ -204,6 +238,33 @@ class Calls {
   // TextMassiv[code][row % 16] := bits; code is taken modulo 256.
   Calls& SetGlyph(int32_t code, int32_t row, int32_t bits) { return Put(Op::kSetGlyph).Int(code).Int(row).Int(bits); }
   Calls& ResetDefaults() { return Put(Op::kResetDefaults); }
+  Calls& Bar(int32_t x1, int32_t y1, int32_t x2, int32_t y2) { return Four(Op::kBar, x1, y1, x2, y2); }
+  Calls& DrawBar(int32_t x1, int32_t y1, int32_t x2, int32_t y2) { return Four(Op::kDrawBar, x1, y1, x2, y2); }
+  Calls& Circle(int32_t x, int32_t y, int32_t r) { return Put(Op::kCircle).Int(x).Int(y).Int(r); }
+  Calls& DrawCircle(int32_t x, int32_t y, int32_t r) { return Put(Op::kDrawCircle).Int(x).Int(y).Int(r); }
+  Calls& FillCircle(int32_t x, int32_t y, int32_t r) { return Put(Op::kFillCircle).Int(x).Int(y).Int(r); }
+  Calls& DrawFillCircle(int32_t x, int32_t y, int32_t r) { return Put(Op::kDrawFillCircle).Int(x).Int(y).Int(r); }
+  Calls& Ellipse(int32_t x, int32_t y, int32_t rx, int32_t ry) { return Four(Op::kEllipse, x, y, rx, ry); }
+  Calls& DrawEllipse(int32_t x, int32_t y, int32_t rx, int32_t ry) { return Four(Op::kDrawEllipse, x, y, rx, ry); }
+  Calls& FillEllipse(int32_t x, int32_t y, int32_t rx, int32_t ry) { return Four(Op::kFillEllipse, x, y, rx, ry); }
+  Calls& DrawFillEllipse(int32_t x, int32_t y, int32_t rx, int32_t ry) {
+    return Four(Op::kDrawFillEllipse, x, y, rx, ry);
+  }
+  Calls& OutTextXY(int32_t x, int32_t y, std::string_view s) { return Put(Op::kOutTextXY).Int(x).Int(y).Text(s); }
+  Calls& DrawOutTextXY(int32_t x, int32_t y, std::string_view s) {
+    return Put(Op::kDrawOutTextXY).Int(x).Int(y).Text(s);
+  }
+  // The image that the image calls use := MadeImage(...).
+  Calls& MakeImage(int32_t width, int32_t height, int32_t shortfall, int32_t seed, int32_t transparent) {
+    return Four(Op::kMakeImage, width, height, shortfall, seed).Int(transparent);
+  }
+  Calls& GetImage(int32_t x1, int32_t y1, int32_t x2, int32_t y2) { return Four(Op::kGetImage, x1, y1, x2, y2); }
+  Calls& DrawGetImage(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
+    return Four(Op::kDrawGetImage, x1, y1, x2, y2);
+  }
+  // The mode is taken modulo 256, modes outside tPutMode included.
+  Calls& PutImage(int32_t x, int32_t y, int32_t mode) { return Put(Op::kPutImage).Int(x).Int(y).Int(mode); }
+  Calls& DrawPutImage(int32_t x, int32_t y, int32_t mode) { return Put(Op::kDrawPutImage).Int(x).Int(y).Int(mode); }
 
   [[nodiscard]] const std::vector<uint8_t>& Bytes() const noexcept { return bytes_; }
   // The calls written, which a reader of Bytes() must decode one by one.

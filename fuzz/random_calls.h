@@ -70,6 +70,26 @@ inline Calls RandomCalls(std::mt19937& random, int count) {
       case Op::kOutputToScreen: calls.OutputToScreen(); break;
       case Op::kClearScreen: calls.ClearScreen(); break;
       case Op::kInitGraph: calls.InitGraph(); break;
+      case Op::kBar: calls.Bar(value(), value(), value(), value()); break;
+      case Op::kDrawBar: calls.DrawBar(value(), value(), value(), value()); break;
+      case Op::kCircle: calls.Circle(value(), value(), value()); break;
+      case Op::kDrawCircle: calls.DrawCircle(value(), value(), value()); break;
+      case Op::kFillCircle: calls.FillCircle(value(), value(), value()); break;
+      case Op::kDrawFillCircle: calls.DrawFillCircle(value(), value(), value()); break;
+      case Op::kEllipse: calls.Ellipse(value(), value(), value(), value()); break;
+      case Op::kDrawEllipse: calls.DrawEllipse(value(), value(), value(), value()); break;
+      case Op::kFillEllipse: calls.FillEllipse(value(), value(), value(), value()); break;
+      case Op::kDrawFillEllipse: calls.DrawFillEllipse(value(), value(), value(), value()); break;
+      case Op::kOutTextXY: calls.OutTextXY(value(), value(), text()); break;
+      case Op::kDrawOutTextXY: calls.DrawOutTextXY(value(), value(), text()); break;
+      case Op::kMakeImage:
+        calls.MakeImage(pick(8) == 0 ? value() : pick(700), pick(8) == 0 ? value() : pick(60), pick(4) == 0 ? 1 : 0,
+                        value(), pick(2) == 0 ? value() : 0xF81F);
+        break;
+      case Op::kGetImage: calls.GetImage(value(), value(), value(), value()); break;
+      case Op::kDrawGetImage: calls.DrawGetImage(value(), value(), value(), value()); break;
+      case Op::kPutImage: calls.PutImage(value(), value(), pick(8)); break;
+      case Op::kDrawPutImage: calls.DrawPutImage(value(), value(), pick(8)); break;
       case Op::kCount: break;
     }
   }

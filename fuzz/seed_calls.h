@@ -101,6 +101,35 @@ inline std::vector<Seed> SeedCalls() {
                        .SetBkColor(0, 31, 31).ClearScreen().SetBank(5).SetBank(16).SetBank(-1).SetBank(32767)
                        .OutputToScreen().CloseGraph().OutputToScreen().ClearScreen().InitGraph().ResetDefaults()
                        .OutputToScreen().CloseGraph()});
+  seeds.push_back({"shapes",
+                   Calls()
+                       .SetColor(31, 0, 31).DrawBar(10, 10, 20, 15).DrawBar(30, 25, 20, 20).DrawBar(-5, 470, 700, 500)
+                       .DrawBar(INT32_MIN, 0, INT32_MAX, 0).SetViewport(100, 100, 300, 200).Bar(-10, -10, 50, 50)
+                       .Bar(150, 80, 250, 120).DrawCircle(320, 240, 0).DrawCircle(320, 240, 1).DrawCircle(320, 240, 239)
+                       .Circle(100, 50, 120).FillCircle(0, 0, 30).DrawFillCircle(-100, 240, 150)
+                       .DrawCircle(320, 240, -1).DrawCircle(320, INT32_MAX, INT32_MAX).Ellipse(100, 50, 5, 2)
+                       .Ellipse(0, 0, 0, 7).FillEllipse(100, 50, 3, 0).DrawEllipse(320, 240, 300, 40)
+                       .DrawFillEllipse(320, 4799 + 100, 120, 4799)
+                       .DrawFillEllipse(INT32_MIN + 100, 240, INT32_MAX, 100)
+                       .DrawEllipse(320, 240 + 4097 - 100, 4097, 4097).FillEllipse(-50, 300, 4096, 4096)
+                       .ResetDefaults().SetViewport(65536 + 10, 20, 600, -65536 + 400).FillCircle(100, 100, 80)
+                       .SetViewport(300, 200, 100, 400).FillEllipse(0, 0, 50, 50)});
+  seeds.push_back({"text_and_images",
+                   Calls()
+                       .SetGlyph(65, 0, 0xFF).SetGlyph(65, 15, 0x81).TextColor(0, 31, 0).DrawOutTextXY(3, 5, "ABC")
+                       .DrawOutTextXY(-3, -5, "cut").DrawOutTextXY(636, 470, "xy").DrawOutTextXY(INT32_MIN, 0, "far")
+                       .SetViewport(100, 50, 110, 60).OutTextXY(-2, -3, "clipped")
+                       .OutTextXY(0, 0, std::string(1023, 'A'))
+                       .ResetDefaults().DrawBar(0, 0, 639, 479).MakeImage(3, 2, 0, 7, 0xF81F).DrawPutImage(10, 10, 0)
+                       .DrawPutImage(20, 10, 1).DrawPutImage(30, 10, 2).DrawPutImage(40, 10, 3).DrawPutImage(50, 10, 4)
+                       .DrawPutImage(60, 10, 5).DrawPutImage(70, 10, 6).DrawPutImage(-2, -1, 5).DrawPutImage(638, 479, 0)
+                       .MakeImage(3, 3, 1, 7, 0).DrawPutImage(5, 5, 0).MakeImage(-1, 5, 0, 3, 0)
+                       .DrawPutImage(5, 5, 0)
+                       .MakeImage(INT32_MAX, INT32_MAX, 9, 3, 0).PutImage(0, 0, 0).MakeImage(700, 500, 0, 11, 0x1234)
+                       .DrawPutImage(-30, -10, 5).DrawGetImage(10, 20, 13, 22).DrawPutImage(100, 100, 0)
+                       .DrawGetImage(INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX).DrawPutImage(1, 1, 1)
+                       .SetViewport(100, 50, 299, 149).GetImage(-20, -20, 30, 5).PutImage(150, 90, 0)
+                       .GetImage(500, 500, 600, 600).PutImage(0, 0, 0)});
   return seeds;
 }
 

@@ -12,17 +12,19 @@
 namespace platform {
 namespace {
 
-[[noreturn]] void fail(int code, const std::string& what, const std::string& name, int errno_value) {
-  RunTimeError(code, what + " " + name + ": " + std::strerror(errno_value));
+[[noreturn]] void fail(int code, const std::string& what, const std::string& name, int errno_value,
+                       const std::string& note = {}) {
+  const std::string cause = what + " " + name + ": " + std::strerror(errno_value);
+  RunTimeError(code, note.empty() ? cause : cause + " (" + note + ")");
 }
 
 }  // namespace
 
-ReadOnlyFile::ReadOnlyFile(std::string name) : name_(std::move(name)) {
+ReadOnlyFile::ReadOnlyFile(std::string name, const std::string& open_note) : name_(std::move(name)) {
   do {
     fd_ = ::open(name_.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   } while (fd_ < 0 && errno == EINTR);
-  if (fd_ < 0) fail(OpenErrorNumber(errno), "cannot open", name_, errno);
+  if (fd_ < 0) fail(OpenErrorNumber(errno), "cannot open", name_, errno, open_note);
   // Opened without blocking so that a FIFO with no writer cannot hang the
   // open; reads block again as usual.
   const int flags = ::fcntl(fd_, F_GETFL);
@@ -31,7 +33,7 @@ ReadOnlyFile::ReadOnlyFile(std::string name) : name_(std::move(name)) {
   if (::fstat(fd_, &info) == 0 && S_ISDIR(info.st_mode)) {
     ::close(fd_);
     fd_ = -1;
-    fail(kAccessDenied, "cannot open", name_, EISDIR);
+    fail(kAccessDenied, "cannot open", name_, EISDIR, open_note);
   }
 }
 

@@ -14,8 +14,10 @@ constexpr uint8_t kEndOfFileByte = 0x1A;  // what a read past the end yields
 class ReadOnlyFile {
  public:
   // Opens name; a missing file stops the program with run-time error 2, a
-  // directory or a file that may not be read with 5.
-  explicit ReadOnlyFile(std::string name);
+  // directory or a file that may not be read with 5. A non-empty open_note
+  // is added in brackets after the report of a failed open, to say where the
+  // file was looked for or where a copy is.
+  explicit ReadOnlyFile(std::string name, const std::string& open_note = {});
   ~ReadOnlyFile();
   ReadOnlyFile(const ReadOnlyFile&) = delete;
   ReadOnlyFile& operator=(const ReadOnlyFile&) = delete;

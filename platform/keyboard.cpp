@@ -102,20 +102,28 @@ std::optional<Key> standard_input_key() {
 // input is asked how many bytes wait, so they stay where they are; only an
 // input that cannot say (a device such as /dev/null) is read, into the block
 // that ReadLine and ReadKey take from, to tell its end from a byte.
+bool standard_input_ended = false;
+
 bool standard_input_key_waiting() {
   if (!BufferedStandardInput().empty()) return true;
   short events = 0;
   if (PollStandardInput(0, events) <= 0) return false;
   int count = 0;
-  if (::ioctl(STDIN_FILENO, FIONREAD, &count) == 0) return count > 0;
-  return ReadStandardInput() == ReadResult::kBytes && !BufferedStandardInput().empty();
+  if (::ioctl(STDIN_FILENO, FIONREAD, &count) == 0) {
+    // Readable with nothing to read is the end, except on a terminal,
+    // which may still get keys.
+    if (count == 0 && ::isatty(STDIN_FILENO) == 0) standard_input_ended = true;
+    return count > 0;
+  }
+  const ReadResult got = ReadStandardInput();
+  if (got == ReadResult::kEnd) standard_input_ended = true;
+  return got == ReadResult::kBytes && !BufferedStandardInput().empty();
 }
 
 }  // namespace
 
 Key ReadKey() {
   enter_key_mode();
-  bool standard_input_ended = false;
   for (;;) {
     HandleEventsNow();
     if (const std::optional<Key> key = TakeKey()) return *key;
@@ -149,6 +157,8 @@ std::optional<Key> PeekKeyboard() {
   }
   return key;
 }
+
+bool KeysCanCome() { return KeyAvailable() || EventsCanCome() || !standard_input_ended; }
 
 bool KeyDown(uint8_t scan) {
   HandleEventsNow();

@@ -30,6 +30,11 @@ namespace platform {
 [[nodiscard]] bool KeyAvailable();
 // The key ReadKey would return now, if one waits; takes none.
 [[nodiscard]] std::optional<Key> PeekKeyboard();
+// False once no key can come any more: none is queued, there is no window
+// to type into, and standard input was found at its end. A program that
+// polls with KeyAvailable ends its loop on it, where ReadKey would return
+// kNoKey.
+[[nodiscard]] bool KeysCanCome();
 // True while the key with set-1 code scan is held down in the window.
 [[nodiscard]] bool KeyDown(uint8_t scan);
 // The BIOS shift flags (keys.h, shift::).

@@ -23,6 +23,7 @@
 
 #include "graphics/clip_arithmetic.h"
 #include "graphics/graphics.h"
+#include "reference/ellipse.h"
 #include "reference/fill.h"
 #include "reference/frame.h"
 #include "reference/line.h"
@@ -194,6 +195,112 @@ class Graphics {
     char text[16];
     const int length = std::snprintf(text, sizeof text, "%d", static_cast<int>(n));
     WriteSF(std::string_view(text, static_cast<size_t>(length)), w);
+  }
+
+  // --- Bars, circles and ellipses, text at any pixel, images ---
+
+  // A rectangle of the screen, all four bounds included.
+  struct Box {
+    int64_t left, top, right, bottom;
+  };
+  static constexpr Box kScreen{0, 0, kWidth - 1, kHeight - 1};
+  // What the clipped procedures may draw in: the viewport's part of the screen.
+  [[nodiscard]] Box Viewport() const {
+    return {std::max<int64_t>(left, 0), std::max<int64_t>(top, 0), std::min<int64_t>(right, kWidth - 1),
+            std::min<int64_t>(bottom, kHeight - 1)};
+  }
+
+  // Every pixel from (x1, y1) to (x2, y2), corners in either order, that lies
+  // in clip.
+  void BarIn(int64_t x1, int64_t y1, int64_t x2, int64_t y2, Box clip) {
+    for (int64_t y = std::max(std::min(y1, y2), clip.top); y <= std::min(std::max(y1, y2), clip.bottom); ++y)
+      for (int64_t x = std::max(std::min(x1, x2), clip.left); x <= std::min(std::max(x1, x2), clip.right); ++x)
+        Plot(x, y);
+  }
+  void Bar(int64_t x1, int64_t y1, int64_t x2, int64_t y2) {
+    BarIn(x1 + left, y1 + top, x2 + left, y2 + top, Viewport());
+  }
+  void DrawBar(int64_t x1, int64_t y1, int64_t x2, int64_t y2) { BarIn(x1, y1, x2, y2, kScreen); }
+
+  // The ellipse's pixels that lie in clip, row by row: each row's filled
+  // pixels are the span out to its half width (the rule makes every row one
+  // span), and its outline pixels those at the span's ends or beyond the
+  // span of the next row out, the two neighbours that can lie outside.
+  void EllipseIn(int64_t cx, int64_t cy, int64_t a, int64_t b, bool filled, Box clip) {
+    if (a < 0 || b < 0) return;
+    for (int64_t y = std::max(cy - b, clip.top); y <= std::min(cy + b, clip.bottom); ++y) {
+      const int64_t dy = std::abs(y - cy), width = EllipseHalfWidth(a, b, dy);
+      const int64_t beyond = EllipseHalfWidth(a, b, dy + 1);
+      for (int64_t x = std::max(cx - width, clip.left); x <= std::min(cx + width, clip.right); ++x) {
+        const int64_t dx = std::abs(x - cx);
+        if (filled || dx == width || dx > beyond) Plot(x, y);
+      }
+    }
+  }
+  void Ellipse(int64_t x, int64_t y, int64_t a, int64_t b, bool filled) {
+    EllipseIn(x + left, y + top, a, b, filled, Viewport());
+  }
+  void DrawEllipse(int64_t x, int64_t y, int64_t a, int64_t b, bool filled) { EllipseIn(x, y, a, b, filled, kScreen); }
+
+  // Each set bit of each character's glyph, character k's cell at (x + 8k, y).
+  void OutTextIn(int64_t x, int64_t y, std::string_view s, Box clip) {
+    for (size_t k = 0; k < s.size(); ++k) {
+      const int64_t cell = x + 8 * static_cast<int64_t>(k);
+      if (cell > clip.right) break;
+      ForEachCellPixel(graphics::TextMassiv[static_cast<unsigned char>(s[k])], 1, 0,
+                       [&](size_t dx, size_t dy, graphics::tColor set) {
+                         const int64_t px = cell + static_cast<int64_t>(dx), py = y + static_cast<int64_t>(dy);
+                         if (set != 0 && px >= clip.left && px <= clip.right && py >= clip.top && py <= clip.bottom)
+                           buf[static_cast<size_t>(py)][static_cast<size_t>(px)] = color_text;
+                       });
+    }
+  }
+  void OutTextXY(int64_t x, int64_t y, std::string_view s) { OutTextIn(x + left, y + top, s, Viewport()); }
+  void DrawOutTextXY(int64_t x, int64_t y, std::string_view s) { OutTextIn(x, y, s, kScreen); }
+
+  // The pixels of the rectangle that lie in clip, row by row.
+  void GetImageIn(int64_t x1, int64_t y1, int64_t x2, int64_t y2, Box clip, graphics::tImage& image) const {
+    const int64_t l = std::max(std::min(x1, x2), clip.left), r = std::min(std::max(x1, x2), clip.right);
+    const int64_t t = std::max(std::min(y1, y2), clip.top), b = std::min(std::max(y1, y2), clip.bottom);
+    image.Pixels.clear();
+    image.Width = image.Height = 0;
+    if (l > r || t > b) return;
+    image.Width = static_cast<int32_t>(r - l + 1);
+    image.Height = static_cast<int32_t>(b - t + 1);
+    for (int64_t y = t; y <= b; ++y)
+      for (int64_t x = l; x <= r; ++x) image.Pixels.push_back(Pixel(x, y));
+  }
+  void GetImage(int64_t x1, int64_t y1, int64_t x2, int64_t y2, graphics::tImage& image) const {
+    GetImageIn(x1 + left, y1 + top, x2 + left, y2 + top, Viewport(), image);
+  }
+  void DrawGetImage(int64_t x1, int64_t y1, int64_t x2, int64_t y2, graphics::tImage& image) const {
+    GetImageIn(x1, y1, x2, y2, kScreen, image);
+  }
+
+  // Image pixel (i, j) onto (x + i, y + j) where that lies in clip.
+  void PutImageIn(int64_t x, int64_t y, const graphics::tImage& image, graphics::tPutMode mode, Box clip) {
+    const int64_t w = image.Width, h = image.Height;
+    if (w < 0 || h < 0 || static_cast<uint64_t>(w * h) > image.Pixels.size()) return;
+    for (int64_t py = std::max(y, clip.top); py <= std::min(y + h - 1, clip.bottom); ++py)
+      for (int64_t px = std::max(x, clip.left); px <= std::min(x + w - 1, clip.right); ++px) {
+        const graphics::tColor s = image.Pixels[static_cast<size_t>((py - y) * w + (px - x))];
+        graphics::tColor& d = buf[static_cast<size_t>(py)][static_cast<size_t>(px)];
+        switch (mode) {
+          case graphics::tPutMode::kCopy: d = s; break;
+          case graphics::tPutMode::kXor: d = static_cast<graphics::tColor>(d ^ s); break;
+          case graphics::tPutMode::kAnd: d = static_cast<graphics::tColor>(d & s); break;
+          case graphics::tPutMode::kOr: d = static_cast<graphics::tColor>(d | s); break;
+          case graphics::tPutMode::kNot: d = static_cast<graphics::tColor>(~s); break;
+          case graphics::tPutMode::kTransparent: if (s != image.Transparent) d = s; break;
+          default: return;
+        }
+      }
+  }
+  void PutImage(int64_t x, int64_t y, const graphics::tImage& image, graphics::tPutMode mode) {
+    PutImageIn(x + left, y + top, image, mode, Viewport());
+  }
+  void DrawPutImage(int64_t x, int64_t y, const graphics::tImage& image, graphics::tPutMode mode) {
+    PutImageIn(x, y, image, mode, kScreen);
   }
 
  private:

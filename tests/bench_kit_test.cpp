@@ -347,17 +347,26 @@ TEST(MeasuringDeathTest, AFailedWriteOfTestingIsRunTimeError101) {
       ::testing::ExitedWithCode(101), "run-time error 101");
 }
 
+// A value out of range is warned about on standard error; an empty one is
+// no setting, as an unset one is, and gets no warning.
 TEST(BenchSetting, ThePassLengthComesFromTheEnvironmentOnlyWhenItIsInRange) {
   struct Case {
     const char* value;  // null: unset
     int32_t pass;
+    bool warned;
   };
-  for (const Case& c : {Case{nullptr, 200}, Case{"1", 1}, Case{"200", 200}, Case{"37", 37}, Case{"0", 200},
-                        Case{"201", 200}, Case{"-5", 200}, Case{"12x", 200}, Case{"", 200}}) {
+  for (const Case& c : {Case{nullptr, 200, false}, Case{"1", 1, false}, Case{"200", 200, false},
+                        Case{"37", 37, false}, Case{"0", 200, true}, Case{"201", 200, true}, Case{"-5", 200, true},
+                        Case{"12x", 200, true}, Case{"", 200, false}}) {
     if (c.value == nullptr)
       ::unsetenv(demo::kBenchPassVariable);
     else
       ::setenv(demo::kBenchPassVariable, c.value, 1);
+    const StdoutCapture err(STDERR_FILENO);
     EXPECT_EQ(demo::BenchPassFromEnvironment(), c.pass) << (c.value ? c.value : "unset");
+    EXPECT_EQ(err.Text(), c.warned ? platform::ProgramName() + ": RASTER_BENCH_PASS=" + c.value +
+                                         " is not a whole number from 1 to 200; using 200\n"
+                                   : "")
+        << (c.value ? c.value : "unset");
   }
 }

@@ -36,6 +36,54 @@ TEST(Console, DisplayKeysEndALineWithEnterAndClosingEndsTheInput) {
   EXPECT_TRUE(platform::WindowCloseRequested());
 }
 
+// A line longer than kLineLimit comes back cut to its first kLineLimit
+// bytes, the rest of it is skipped to its end, and the next line is whole.
+// ReadLine reads 16 KiB blocks, so the CR of the first case is the last byte
+// of a block and its LF the first of the next; so it is in the fifth case,
+// in the middle of the part skipped.
+TEST(Console, ALineLongerThanTheLimitIsCutAndTheRestOfItSkipped) {
+  constexpr size_t kBlock = 16384;
+  constexpr size_t kLimit = platform::kLineLimit;
+  struct Case {
+    size_t length;
+    const char* end;
+  };
+  const Case cases[] = {{kBlock - 1, "\r\n"}, {kLimit - 1, "\n"},         {kLimit, "\n"},
+                        {kLimit + 1, "\n"},    {5 * kLimit - 1, "\r\n"}, {3 * kLimit + 7, "\r"}};
+  for (const Case& c : cases) {
+    // A pattern whose period does not divide the limit, so that any other
+    // part of the line than its start would differ.
+    std::string line(c.length, ' ');
+    for (size_t k = 0; k < c.length; ++k) line[k] = static_cast<char>('a' + k % 23);
+    FeedStandardInputFromMemory(line + c.end + "next\n");
+    const std::string expected = line.substr(0, kLimit);
+    const std::string got = platform::ReadLine();
+    EXPECT_EQ(got.size(), expected.size()) << "a line of " << c.length;
+    EXPECT_TRUE(got == expected) << "a line of " << c.length;
+    EXPECT_EQ(platform::ReadLine(), "next") << "after a line of " << c.length;
+    EXPECT_EQ(platform::ReadLine(), "") << "after a line of " << c.length;
+  }
+}
+
+// One read takes both lines of "one\ntwo\r": the second waits in the block
+// for the next call. The LF that completes the CR LF comes in a later read
+// and is no empty line of its own.
+TEST(Console, BytesAfterALineEndStayForTheNextCallAndACrLfAcrossTwoReadsIsOneEnd) {
+  int ends[2];
+  ASSERT_EQ(::pipe(ends), 0);
+  ::dup2(ends[0], STDIN_FILENO);
+  ::close(ends[0]);
+  ASSERT_EQ(::write(ends[1], "one\ntwo\r", 8), 8);
+  EXPECT_EQ(platform::ReadLine(), "one");
+  EXPECT_TRUE(platform::StandardInputBuffered());
+  EXPECT_EQ(platform::ReadLine(), "two");
+  EXPECT_FALSE(platform::StandardInputBuffered());
+  ASSERT_EQ(::write(ends[1], "\nthree\n", 7), 7);
+  ::close(ends[1]);
+  EXPECT_EQ(platform::ReadLine(), "three");
+  EXPECT_EQ(platform::ReadLine(), "");
+}
+
 TEST(ConsoleDeathTest, AFailedReadIsRunTimeError100) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   const int directory = ::open("/", O_RDONLY | O_DIRECTORY);

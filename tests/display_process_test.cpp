@@ -168,6 +168,12 @@ class XClient {
     sync_(display_, False);
   }
 
+  // Destroys window, as another client may.
+  void Destroy(Window window) {
+    destroy_window_(display_, window);
+    sync_(display_, False);
+  }
+
   // Makes the server close the connection of the client that owns window.
   void KillClientOf(Window window) {
     kill_client_(display_, window);
@@ -185,7 +191,8 @@ class XClient {
            Symbol(default_root_, "XDefaultRootWindow") && Symbol(query_tree_, "XQueryTree") &&
            Symbol(fetch_name_, "XFetchName") && Symbol(free_, "XFree") && Symbol(intern_, "XInternAtom") &&
            Symbol(send_event_, "XSendEvent") && Symbol(sync_, "XSync") &&
-           Symbol(set_error_handler_, "XSetErrorHandler") && Symbol(kill_client_, "XKillClient");
+           Symbol(set_error_handler_, "XSetErrorHandler") && Symbol(kill_client_, "XKillClient") &&
+           Symbol(destroy_window_, "XDestroyWindow");
   }
 
   void* library_ = nullptr;
@@ -201,6 +208,7 @@ class XClient {
   decltype(&::XSync) sync_ = nullptr;
   decltype(&::XSetErrorHandler) set_error_handler_ = nullptr;
   decltype(&::XKillClient) kill_client_ = nullptr;
+  decltype(&::XDestroyWindow) destroy_window_ = nullptr;
 };
 
 // The virtual display with a client on it, or a reason to skip.
@@ -339,6 +347,74 @@ TEST_F(WindowProcess, AServerThatStopsAnsweringIsGivenUpAfterAFewSeconds) {
     EXPECT_EQ(robustness::FolderEntries(dir.path()), c.left) << c.display;
   }
 }
+
+#ifdef RASTER_INPUT_PROBE
+
+namespace {
+
+const DemoProgram kProbe = {"input_probe", RASTER_INPUT_PROBE, false};
+
+ChildOptions ProbeWithWindow(const std::vector<std::string>& arguments, const TempDir& dir,
+                             const std::string& display) {
+  ChildOptions options = WithWindow(kProbe, dir, display);
+  options.argv.insert(options.argv.end(), arguments.begin(), arguments.end());
+  return options;
+}
+
+}  // namespace
+
+// The close button switches the monitor off: the program ends at once, in
+// whatever it waits for, with exit code 0; a program that handles closing
+// itself sees the request instead, as the end of its input.
+TEST_F(WindowProcess, TheCloseButtonEndsTheProgramOrIsSeenByOneThatHandlesIt) {
+  struct Case {
+    std::vector<std::string> arguments;
+    std::string out;
+  };
+  const std::vector<Case> cases = {
+      {{"keys", "5"}, ""},
+      {{"animate"}, ""},
+      {{"line"}, ""},
+      {{"--handle-close", "keys", "5"}, "none\nclose requested\n"},
+      {{"--handle-close", "animate"}, "close requested\n"},
+      {{"--handle-close", "line"}, "line \nclose requested\n"},
+  };
+  for (const Case& c : cases) {
+    const std::string what = testing::PrintToString(c.arguments);
+    TempDir dir;
+    Child child(ProbeWithWindow(c.arguments, dir, server_->Name()));
+    const Window window = SettledWindowOf(kProbe, child);
+    ASSERT_NE(window, 0u) << what << ": " << child.Wait().err;
+    const auto closed = std::chrono::steady_clock::now();
+    client_->AskToClose(window);
+    // Standard input stays open: the close alone must end the wait.
+    EXPECT_TRUE(robustness::Eventually([&] { return !robustness::Running(child.Pid()); }, std::chrono::seconds(5)))
+        << what;
+    EXPECT_LT(std::chrono::steady_clock::now() - closed, std::chrono::seconds(1)) << what;
+    const ChildResult run = child.Wait();
+    EXPECT_EQ(run.status, 0) << what << ": " << run.err;
+    EXPECT_EQ(run.out, c.out) << what;
+    EXPECT_EQ(run.err, "") << what;
+    EXPECT_TRUE(WindowGoes(kProbe)) << what;
+  }
+}
+
+// A window that another client destroys ends the program as the close
+// button does, without an X error report.
+TEST_F(WindowProcess, AWindowDestroyedByAnotherClientEndsTheProgramQuietly) {
+  TempDir dir;
+  Child child(ProbeWithWindow({"keys", "5"}, dir, server_->Name()));
+  const Window window = SettledWindowOf(kProbe, child);
+  ASSERT_NE(window, 0u) << child.Wait().err;
+  client_->Destroy(window);
+  EXPECT_TRUE(robustness::Eventually([&] { return !robustness::Running(child.Pid()); }, std::chrono::seconds(5)));
+  const ChildResult run = child.Wait();
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(run.err, "");
+}
+
+#endif  // RASTER_INPUT_PROBE
 
 // A signal in graphics mode ends the program by that signal; no snapshot is
 // written from a signal, so none is left, half-written or whole, and the

@@ -3,6 +3,7 @@
 // them again after a change.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <string>
 
@@ -11,16 +12,37 @@
 #include "process.h"
 #include "temp_dir.h"
 
-#if defined(RASTER_COLUMNS_PROGRAM) && defined(RASTER_ROWS_PROGRAM) && defined(RASTER_EXAMPLE_PROGRAM)
+#if defined(RASTER_COLUMNS_PROGRAM) && defined(RASTER_ROWS_PROGRAM) && defined(RASTER_EXAMPLE_PROGRAM) && \
+    defined(RASTER_PAINT_PROGRAM) && defined(RASTER_SHAPES_PROGRAM) && defined(RASTER_FONT_PROGRAM)
+
+namespace {
+
+// The keys that draw raster-paint's picture, as examples/paint-keys.sh types them.
+std::string PaintKeys() {
+  std::string keys;
+  if (std::FILE* script = ::popen("bash " RASTER_EXAMPLES_DIR "/paint-keys.sh", "r")) {
+    char chunk[4096];
+    for (size_t got; (got = std::fread(chunk, 1, sizeof chunk, script)) > 0;) keys.append(chunk, got);
+    ::pclose(script);
+  }
+  return keys;
+}
+
+}  // namespace
 
 TEST(DocsPictures, EqualWhatTheProgramsShow) {
   const std::pair<const char*, const char*> programs[] = {{"rasterdemo-columns", RASTER_COLUMNS_PROGRAM},
                                                            {"rasterdemo-rows", RASTER_ROWS_PROGRAM},
-                                                           {"raster-example", RASTER_EXAMPLE_PROGRAM}};
+                                                           {"raster-example", RASTER_EXAMPLE_PROGRAM},
+                                                           {"raster-shapes", RASTER_SHAPES_PROGRAM},
+                                                           {"raster-paint", RASTER_PAINT_PROGRAM},
+                                                           {"raster-font", RASTER_FONT_PROGRAM}};
   for (const auto& [name, path] : programs) {
     TempDir dir;
     std::filesystem::copy_file(RASTER_FONT_FILE, "font.ftb");
-    ASSERT_EQ(RunProcess(path, HeadlessRun(dir.path(), "\n")).exit_code, 0) << name;
+    const std::string input = std::string(name) == "raster-paint" ? PaintKeys() : "\n";
+    ASSERT_FALSE(input.empty()) << name;
+    ASSERT_EQ(RunProcess(path, HeadlessRun(dir.path(), input)).exit_code, 0) << name;
     RgbImage shown;
     RgbImage documented;
     ASSERT_TRUE(ReadRgbPng("screen.png", shown)) << name;

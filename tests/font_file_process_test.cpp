@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "demo_programs.h"
+#include "font_report.h"
 #include "robustness_child.h"
 #include "temp_dir.h"
 
@@ -47,16 +48,16 @@ TEST(FontFileProcess, AFontThatCannotBeOpenedStopsEveryProgramInTextMode) {
     const char* name;
     std::function<void()> prepare;
     int code;
-    std::string report;  // after "PROGRAM: "
+    std::string report;  // after "PROGRAM: ", before the note on where it looked
   };
   const std::vector<Case> cases = {
-      {"missing", [] {}, 2, "run-time error 2: cannot open font.ftb: No such file or directory\n"},
+      {"missing", [] {}, 2, "run-time error 2: cannot open font.ftb: No such file or directory"},
       {"a directory", [] { std::filesystem::create_directory("font.ftb"); }, 5,
-       "run-time error 5: cannot open font.ftb: Is a directory\n"},
+       "run-time error 5: cannot open font.ftb: Is a directory"},
       {"a dangling link", [] { std::filesystem::create_symlink("gone/font.ftb", "font.ftb"); }, 2,
-       "run-time error 2: cannot open font.ftb: No such file or directory\n"},
+       "run-time error 2: cannot open font.ftb: No such file or directory"},
       {"a link to itself", [] { std::filesystem::create_symlink("font.ftb", "font.ftb"); }, 3,
-       "run-time error 3: cannot open font.ftb: Too many levels of symbolic links\n"},
+       "run-time error 3: cannot open font.ftb: Too many levels of symbolic links"},
   };
   for (const DemoProgram& program : kDemoPrograms)
     for (const Case& c : cases) {
@@ -65,7 +66,8 @@ TEST(FontFileProcess, AFontThatCannotBeOpenedStopsEveryProgramInTextMode) {
       ChildOptions options = Headless(program, dir);
       const robustness::ChildResult run = Child(options).Wait();
       EXPECT_EQ(run.status, c.code) << program.name << ", font " << c.name;
-      EXPECT_EQ(run.err, std::string(program.name) + ": " + c.report) << program.name << ", font " << c.name;
+      EXPECT_EQ(run.err, std::string(program.name) + ": " + c.report + FontReportNote(dir.path()) + "\n")
+          << program.name << ", font " << c.name;
       EXPECT_EQ(run.out, "") << program.name << ", font " << c.name;
       EXPECT_FALSE(std::filesystem::exists("screen.png")) << program.name << ", font " << c.name
                                                           << ": no graphics mode was set";
@@ -82,7 +84,8 @@ TEST(FontFileProcess, AnUnreadableFontIsAccessDenied) {
     RunAsUnprivilegedUser(options, dir.path());
     const robustness::ChildResult run = Child(options).Wait();
     EXPECT_EQ(run.status, 5) << program.name;
-    EXPECT_EQ(run.err, std::string(program.name) + ": run-time error 5: cannot open font.ftb: Permission denied\n");
+    EXPECT_EQ(run.err, std::string(program.name) + ": run-time error 5: cannot open font.ftb: Permission denied" +
+                           FontReportNote(dir.path()) + "\n");
     EXPECT_FALSE(std::filesystem::exists("screen.png")) << program.name;
   }
 }

@@ -8,8 +8,10 @@
 #include <fstream>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "font_report.h"
 #include "graphics/graphics.h"
 #include "temp_dir.h"
 
@@ -32,6 +34,17 @@ std::vector<uint8_t> TableBytes() {
   std::vector<uint8_t> bytes;
   for (const auto& glyph : g::TextMassiv) bytes.insert(bytes.end(), glyph.begin(), glyph.end());
   return bytes;
+}
+
+// A death test's expected text as a regular expression that matches it
+// literally.
+std::string AsRegex(const std::string& text) {
+  std::string pattern;
+  for (const char c : text) {
+    if (std::string_view(".[]()*+?{}|^$\\").find(c) != std::string_view::npos) pattern += '\\';
+    pattern += c;
+  }
+  return pattern;
 }
 
 }  // namespace
@@ -114,4 +127,45 @@ TEST(FontFileDeathTest, AnUnreadableFileIsAccessDenied) {
   WriteFile("font.ftb", Counting(4096));
   ::chmod("font.ftb", 0);
   EXPECT_EXIT(g::InitText(), ::testing::ExitedWithCode(5), "run-time error 5: cannot open font.ftb: Permission denied");
+}
+
+// The report of a missing font says in which folder it was looked for and
+// where the installed copy is, so a user knows what to copy where. The child
+// is forked where it stands, so that it looks in this test's folder.
+TEST(FontFileDeathTest, AMissingFontSaysWhereItLookedAndWhereTheInstalledCopyIs) {
+  GTEST_FLAG_SET(death_test_style, "fast");
+  TempDir dir;
+  const std::string report = "cannot open font.ftb: No such file or directory" + FontReportNote(dir.path());
+  EXPECT_EXIT(g::InitText(), ::testing::ExitedWithCode(2), AsRegex(report));
+}
+
+// A program that builds on the library names its own font file, anywhere;
+// a path that cannot be opened stops it as a missing font.ftb does.
+TEST(FontFileDeathTest, InitTextFromReadsThePathItIsGivenAndStopsOnOneThatIsMissing) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  TempDir dir;
+  std::filesystem::create_directory("fonts");
+  WriteFile("fonts/mine.ftb", Counting(4096));
+  std::filesystem::create_directory("elsewhere");
+  std::filesystem::current_path("elsewhere");
+  g::InitTextFrom((dir.path() / "fonts/mine.ftb").string());
+  EXPECT_EQ(TableBytes(), Counting(4096));
+  g::InitTextFrom("../fonts/mine.ftb");
+  EXPECT_EQ(TableBytes(), Counting(4096));
+  EXPECT_EXIT(g::InitTextFrom("../fonts/gone.ftb"), ::testing::ExitedWithCode(2),
+              "run-time error 2: cannot open ../fonts/gone.ftb: No such file or directory\n");
+}
+
+// The copy compiled into the library is the font file byte for byte, and it
+// needs no file at all.
+TEST(FontFile, TheBuiltInFontIsTheFontFile) {
+  TempDir dir;
+  std::filesystem::copy_file(RASTER_FONT_FILE, "font.ftb");
+  g::InitText();
+  const std::vector<uint8_t> from_file = TableBytes();
+  ASSERT_NE(from_file, std::vector<uint8_t>(4096, 0));
+  g::TextMassiv = {};
+  std::filesystem::remove("font.ftb");
+  g::InitTextBuiltIn();
+  EXPECT_EQ(TableBytes(), from_file);
 }

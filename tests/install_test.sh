@@ -1,7 +1,10 @@
 #!/bin/bash
 # Installs the build into a temporary prefix and builds a small outside program
 # against it three ways: with CMake's find_package, with pkg-config for the
-# window (raster-window), and with pkg-config for the library alone (raster).
+# window (raster-window), and with pkg-config for the library alone (raster);
+# and a fourth, with the library's source added by add_subdirectory. Both
+# CMake ways copy the font with raster_copy_font and see RASTER_FONT_FILE and
+# raster_FONT_FILE.
 # Each program runs headless in its own folder with the installed font and
 # must print what it drew. Every installed header must compile on its own, as
 # <raster/...>, with the program's own graphics/ and platform/ folders, whose
@@ -61,6 +64,14 @@ expect_run() {
   fail "building with find_package(raster) failed: $(cat "$work/cmake.log")"
 expect_run "$work/cmake-build/consumer" "find_package(raster)"
 
+# The library built inside a parent project with add_subdirectory.
+"$cmake" -S "$source/subdirectory" -B "$work/subdirectory-build" -DRASTER_SOURCE_DIR="$source/../.." \
+  -DCMAKE_CXX_COMPILER="$cxx" > "$work/cmake.log" 2>&1 ||
+  fail "configuring with add_subdirectory failed: $(cat "$work/cmake.log")"
+"$cmake" --build "$work/subdirectory-build" --parallel 4 > "$work/cmake.log" 2>&1 ||
+  fail "building with add_subdirectory failed: $(cat "$work/cmake.log")"
+expect_run "$work/subdirectory-build/consumer" "add_subdirectory"
+
 export PKG_CONFIG_PATH=$prefix/$libdir/pkgconfig
 for package in raster-window raster; do
   mkdir "$work/$package"
@@ -73,4 +84,4 @@ done
 # The library alone does without SDL.
 ldd "$work/raster/consumer" | grep -q libSDL2 && fail "pkg-config raster links SDL2, which only the window needs"
 
-echo "PASS: installed into a temporary prefix; built and ran with find_package(raster), pkg-config raster-window and raster"
+echo "PASS: installed into a temporary prefix; built and ran with find_package(raster), add_subdirectory, pkg-config raster-window and raster"

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "demo_programs.h"
+#include "font_report.h"
 #include "png_reader.h"
 #include "process.h"
 #include "temp_dir.h"
@@ -53,7 +54,8 @@ TEST(StripePrograms, StopInTextModeWithErrorTwoWithoutTheFont) {
     const ProcessResult run = RunProcess(program.path, Headless("\n"));
     EXPECT_EQ(run.exit_code, 2) << program.name;
     EXPECT_EQ(run.out, "");
-    EXPECT_EQ(run.err, std::string(program.name) + ": run-time error 2: cannot open font.ftb: No such file or directory\n");
+    EXPECT_EQ(run.err, std::string(program.name) + ": run-time error 2: cannot open font.ftb: No such file or directory" +
+                           FontReportNote(dir.path()) + "\n");
     EXPECT_FALSE(std::filesystem::exists("screen.png")) << "no graphics mode was set";
   }
 }

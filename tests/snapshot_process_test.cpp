@@ -138,3 +138,29 @@ TEST(SnapshotProcess, ALongNameThatTheFolderAllowsIsWritten) {
   EXPECT_EQ(FolderEntries(dir.path()), (Entries{"font.ftb", name}));
   EXPECT_TRUE(holds_stripes(dir.path() / name));
 }
+
+// A name with another extension would hold PNG data under a false name: it is
+// refused, nothing is written and the program exits 101 as after any failed
+// snapshot. .png in any case, and a name with no extension, are written.
+TEST(SnapshotProcess, ANameWithAnotherExtensionThanPngIsRefused) {
+  struct Case {
+    const char* snapshot;
+    bool written;
+  };
+  const Case cases[] = {{"picture.jpg", false}, {"picture.png.bmp", false}, {"picture.PNG", true},
+                        {"picture.Png", true},  {"picture", true},          {".hidden", true}};
+  for (const Case& c : cases) {
+    TempDir dir;
+    const ChildResult run = run_to_end(columns_writing(dir, c.snapshot));
+    if (c.written) {
+      EXPECT_EQ(run.status, 0) << c.snapshot;
+      EXPECT_EQ(run.err, "") << c.snapshot;
+      EXPECT_TRUE(holds_stripes(dir.path() / c.snapshot)) << c.snapshot;
+    } else {
+      EXPECT_EQ(run.status, 101) << c.snapshot;
+      EXPECT_EQ(run.err, std::string("snapshot: cannot write ") + c.snapshot +
+                             ": the snapshot is a PNG picture, so its name must end in .png\n");
+      EXPECT_EQ(FolderEntries(dir.path()), Entries{"font.ftb"}) << c.snapshot;
+    }
+  }
+}

@@ -1,4 +1,5 @@
-// Standard output sent to a file for as long as one of these lives.
+// Standard output (or another descriptor: standard error) sent to a file for
+// as long as one of these lives.
 #pragma once
 
 #include <unistd.h>
@@ -11,17 +12,17 @@
 
 class StdoutCapture {
  public:
-  StdoutCapture() {
+  explicit StdoutCapture(int fd = STDOUT_FILENO) : fd_(fd) {
     std::string pattern = (std::filesystem::temp_directory_path() / "raster-stdout-XXXXXX").string();
     const int file = ::mkstemp(pattern.data());
     if (file < 0) std::abort();
     path_ = pattern;
-    saved_ = ::dup(STDOUT_FILENO);
-    ::dup2(file, STDOUT_FILENO);
+    saved_ = ::dup(fd_);
+    ::dup2(file, fd_);
     ::close(file);
   }
   ~StdoutCapture() {
-    ::dup2(saved_, STDOUT_FILENO);
+    ::dup2(saved_, fd_);
     ::close(saved_);
     std::error_code ignored;
     std::filesystem::remove(path_, ignored);
@@ -38,6 +39,7 @@ class StdoutCapture {
   }
 
  private:
+  int fd_;
   std::filesystem::path path_;
   int saved_ = -1;
 };

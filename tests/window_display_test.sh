@@ -2,9 +2,10 @@
 # The window as a modern display of an old machine, under a virtual X server
 # of 1600 x 1200: it opens at scale 2 (1280 x 960) with every emulated pixel an
 # exact 2 x 2 block; resized, it keeps a whole scale, centred on black; F12
-# saves a timestamped PNG equal to the RASTER_SNAPSHOT picture; F11 and
-# Alt+Enter switch fullscreen (checked where the openbox window manager is
-# installed, since fullscreen needs one) and none of these keys ends the line
+# saves a timestamped PNG equal to the RASTER_SNAPSHOT picture; below 640 x
+# 480 the picture is filtered, at whole scales never; F11 and
+# Alt+Enter switch fullscreen and back, the picture whole and centred each
+# time, without a window manager and with openbox where it is installed; none of these keys ends the line
 # the program waits for. Enter does, with exit code 0.
 # Usage: window_display_test.sh PROGRAM FONT_FILE
 set -u
@@ -47,6 +48,21 @@ check_picture() {
   border=$(convert "$shot" -fill black -draw "rectangle $x,$y $((x + w - 1)),$((y + h - 1))" -format '%[max]' info:)
   [ "$border" = 0 ] || fail "at scale $scale the border around the picture is not black"
 }
+# Checks the window's picture below 640 x 480 ($1 x $2, filling the window):
+# scaled down with filtering, it holds blended colours that the picture at a
+# whole scale ($3) has not, and is on average as bright; dropping pixels
+# would leave only the original colours.
+check_filtered() {
+  local shot="$work/small.png" original shown brightness
+  import -window "$window" "$shot" || fail "screenshot of the window failed"
+  original=$(convert "$3" -unique-colors -format '%w' info:)
+  shown=$(convert "$shot" -crop "$1x$2+0+0" +repage -unique-colors -format '%w' info:)
+  [ "$shown" -gt "$original" ] ||
+    fail "at $1x$2 the picture has $shown colours, the original $original: it was not filtered"
+  brightness=$(convert "$shot" "$3" -format '%[fx:mean]\n' info: | awk 'NR == 1 {a = $1} NR == 2 {b = $1}
+    END {d = a - b; print (d < 0 ? -d : d) < 0.03 ? "same" : a " against " b}')
+  [ "$brightness" = same ] || fail "at $1x$2 the filtered picture's mean brightness is $brightness"
+}
 same_picture() {
   local diff
   diff=$(compare -metric AE "$1" "$2" null: 2>&1)
@@ -66,17 +82,33 @@ screenshot=$(sed -n 's/^.*: screenshot saved as \(.*\)$/\1/p' "$work/err.txt")
 [[ $screenshot =~ ^raster-[0-9]{8}-[0-9]{6}-[0-9]{3}\.png$ ]] ||
   fail "no screenshot message with a timestamped name on standard error: $(cat "$work/err.txt")"
 [ -f "$work/$screenshot" ] || fail "$screenshot is not in the current directory"
+# Fullscreen without a window manager: the window covers the desktop with
+# the picture whole and centred, and goes back with the picture whole.
 key F11
+await_geometry 1600x1200 "after F11 without a window manager"
+check_picture 2 160 120 "$work/toggled-f11.png"
 key alt+Return
+await_geometry 1280x960 "after Alt+Enter without a window manager"
+check_picture 2 0 0 "$work/toggled-alt-enter.png"
+key alt+Return
+await_geometry 1600x1200 "after Alt+Enter without a window manager"
+check_picture 2 160 120 "$work/toggled-again.png"
+key F11
+await_geometry 1280x960 "after F11 without a window manager, in fullscreen"
+check_picture 2 0 0 "$work/toggled-back.png"
 xdotool windowsize "$window" 1500 1100
 await_geometry 1500x1100 "resized"
 check_picture 2 110 70 "$work/resized-2.png"
+xdotool windowsize "$window" 480 360
+await_geometry 480x360 "resized below 640x480"
+check_filtered 480 360 "$work/opened.png"
+# Back at a whole scale, pixels are exact blocks again (checked next).
 xdotool windowsize "$window" 1000 700
 await_geometry 1000x700 "resized"
 check_picture 1 180 110 "$work/resized-1.png"
 finish
 same_picture "$work/$screenshot" "$work/snapshot.png" "the F12 screenshot against the RASTER_SNAPSHOT picture"
-for shown in opened resized-2 resized-1; do
+for shown in opened toggled-f11 toggled-alt-enter toggled-again toggled-back resized-2 resized-1; do
   same_picture "$work/$shown.png" "$work/snapshot.png" "the window's picture ($shown) against the snapshot"
 done
 echo "window 1280x960 at scale 2, exact blocks when resized, screenshot $screenshot equals the snapshot"

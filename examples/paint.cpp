@@ -1,0 +1,148 @@
+// A small paint program: the mouse draws (left button in the colour, right
+// button in the background), the arrow keys draw a line from the pen's
+// place as on a sketching toy (with Ctrl, eight pixels a step), F1 to F10
+// choose the colour, C clears the canvas, and Esc or the window's close
+// button ends it. Run it where font.ftb is in the current directory.
+//
+// Keys can come from the terminal or from standard input too, so
+//   printf '\e[C\e[C\e[B\e' | RASTER_DISPLAY=headless RASTER_SNAPSHOT=p.png ./raster-paint
+// draws without a window and leaves the picture in p.png.
+#include <raster/graphics/graphics.h>
+#include <raster/platform/input.h>
+#include <raster/platform/run_time_error.h>
+#include <raster/platform/standard_streams.h>
+#if RASTER_HAVE_WINDOW
+#include <raster/display/window.h>
+#endif
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+
+namespace g = graphics;
+namespace scan = platform::scan;
+
+namespace {
+
+// The canvas lies below the two rows of text at the top.
+constexpr int32_t kCanvasTop = 2 * g::kCellHeight;
+
+// F1 to F10: the colours, as channels of 0 to 31.
+constexpr std::array<std::array<int32_t, 3>, 10> kPalette = {{{31, 31, 31},
+                                                              {31, 0, 0},
+                                                              {31, 20, 0},
+                                                              {31, 31, 0},
+                                                              {0, 28, 0},
+                                                              {0, 28, 28},
+                                                              {0, 8, 31},
+                                                              {20, 0, 28},
+                                                              {31, 12, 20},
+                                                              {12, 12, 12}}};
+
+struct Painter {
+  int32_t pen_x = 320;
+  int32_t pen_y = 250;
+  size_t colour = 0;
+  int32_t last_x = -1;  // the mouse's last place while a button is held
+  int32_t last_y = -1;
+  bool done = false;
+};
+
+void set_colour(size_t k) { g::SetColor(kPalette[k][0], kPalette[k][1], kPalette[k][2]); }
+
+// The canvas is a viewport of its own, so nothing drawn there reaches the text.
+void use_canvas() { g::SetViewport(0, kCanvasTop, 639, 479); }
+
+void clear_canvas() {
+  use_canvas();
+  g::SetColor(0, 0, 0);
+  for (int32_t y = kCanvasTop; y <= 479; ++y) g::DrawHLine(y, 0, 639);
+}
+
+void draw_status(const Painter& p) {
+  g::TextBackground(4, 4, 8);
+  g::TextColor(31, 31, 31);
+  g::GotoXY(1, 1);
+  g::WriteSF(" Mouse draws, arrows move the pen, F1-F10 colour, C clears, Esc ends.", -80);
+  g::GotoXY(1, 2);
+  g::WriteSF(" Colour:", -80);
+  // A swatch of the colour after the label, in the row's cells 10 to 14.
+  set_colour(p.colour);
+  for (int32_t y = g::kCellHeight + 3; y < 2 * g::kCellHeight - 3; ++y) g::DrawHLine(y, 9 * 8, 14 * 8 - 1);
+}
+
+// Arrows: a line from the pen to its new place, clipped to the canvas.
+void move_pen(Painter& p, int32_t dx, int32_t dy) {
+  const int32_t x = std::clamp(p.pen_x + dx, 0, 639);
+  const int32_t y = std::clamp(p.pen_y + dy, kCanvasTop, 479);
+  use_canvas();
+  set_colour(p.colour);
+  g::Line(p.pen_x, p.pen_y - kCanvasTop, x, y - kCanvasTop);
+  p.pen_x = x;
+  p.pen_y = y;
+}
+
+// The BIOS gives the arrows with Ctrl codes of their own.
+constexpr uint8_t kControlLeft = 0x73, kControlRight = 0x74, kControlUp = 0x8D, kControlDown = 0x91;
+
+void take_key(Painter& p, platform::Key key) {
+  if (key == platform::kNoKey || key.scan == scan::kEscape) p.done = true;
+  if (key.scan == scan::kLeft || key.scan == kControlLeft) move_pen(p, key.scan == scan::kLeft ? -1 : -8, 0);
+  if (key.scan == scan::kRight || key.scan == kControlRight) move_pen(p, key.scan == scan::kRight ? 1 : 8, 0);
+  if (key.scan == scan::kUp || key.scan == kControlUp) move_pen(p, 0, key.scan == scan::kUp ? -1 : -8);
+  if (key.scan == scan::kDown || key.scan == kControlDown) move_pen(p, 0, key.scan == scan::kDown ? 1 : 8);
+  if (key.scan >= scan::kF1 && key.scan <= scan::kF10) p.colour = key.scan - scan::kF1;
+  if (key.scan == scan::kC) clear_canvas();
+}
+
+// The mouse draws a line from where it was to where it is while a button is
+// held: the left one in the colour, the right one in black.
+void follow_mouse(Painter& p) {
+  const platform::MouseState m = platform::Mouse();
+  if ((m.buttons & (platform::kLeftButton | platform::kRightButton)) == 0) {
+    p.last_x = -1;
+    return;
+  }
+  use_canvas();
+  if ((m.buttons & platform::kLeftButton) != 0) {
+    set_colour(p.colour);
+  } else {
+    g::SetColor(0, 0, 0);
+  }
+  if (p.last_x < 0) {
+    p.last_x = m.x;
+    p.last_y = m.y;
+  }
+  g::Line(p.last_x, p.last_y - kCanvasTop, m.x, m.y - kCanvasTop);
+  p.last_x = m.x;
+  p.last_y = m.y;
+}
+
+}  // namespace
+
+int main(int /*argc*/, char** argv) {
+  platform::PrepareStandardStreams();
+  platform::SetProgramName(argv[0] != nullptr ? argv[0] : "");
+#if RASTER_HAVE_WINDOW
+  display::EnableWindowDisplay();
+#endif
+  g::StartGraphicsUnit();
+  g::InitGraph();
+  platform::Registers reset{.ax = 0x0000};
+  platform::Int33(reset);  // the mouse driver, where there is a mouse
+  platform::Registers show{.ax = 0x0001};
+  platform::Int33(show);
+
+  Painter painter;
+  clear_canvas();
+  while (!painter.done) {
+    while (!painter.done && platform::KeyAvailable()) take_key(painter, platform::ReadKey());
+    if (!platform::KeysCanCome()) painter.done = true;
+    follow_mouse(painter);
+    g::SetViewport(0, 0, 639, 479);
+    draw_status(painter);
+    g::OutputToScreen();  // at the next retrace: 60 frames a second at most
+  }
+  g::CloseGraph();
+  return 0;
+}
