@@ -2,6 +2,7 @@
 
 #include <time.h>
 
+#include <algorithm>
 #include <chrono>
 
 #include "platform/wait.h"
@@ -23,9 +24,14 @@ void Int1A(Registers& regs) {
   tm local{};
   ::localtime_r(&now.tv_sec, &local);
   const int64_t seconds = int64_t{local.tm_hour} * 3600 + local.tm_min * 60 + (local.tm_sec > 59 ? 59 : local.tm_sec);
-  const int64_t nanoseconds = seconds * 1'000'000'000 + now.tv_nsec;
-  // ticks = time * 1,193,182 / 65,536 s; a day's nanoseconds times the rate fit 64 bits.
-  const auto ticks = static_cast<uint32_t>(nanoseconds * 1'193'182 / (int64_t{65'536} * 1'000'000'000));
+  // ticks = (seconds + nanoseconds / 10^9) * 1,193,182 / 65,536, exactly, in
+  // parts that fit 64 bits: a day's nanoseconds times the rate would not.
+  constexpr int64_t kRate = 1'193'182;
+  constexpr int64_t kNano = 1'000'000'000;
+  const int64_t whole = seconds * kRate;
+  const int64_t exact = whole / 65'536 + ((whole % 65'536) * kNano + now.tv_nsec * kRate) / (65'536 * kNano);
+  // The BIOS's count starts again at 1800B0h, a little before the day ends.
+  const auto ticks = static_cast<uint32_t>(std::min<int64_t>(exact, kTicksPerDay - 1));
   const bool midnight = last_day >= 0 && (local.tm_yday != last_day || local.tm_year != last_year);
   last_day = local.tm_yday;
   last_year = local.tm_year;
