@@ -109,6 +109,5 @@ std::string ReadLine() {
   }
 }
 
-bool StandardInputBuffered() { return next < filled; }
 
 }  // namespace platform

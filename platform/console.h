@@ -23,9 +23,6 @@ constexpr size_t kLineLimit = 65536;
 // run-time error 100.
 std::string ReadLine();
 
-// True when bytes read from standard input wait in ReadLine's block.
-[[nodiscard]] bool StandardInputBuffered();
-
 // The block that ReadLine reads standard input through, for the keyboard,
 // which reads keys from the same input: the bytes read and not yet taken,
 // taking some of them, and reading more (after the wait has found standard

@@ -75,9 +75,9 @@ TEST(Console, BytesAfterALineEndStayForTheNextCallAndACrLfAcrossTwoReadsIsOneEnd
   ::close(ends[0]);
   ASSERT_EQ(::write(ends[1], "one\ntwo\r", 8), 8);
   EXPECT_EQ(platform::ReadLine(), "one");
-  EXPECT_TRUE(platform::StandardInputBuffered());
+  EXPECT_FALSE(platform::BufferedStandardInput().empty());
   EXPECT_EQ(platform::ReadLine(), "two");
-  EXPECT_FALSE(platform::StandardInputBuffered());
+  EXPECT_TRUE(platform::BufferedStandardInput().empty());
   ASSERT_EQ(::write(ends[1], "\nthree\n", 7), 7);
   ::close(ends[1]);
   EXPECT_EQ(platform::ReadLine(), "three");
