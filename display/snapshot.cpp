@@ -1,4 +1,5 @@
-// PNG snapshots through libpng. The picture is written to a temporary file in
+// PNG snapshots through libpng (or stb_image_write, png_encode.h, where
+// libpng is missing). The picture is written to a temporary file in
 // the target's folder and renamed over the target only when it is complete;
 // what is at the target decides first whether it may be replaced at all.
 #include "display/snapshot.h"
@@ -9,7 +10,11 @@
 
 #include <fcntl.h>
 #include <limits.h>
+#ifdef RASTER_PNG_STB
+#include "display/png_encode.h"
+#else
 #include <png.h>
+#endif
 #include <signal.h>
 #include <sys/random.h>
 #include <sys/stat.h>
@@ -56,6 +61,15 @@ void row_to_rgb(const std::byte* row, uint8_t* rgb) {
   }
 }
 
+#ifdef RASTER_PNG_STB
+// Encodes into an open file, the whole picture at once.
+bool encode_png(std::FILE* file, ScreenBytes screen) {
+  static std::array<uint8_t, size_t{kScreenWidth} * kScreenHeight * 3> rgb;
+  for (size_t y = 0; y < static_cast<size_t>(kScreenHeight); ++y)
+    row_to_rgb(screen.data() + y * kScreenWidth * 2, rgb.data() + y * kScreenWidth * 3);
+  return EncodePng(file, kScreenWidth, kScreenHeight, 3, rgb.data());
+}
+#else
 // libpng's own error handler prints to standard error; ours only goes back
 // to the setjmp, leaving errno as the failed write left it.
 [[noreturn]] void on_png_error(png_structp png, png_const_charp) { png_longjmp(png, 1); }
@@ -83,6 +97,7 @@ bool encode_png(std::FILE* file, ScreenBytes screen) {
   png_destroy_write_struct(&png, &info);
   return true;
 }
+#endif
 
 // The name that is written, after the symbolic links, and what is there now.
 struct Target {
@@ -175,7 +190,12 @@ std::string temporary_stem(const fs::path& folder, const std::string& name) {
 // the process and a count still make names that differ from try to try.
 uint64_t random_bits() {
   uint64_t bits = 0;
+#ifdef __EMSCRIPTEN__
+  // The browser's random numbers; Emscripten has no getrandom.
+  if (::getentropy(&bits, sizeof bits) == 0) return bits;
+#else
   if (::getrandom(&bits, sizeof bits, GRND_NONBLOCK) == static_cast<ssize_t>(sizeof bits)) return bits;
+#endif
   static uint64_t counter = 0;
   timespec now{};
   std::timespec_get(&now, TIME_UTC);

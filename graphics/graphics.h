@@ -210,13 +210,13 @@ void DrawPoly(int32_t n, const tPoint* p) noexcept;
 void DrawPoly(int32_t n, std::span<const tPoint> p) noexcept;
 // The braced-list forms take the vertices in place, DrawPoly(3, {{10, 10},
 // {50, 10}, {30, 40}}), and draw as the span form does.
-inline void DrawPoly(int32_t n, std::initializer_list<tPoint> p) noexcept { DrawPoly(n, std::span(p)); }
+inline void DrawPoly(int32_t n, std::initializer_list<tPoint> p) noexcept { DrawPoly(n, std::span<const tPoint>(p.begin(), p.size())); }
 
 // The same outline through DrawLine: screen coordinates, no viewport clipping.
 // Edges that leave the screen are cut to it as DrawLine cuts them.
 void DrawDrawPoly(int32_t n, const tPoint* p) noexcept;
 void DrawDrawPoly(int32_t n, std::span<const tPoint> p) noexcept;
-inline void DrawDrawPoly(int32_t n, std::initializer_list<tPoint> p) noexcept { DrawDrawPoly(n, std::span(p)); }
+inline void DrawDrawPoly(int32_t n, std::initializer_list<tPoint> p) noexcept { DrawDrawPoly(n, std::span<const tPoint>(p.begin(), p.size())); }
 
 // The four sides of the rectangle with opposite corners (x1, y1) and (x2, y2),
 // viewport coordinates, in either order, each side clipped by Line on its own:
@@ -250,7 +250,7 @@ using tYXBuf = std::array<tXList, kScreenHeight>;
 void DrawFillPoly(int16_t n, const tPoint* p) noexcept;
 void DrawFillPoly(int16_t n, std::span<const tPoint> p) noexcept;
 // DrawFillPoly(3, {{10, 10}, {50, 10}, {30, 40}}), as the span form.
-inline void DrawFillPoly(int16_t n, std::initializer_list<tPoint> p) noexcept { DrawFillPoly(n, std::span(p)); }
+inline void DrawFillPoly(int16_t n, std::initializer_list<tPoint> p) noexcept { DrawFillPoly(n, std::span<const tPoint>(p.begin(), p.size())); }
 
 // Fills the polygon of vertices 1 to n of p, viewport coordinates: moves it by
 // (XLeft, YTop), clips it to the viewport and hands what is left to
@@ -264,7 +264,7 @@ inline void DrawFillPoly(int16_t n, std::initializer_list<tPoint> p) noexcept { 
 void FillPoly(int16_t n, const tPoint* p) noexcept;
 void FillPoly(int16_t n, std::span<const tPoint> p) noexcept;
 // FillPoly(3, {{10, 10}, {50, 10}, {30, 40}}), as the span form.
-inline void FillPoly(int16_t n, std::initializer_list<tPoint> p) noexcept { FillPoly(n, std::span(p)); }
+inline void FillPoly(int16_t n, std::initializer_list<tPoint> p) noexcept { FillPoly(n, std::span<const tPoint>(p.begin(), p.size())); }
 
 // ---------------------------------------------------------------------------
 // Bitmap font

@@ -1,4 +1,5 @@
-// PNG files to and from images, through libpng. The file operations fail as
+// PNG files to and from images, through libpng (where it is missing, as in
+// the browser build, through stb_image and display/png_encode.h). The file operations fail as
 // the design's files do, with a run-time error that stops the program; what
 // libpng finds wrong with a picture is reported as a tImageError instead.
 //
@@ -9,12 +10,25 @@
 // widens each word back by bit replication, which the rounding on reading
 // undoes exactly.
 #include <fcntl.h>
+#ifdef RASTER_PNG_STB
+#define STB_IMAGE_IMPLEMENTATION
+#define STBI_ONLY_PNG
+#define STBI_NO_STDIO
+#include <stb_image.h>
+
+#include "display/png_encode.h"
+#else
 #include <png.h>
+#endif
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <array>
 #include <cerrno>
+#include <climits>
 #include <csetjmp>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -73,6 +87,46 @@ void close_file(std::FILE* file, const std::string& name, int code) {
   if (std::fclose(file) != 0) file_error(code, "cannot close", name, errno);
 }
 
+#ifdef RASTER_PNG_STB
+// A picture as 8-bit RGBA rows.
+struct Rgba {
+  uint32_t width = 0, height = 0;
+  std::vector<uint8_t> bytes;
+};
+
+// The rest of file after the signature, appended to bytes; false when a
+// read failed.
+bool read_rest(std::FILE* file, std::vector<uint8_t>& bytes) {
+  std::array<uint8_t, 65536> block;
+  size_t got;
+  while ((got = std::fread(block.data(), 1, block.size(), file)) > 0) bytes.insert(bytes.end(), block.data(), block.data() + got);
+  return std::ferror(file) == 0;
+}
+
+// Decodes the PNG in file into out as 8-bit RGBA (stb_image expands
+// palettes, grey and tRNS and takes 16-bit channels to their high byte):
+// kNotPng for anything it refuses, a failed read included (the caller tells
+// that one apart).
+tImageError decode(std::FILE* file, Rgba& out) {
+  constexpr std::array<uint8_t, kSignatureBytes> kSignature = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  std::vector<uint8_t> bytes(kSignatureBytes);
+  if (std::fread(bytes.data(), 1, kSignatureBytes, file) != kSignatureBytes ||
+      !std::equal(kSignature.begin(), kSignature.end(), bytes.begin()) || !read_rest(file, bytes) ||
+      bytes.size() > INT_MAX)
+    return tImageError::kNotPng;
+  const int size = static_cast<int>(bytes.size());
+  int width = 0, height = 0, channels = 0;
+  if (stbi_info_from_memory(bytes.data(), size, &width, &height, &channels) == 0) return tImageError::kNotPng;
+  if (int64_t{width} * height > kMaxImagePixels) return tImageError::kTooLarge;
+  stbi_uc* pixels = stbi_load_from_memory(bytes.data(), size, &width, &height, &channels, 4);
+  if (pixels == nullptr) return tImageError::kNotPng;
+  out.width = static_cast<uint32_t>(width);
+  out.height = static_cast<uint32_t>(height);
+  out.bytes.assign(pixels, pixels + size_t{out.width} * out.height * 4);
+  stbi_image_free(pixels);
+  return tImageError::kNone;
+}
+#else
 // libpng's own handlers print to standard error; ours only go back to the
 // setjmp, leaving errno as a failed read or write left it.
 [[noreturn]] void on_png_error(png_structp png, png_const_charp) { png_longjmp(png, 1); }
@@ -136,6 +190,7 @@ tImageError decode(std::FILE* file, Rgba& out) {
   png_destroy_read_struct(&png, &info, nullptr);
   return tImageError::kNone;
 }
+#endif
 
 // The picture's pixels as colour words, in an image with the given
 // transparent colour.
@@ -145,7 +200,7 @@ tImage to_image(const Rgba& rgba, tColor transparent) {
   image.Height = static_cast<int32_t>(rgba.height);
   image.Transparent = transparent;
   image.Pixels.resize(size_t{rgba.width} * rgba.height);
-  const png_byte* p = rgba.bytes.data();
+  const uint8_t* p = rgba.bytes.data();
   for (tColor& pixel : image.Pixels) {
     pixel = NearestColor(p[0], p[1], p[2]);
     if (p[3] < kHalfAlpha) {
@@ -159,7 +214,7 @@ tImage to_image(const Rgba& rgba, tColor transparent) {
 }
 
 // One row of the image as libpng takes it: 8-bit red, green, blue and alpha.
-void row_to_rgba(const tColor* row, size_t width, tColor transparent, png_byte* rgba) {
+void row_to_rgba(const tColor* row, size_t width, tColor transparent, uint8_t* rgba) {
   for (size_t x = 0; x < width; ++x) {
     *rgba++ = display::Red8(row[x]);
     *rgba++ = display::Green8(row[x]);
@@ -168,10 +223,22 @@ void row_to_rgba(const tColor* row, size_t width, tColor transparent, png_byte* 
   }
 }
 
+#ifdef RASTER_PNG_STB
+// Encodes a valid, non-empty image into file; false when the encoder or the
+// write failed. The picture is built whole, in row, which the caller sizes
+// for one row and which grows here to all of them.
+bool encode(std::FILE* file, const tImage& image, std::vector<uint8_t>& row) {
+  const auto width = static_cast<size_t>(image.Width), height = static_cast<size_t>(image.Height);
+  row.resize(width * height * 4);
+  for (size_t y = 0; y < height; ++y)
+    row_to_rgba(image.Pixels.data() + y * width, width, image.Transparent, row.data() + y * width * 4);
+  return display::EncodePng(file, image.Width, image.Height, 4, row.data());
+}
+#else
 // Encodes a valid, non-empty image into file; false when libpng reports an
 // error, a failed write included. The row lives in the caller for the same
 // reason as decode's picture.
-bool encode(std::FILE* file, const tImage& image, std::vector<png_byte>& row) {
+bool encode(std::FILE* file, const tImage& image, std::vector<uint8_t>& row) {
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, on_png_error, on_png_warning);
   if (png == nullptr) return false;
   png_infop info = png_create_info_struct(png);
@@ -192,6 +259,7 @@ bool encode(std::FILE* file, const tImage& image, std::vector<png_byte>& row) {
   png_destroy_write_struct(&png, &info);
   return true;
 }
+#endif
 
 }  // namespace
 
@@ -210,7 +278,7 @@ tImageError SavePng(const std::string& name, const tImage& image) {
   if (!image.Valid() || image.Width == 0 || image.Height == 0) return tImageError::kNotValid;
   if (int64_t{image.Width} * image.Height > kMaxImagePixels) return tImageError::kTooLarge;
   std::FILE* file = open_file(name, true);
-  std::vector<png_byte> row(static_cast<size_t>(image.Width) * 4);
+  std::vector<uint8_t> row(static_cast<size_t>(image.Width) * 4);
   errno = 0;
   if (!encode(file, image, row) || std::fflush(file) != 0) {
     const int error = errno;

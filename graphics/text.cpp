@@ -1,6 +1,5 @@
 // The text cursor, the text colours and the writers.
 #include <array>
-#include <bit>
 #include <charconv>
 #include <cstring>
 
@@ -31,7 +30,8 @@ constexpr std::array<RowMask, 256> kRowMasks = [] {
   for (size_t byte = 0; byte < masks.size(); ++byte) {
     std::array<uint16_t, 8> lanes{};
     for (size_t k = 0; k < lanes.size(); ++k) lanes[k] = (byte >> (7 - k)) & 1 ? 0xFFFF : 0x0000;
-    masks[byte] = std::bit_cast<RowMask>(lanes);
+    // std::bit_cast's own builtin: the browser build's libc++ 13 lacks std::bit_cast.
+    masks[byte] = __builtin_bit_cast(RowMask, lanes);
   }
   return masks;
 }();

@@ -20,6 +20,7 @@
 #include "fuzz/seed_calls.h"
 #include "graphics/graphics.h"
 #include "platform/adapter.h"
+#include "tests/drawing/uniform_int.h"
 
 namespace {
 
@@ -88,7 +89,7 @@ TEST_F(DifferentialCheck, SeededRandomCallsAgreeWithTheReference) {
 TEST_F(DifferentialCheck, SeededRandomBytesAgreeWithTheReference) {
   std::mt19937 random(7);
   for (int k = 0; k < 200; ++k) {
-    std::vector<uint8_t> input(std::uniform_int_distribution<size_t>(1, 1500)(random));
+    std::vector<uint8_t> input(raster_test::UniformInt<size_t>(1, 1500)(random));
     for (uint8_t& b : input) b = static_cast<uint8_t>(random());
     ASSERT_TRUE(RunWithPresents(input).same) << "input " << k << " " << Explain(input);
   }

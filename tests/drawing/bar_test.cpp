@@ -12,6 +12,7 @@
 #include "graphics/graphics.h"
 #include "reference/frame.h"
 #include "tests/drawing/shapes_test_support.h"
+#include "tests/drawing/uniform_int.h"
 
 namespace {
 
@@ -66,7 +67,7 @@ TEST_F(BarTest, BarTakesViewportCoordinatesAndClipsToTheViewportOnTheScreen) {
 
 TEST_F(BarTest, RandomBarsAgreeWithTheReference) {
   std::mt19937 random(5);
-  std::uniform_int_distribution<int32_t> coordinate(-100, 740);
+  raster_test::UniformInt<int32_t> coordinate(-100, 740);
   for (int k = 0; k < 300; ++k) {
     const int32_t x1 = coordinate(random), y1 = coordinate(random), x2 = coordinate(random), y2 = coordinate(random);
     g::CC = static_cast<g::tColor>(random());

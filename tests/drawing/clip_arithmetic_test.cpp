@@ -18,6 +18,7 @@
 #include <utility>
 
 #include "graphics/clip_arithmetic.h"
+#include "tests/drawing/uniform_int.h"
 
 namespace {
 
@@ -196,11 +197,11 @@ TEST(ClipOffsetX87, AllSmallOperands) {
 TEST(ClipOffsetX87, RandomClipperOperands) {
   X87Comparison x87;
   std::mt19937_64 random(1);
-  std::uniform_int_distribution<int64_t> coordinate(-32768, 32767);
+  raster_test::UniformInt<int64_t> coordinate(-32768, 32767);
   for (int i = 0; i < 1000000; ++i) {
     const int64_t from_x = coordinate(random), from_y = coordinate(random);
     const int64_t to_x = coordinate(random), to_y = coordinate(random);
-    const int64_t bound = std::uniform_int_distribution<int64_t>(std::min(from_x, to_x), std::max(from_x, to_x))(random);
+    const int64_t bound = raster_test::UniformInt<int64_t>(std::min(from_x, to_x), std::max(from_x, to_x))(random);
     x87.Check(to_y - from_y, to_x - from_x, bound - from_x);
   }
 }
@@ -211,7 +212,7 @@ TEST(ClipOffsetX87, RandomClipperOperands) {
 TEST(ClipOffsetX87, TiesAndNearTies) {
   X87Comparison x87;
   std::mt19937_64 random(2);
-  const auto upto = [&random](int64_t limit) { return std::uniform_int_distribution<int64_t>(1, limit)(random); };
+  const auto upto = [&random](int64_t limit) { return raster_test::UniformInt<int64_t>(1, limit)(random); };
   const auto sign = [&random] { return (random() & 1) != 0 ? int64_t{1} : int64_t{-1}; };
   for (int i = 0; i < 300000; ++i) {
     const int64_t limit = int64_t{1} << upto(20);

@@ -16,6 +16,7 @@
 #include "graphics/polygon_clip.h"
 #include "reference/fixture.h"
 #include "reference/frame.h"
+#include "tests/drawing/uniform_int.h"
 
 namespace {
 
@@ -222,7 +223,7 @@ TEST_F(ClipPolygon, RandomPolygonsStayInsideTheViewportAndTheirBox) {
   std::mt19937 rng(31337);
   for (int trial = 0; trial < 200; ++trial) {
     graphics::ResetDefaults();
-    std::uniform_int_distribution<int> col(0, 639), row(0, 479);
+    raster_test::UniformInt<int> col(0, 639), row(0, 479);
     int x1 = col(rng), x2 = col(rng), y1 = row(rng), y2 = row(rng);
     if (x1 > x2) std::swap(x1, x2);
     if (y1 > y2) std::swap(y1, y2);
@@ -231,9 +232,9 @@ TEST_F(ClipPolygon, RandomPolygonsStayInsideTheViewportAndTheirBox) {
     }
     graphics::SetViewport(x1, y1, x2, y2);
     const bool inside_only = trial % 4 == 0;
-    std::uniform_int_distribution<int> vx(inside_only ? 0 : -200 - x1, inside_only ? x2 - x1 : 840 - x1);
-    std::uniform_int_distribution<int> vy(inside_only ? 0 : -200 - y1, inside_only ? y2 - y1 : 680 - y1);
-    Vertices v(static_cast<size_t>(std::uniform_int_distribution<int>(1, 40)(rng)));
+    raster_test::UniformInt<int> vx(inside_only ? 0 : -200 - x1, inside_only ? x2 - x1 : 840 - x1);
+    raster_test::UniformInt<int> vy(inside_only ? 0 : -200 - y1, inside_only ? y2 - y1 : 680 - y1);
+    Vertices v(static_cast<size_t>(raster_test::UniformInt<int>(1, 40)(rng)));
     for (tPoint& p : v) p = {static_cast<int16_t>(vx(rng)), static_cast<int16_t>(vy(rng))};
 
     tPoly a, b;

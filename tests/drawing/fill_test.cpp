@@ -24,6 +24,7 @@
 #include "reference/fill.h"
 #include "reference/fixture.h"
 #include "reference/frame.h"
+#include "tests/drawing/uniform_int.h"
 
 namespace {
 
@@ -282,7 +283,7 @@ std::vector<std::pair<tPoint, tPoint>> ShortEdges() {
 TEST(EdgeCrossing, AgreesWithTheRoundingRuleOnEveryRow) {
   std::vector<std::pair<tPoint, tPoint>> edges = ShortEdges();
   std::mt19937 rng(4);
-  std::uniform_int_distribution<int> any(-32768, 32767);
+  raster_test::UniformInt<int> any(-32768, 32767);
   for (int i = 0; i < 40; ++i) {
     edges.push_back({{static_cast<int16_t>(any(rng)), static_cast<int16_t>(any(rng))},
                      {static_cast<int16_t>(any(rng)), static_cast<int16_t>(any(rng))}});
@@ -305,7 +306,7 @@ TEST(EdgeCrossing, AgreesWithTheRoundingRuleOnEveryRow) {
 TEST(EdgeWalk, StepsThroughTheClosedFormsCrossingsRowByRow) {
   std::vector<std::pair<tPoint, tPoint>> edges = ShortEdges();
   std::mt19937 rng(5);
-  std::uniform_int_distribution<int> any(-32768, 32767), screen_x(-700, 1340), row(0, 479);
+  raster_test::UniformInt<int> any(-32768, 32767), screen_x(-700, 1340), row(0, 479);
   for (int i = 0; i < 300; ++i) {
     const bool long_edge = i % 3 == 0;
     edges.push_back({{static_cast<int16_t>(long_edge ? any(rng) : screen_x(rng)), static_cast<int16_t>(any(rng))},
@@ -382,7 +383,7 @@ TEST_F(Fill, VerticesOffTheScreenFillOnlyTheSpansOnIt) {
 // rows 0 to 30 is crossed by thousands of edges.
 TEST_F(Fill, TheLargestCountFillsEvenOddFromAllItsCrossings) {
   std::mt19937 rng(32767);
-  std::uniform_int_distribution<int> x(-60, 700), y(-10, 30);
+  raster_test::UniformInt<int> x(-60, 700), y(-10, 30);
   Vertices v(32767);
   for (tPoint& p : v) p = {static_cast<int16_t>(x(rng)), static_cast<int16_t>(y(rng))};
   EXPECT_TRUE(SpansMatchReference(v));
@@ -391,8 +392,8 @@ TEST_F(Fill, TheLargestCountFillsEvenOddFromAllItsCrossings) {
 // ---- Random polygons.
 
 Vertices RandomPolygon(std::mt19937& rng, int max_n, int x0, int y0, int x1, int y1) {
-  const int n = std::uniform_int_distribution<int>(3, max_n)(rng);
-  std::uniform_int_distribution<int> x(x0, x1), y(y0, y1);
+  const int n = raster_test::UniformInt<int>(3, max_n)(rng);
+  raster_test::UniformInt<int> x(x0, x1), y(y0, y1);
   Vertices v;
   for (int i = 0; i < n; ++i) v.push_back({static_cast<int16_t>(x(rng)), static_cast<int16_t>(y(rng))});
   return v;
@@ -401,10 +402,10 @@ Vertices RandomPolygon(std::mt19937& rng, int max_n, int x0, int y0, int x1, int
 TEST_F(Fill, RandomPolygonsOnTheScreenFillEvenOddAndStayInTheirBox) {
   std::mt19937 rng(20240611);
   for (int trial = 0; trial < 300; ++trial) {
-    const int w = std::uniform_int_distribution<int>(1, 639)(rng);
-    const int h = std::uniform_int_distribution<int>(1, 479)(rng);
-    const int left = std::uniform_int_distribution<int>(0, 639 - w)(rng);
-    const int top = std::uniform_int_distribution<int>(0, 479 - h)(rng);
+    const int w = raster_test::UniformInt<int>(1, 639)(rng);
+    const int h = raster_test::UniformInt<int>(1, 479)(rng);
+    const int left = raster_test::UniformInt<int>(0, 639 - w)(rng);
+    const int top = raster_test::UniformInt<int>(0, 479 - h)(rng);
     const Vertices v = RandomPolygon(rng, trial % 10 == 0 ? 400 : 30, left, top, left + w, top + h);
     ASSERT_TRUE(SpansMatchReference(v)) << "trial " << trial;
 
@@ -431,8 +432,8 @@ TEST_F(Fill, PolygonsInsideTheViewportGiveTheReferencePictureWholly) {
   std::mt19937 rng(20240612);
   static reference::Graphics expected;
   for (int trial = 0; trial < 300; ++trial) {
-    int x1 = std::uniform_int_distribution<int>(-100, 600)(rng), y1 = std::uniform_int_distribution<int>(-100, 440)(rng);
-    int x2 = x1 + std::uniform_int_distribution<int>(0, 400)(rng), y2 = y1 + std::uniform_int_distribution<int>(0, 300)(rng);
+    int x1 = raster_test::UniformInt<int>(-100, 600)(rng), y1 = raster_test::UniformInt<int>(-100, 440)(rng);
+    int x2 = x1 + raster_test::UniformInt<int>(0, 400)(rng), y2 = y1 + raster_test::UniformInt<int>(0, 300)(rng);
     if (trial % 5 == 0) x1 = 0, y1 = 0, x2 = 639, y2 = 479;
     const Vertices v = RandomPolygon(rng, trial % 10 == 0 ? 300 : 12, x1, y1, x2, y2);
     graphics::ResetDefaults();

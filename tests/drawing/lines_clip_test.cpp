@@ -13,6 +13,7 @@
 
 #include "graphics/graphics.h"
 #include "tests/drawing/lines_test_support.h"
+#include "tests/drawing/uniform_int.h"
 
 namespace {
 
@@ -85,7 +86,7 @@ TEST_F(LineClipTest, InsideTheViewportLineIsDrawLine) {
   std::mt19937 random(21);
   for (const auto& v : {std::array{0, 0, 639, 479}, std::array{100, 50, 539, 429}, std::array{7, 300, 20, 479}}) {
     SetViewport(v[0], v[1], v[2], v[3]);
-    std::uniform_int_distribution<int32_t> x(0, v[2] - v[0]), y(0, v[3] - v[1]);
+    raster_test::UniformInt<int32_t> x(0, v[2] - v[0]), y(0, v[3] - v[1]);
     for (int i = 0; i < 300; ++i) {
       const int32_t x1 = x(random), y1 = y(random), x2 = x(random), y2 = y(random);
       DrawLine(x1 + v[0], y1 + v[1], x2 + v[0], y2 + v[1]);
@@ -99,7 +100,7 @@ TEST_F(LineClipTest, InsideTheViewportLineIsDrawLine) {
 TEST_F(LineClipTest, NothingOutsideTheViewportChanges) {
   SetViewport(100, 50, 539, 429);
   std::mt19937 random(22);
-  std::uniform_int_distribution<int32_t> coordinate(-1000, 1500);
+  raster_test::UniformInt<int32_t> coordinate(-1000, 1500);
   for (int i = 0; i < 500; ++i) {
     const int32_t x1 = coordinate(random), y1 = coordinate(random), x2 = coordinate(random), y2 = coordinate(random);
     Line(x1, y1, x2, y2);
@@ -160,7 +161,7 @@ TEST_F(LineClipTest, SixteenBitLinesMatchTheExactClipper) {
   ClipComparison clip;
   for (const auto& v : {std::array{0, 0, 639, 479}, std::array{100, 50, 539, 429}, std::array{300, 200, 301, 260}}) {
     SetViewport(v[0], v[1], v[2], v[3]);
-    std::uniform_int_distribution<int32_t> near(-300, 940), far(-32768 + 640, 32767 - 640);
+    raster_test::UniformInt<int32_t> near(-300, 940), far(-32768 + 640, 32767 - 640);
     for (int i = 0; i < 1500; ++i) {
       auto& pick = i % 3 == 0 ? far : near;
       clip.Check(pick(random), pick(random), near(random), near(random));
@@ -175,7 +176,7 @@ TEST_F(LineClipTest, WideLinesMatchTheExactClipper) {
   std::mt19937 random(24);
   ClipComparison clip;
   constexpr int32_t kMin = std::numeric_limits<int32_t>::min(), kMax = std::numeric_limits<int32_t>::max();
-  std::uniform_int_distribution<int32_t> any(kMin, kMax), near(-500, 1000);
+  raster_test::UniformInt<int32_t> any(kMin, kMax), near(-500, 1000);
   for (const auto& v : {std::array{0, 0, 639, 479}, std::array{100, 50, 539, 429}}) {
     SetViewport(v[0], v[1], v[2], v[3]);
     for (int i = 0; i < 3000; ++i) {
@@ -183,9 +184,9 @@ TEST_F(LineClipTest, WideLinesMatchTheExactClipper) {
         clip.Check(any(random), any(random), any(random), any(random));
       } else {
         // From far away to a point inside the viewport.
-        const int32_t x2 = std::uniform_int_distribution<int32_t>(0, v[2] - v[0])(random);
-        const int32_t y2 = std::uniform_int_distribution<int32_t>(0, v[3] - v[1])(random);
-        const int64_t scale = int64_t{1} << std::uniform_int_distribution<int>(10, 22)(random);
+        const int32_t x2 = raster_test::UniformInt<int32_t>(0, v[2] - v[0])(random);
+        const int32_t y2 = raster_test::UniformInt<int32_t>(0, v[3] - v[1])(random);
+        const int64_t scale = int64_t{1} << raster_test::UniformInt<int>(10, 22)(random);
         const int64_t x1 = std::clamp(x2 + (near(random) - 250) * scale, int64_t{kMin}, int64_t{kMax});
         const int64_t y1 = std::clamp(y2 + (near(random) - 250) * scale, int64_t{kMin}, int64_t{kMax});
         clip.Check(static_cast<int32_t>(x1), static_cast<int32_t>(y1), x2, y2);
@@ -207,7 +208,7 @@ TEST_F(LineClipTest, ViewportsOffTheScreen) {
                         std::array{600, 400, 1200, 900}, std::array{1000, 1000, 2000, 2000},
                         std::array{-2000, -2000, -1, 479}}) {
     SetViewport(v[0], v[1], v[2], v[3]);
-    std::uniform_int_distribution<int32_t> x(-700 - v[0], 1340 - v[0]), y(-500 - v[1], 980 - v[1]);
+    raster_test::UniformInt<int32_t> x(-700 - v[0], 1340 - v[0]), y(-500 - v[1], 980 - v[1]);
     for (int i = 0; i < 600; ++i) clip.Check(x(random), y(random), x(random), y(random));
   }
   EXPECT_GT(clip.compared(), 2900);
@@ -234,7 +235,7 @@ TEST_F(LineClipTest, WideCoordinatesWithAnOrigin) {
 
 TEST_F(LineClipTest, ViewportWhollyOffTheScreenDrawsNothing) {
   std::mt19937 random(26);
-  std::uniform_int_distribution<int32_t> coordinate(-5000, 5000);
+  raster_test::UniformInt<int32_t> coordinate(-5000, 5000);
   for (const auto& v : {std::array{1000, 1000, 2000, 2000}, std::array{-2000, 0, -1, 479}, std::array{0, 480, 639, 9999},
                         std::array{-32768, -32768, -32768, -32768}}) {
     SetViewport(v[0], v[1], v[2], v[3]);

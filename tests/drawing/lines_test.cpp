@@ -10,6 +10,7 @@
 
 #include "graphics/graphics.h"
 #include "tests/drawing/lines_test_support.h"
+#include "tests/drawing/uniform_int.h"
 
 namespace {
 
@@ -65,7 +66,7 @@ TEST_F(DrawLineTest, UsesTheColourAtTheCall) {
 // The fast walk over buffer offsets against the plain coordinate walk.
 TEST_F(DrawLineTest, OnScreenLinesMatchTheReferenceWalk) {
   std::mt19937 random(11);
-  std::uniform_int_distribution<int32_t> x(0, 639), y(0, 479), near(-12, 12);
+  raster_test::UniformInt<int32_t> x(0, 639), y(0, 479), near(-12, 12);
   for (int i = 0; i < 400; ++i) {
     const int32_t x1 = x(random), y1 = y(random);
     // Long lines, and short ones whose every slope class shows.
@@ -79,7 +80,7 @@ TEST_F(DrawLineTest, OnScreenLinesMatchTheReferenceWalk) {
 
 TEST_F(DrawLineTest, SwappingTheEndpointsSetsTheSamePixels) {
   std::mt19937 random(12);
-  std::uniform_int_distribution<int32_t> x(-700, 1340), y(-500, 980);
+  raster_test::UniformInt<int32_t> x(-700, 1340), y(-500, 980);
   for (int i = 0; i < 400; ++i) {
     const int32_t x1 = x(random), y1 = y(random), x2 = x(random), y2 = y(random);
     DrawLine(x1, y1, x2, y2);
@@ -93,13 +94,13 @@ TEST_F(DrawLineTest, SwappingTheEndpointsSetsTheSamePixels) {
 // walk sets on the screen when it draws the whole line on a larger plane.
 TEST_F(DrawLineTest, OffScreenLinesMatchTheReferenceWalk) {
   std::mt19937 random(13);
-  std::uniform_int_distribution<int32_t> x(-3000, 3640), y(-3000, 3480), edge(-3, 3);
+  raster_test::UniformInt<int32_t> x(-3000, 3640), y(-3000, 3480), edge(-3, 3);
   for (int i = 0; i < 3000; ++i) {
     int32_t x1 = x(random), y1 = y(random), x2 = x(random), y2 = y(random);
     if (i % 3 == 0) {
       // An endpoint just beyond an edge of the screen, where an off-by-one shows.
       x1 = (i % 2 == 0 ? 0 : 639) + edge(random);
-      y1 = std::uniform_int_distribution<int32_t>(-3, 482)(random);
+      y1 = raster_test::UniformInt<int32_t>(-3, 482)(random);
     } else if (i % 3 == 1) {
       // A short line across an edge or a corner: its entry often falls on an
       // exact half.
@@ -120,7 +121,7 @@ TEST_F(DrawLineTest, OffScreenLinesMatchTheReferenceWalk) {
 // edge part way through a run.
 TEST_F(DrawLineTest, EveryRunLengthMatchesTheReferenceWalk) {
   std::mt19937 random(16);
-  std::uniform_int_distribution<int32_t> shift(0, 7), cut(1, 40);
+  raster_test::UniformInt<int32_t> shift(0, 7), cut(1, 40);
   for (const int32_t major : {40, 479}) {
     for (int32_t minor = 0; minor <= 40; ++minor) {
       for (int octant = 0; octant < 8; ++octant) {
@@ -187,8 +188,8 @@ TEST_F(DrawLineTest, OnScreenLinesOfEverySlopeMatchTheReferenceWalk) {
   std::mt19937 random(31);
   for (int k = 0; k < 2000; ++k) {
     const bool x_major = k % 2 == 0;
-    const int32_t major = std::uniform_int_distribution<int32_t>(x_major ? 2 : 1, x_major ? 639 : 479)(random);
-    const int32_t minor = std::uniform_int_distribution<int32_t>(1, std::min(x_major ? major - 1 : major, 479))(random);
+    const int32_t major = raster_test::UniformInt<int32_t>(x_major ? 2 : 1, x_major ? 639 : 479)(random);
+    const int32_t minor = raster_test::UniformInt<int32_t>(1, std::min(x_major ? major - 1 : major, 479))(random);
     shapes.push_back({major, minor, x_major});
   }
   for (size_t k = 0; k < shapes.size(); ++k) {
@@ -268,7 +269,7 @@ TEST_F(DrawLineTest, FarOffScreenEndpoints) {
 // walk where both can be run...
 TEST_F(DrawLineTest, RoundingRuleAgreesWithTheWalk) {
   std::mt19937 random(14);
-  std::uniform_int_distribution<int32_t> x(-2000, 2640), y(-2000, 2480);
+  raster_test::UniformInt<int32_t> x(-2000, 2640), y(-2000, 2480);
   for (int i = 0; i < 2000; ++i) {
     const int32_t x1 = x(random), y1 = y(random), x2 = x(random), y2 = y(random);
     ASSERT_EQ(lines_test::RoundingRuleLine(x1, y1, x2, y2), ReferenceLine(x1, y1, x2, y2))
@@ -279,8 +280,8 @@ TEST_F(DrawLineTest, RoundingRuleAgreesWithTheWalk) {
 // ... and stands in for it where the endpoints lie anywhere in 32 bits.
 TEST_F(DrawLineTest, FarOffScreenLinesFollowTheRoundingRule) {
   std::mt19937 random(15);
-  std::uniform_int_distribution<int32_t> any(std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max());
-  std::uniform_int_distribution<int32_t> x(-100, 740), y(-100, 580);
+  raster_test::UniformInt<int32_t> any(std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max());
+  raster_test::UniformInt<int32_t> x(-100, 740), y(-100, 580);
   int drawn_somewhere = 0;
   for (int i = 0; i < 3000; ++i) {
     // One endpoint anywhere, the other near the screen, so that most lines cross it.

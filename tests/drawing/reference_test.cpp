@@ -17,6 +17,7 @@
 #include "reference/fill.h"
 #include "reference/frame.h"
 #include "reference/line.h"
+#include "tests/drawing/uniform_int.h"
 
 TEST(ReferenceDrawing, DrawsTheWorkedExamplesOfTheRules) {
   using Pixels = std::set<std::pair<int64_t, int64_t>>;
@@ -76,7 +77,7 @@ TEST(ReferenceFill, ACrossingIsTheFirstPixelOfTheWalkInItsRow) {
     for (int16_t dy = -24; dy <= 24; ++dy)
       if (dy != 0) edges.push_back({{7, 9}, {static_cast<int16_t>(7 + dx), static_cast<int16_t>(9 + dy)}});
   std::mt19937 rng(4);
-  std::uniform_int_distribution<int> any(-32768, 32767);
+  raster_test::UniformInt<int> any(-32768, 32767);
   for (int i = 0; i < 40; ++i)
     edges.push_back({{static_cast<int16_t>(any(rng)), static_cast<int16_t>(any(rng))},
                      {static_cast<int16_t>(any(rng)), static_cast<int16_t>(any(rng))}});

@@ -1,0 +1,21 @@
+# The PNG codec of the graphics unit and the snapshot: libpng, or where that
+# is missing (the browser build) the header-only stb_image and
+# stb_image_write, whose header stays inside the build.
+option(RASTER_PNG_WITH_STB "Read and write PNG files with stb_image instead of libpng" ${EMSCRIPTEN})
+if(RASTER_PNG_WITH_STB)
+  # Debian's libstb-dev, header-only, so the host's copy serves any target.
+  find_path(RASTER_STB_INCLUDE_DIR stb_image_write.h PATHS /usr/include /usr/local/include PATH_SUFFIXES stb
+            NO_CMAKE_FIND_ROOT_PATH REQUIRED)
+else()
+  find_package(PNG REQUIRED)
+endif()
+
+# Gives target the PNG codec, privately.
+function(raster_use_png target)
+  if(RASTER_PNG_WITH_STB)
+    target_include_directories(${target} SYSTEM PRIVATE ${RASTER_STB_INCLUDE_DIR})
+    target_compile_definitions(${target} PRIVATE RASTER_PNG_STB=1)
+  else()
+    target_link_libraries(${target} PRIVATE PNG::PNG)
+  endif()
+endfunction()
