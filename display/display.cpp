@@ -6,7 +6,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string_view>
-#include <thread>
 
 #include "display/snapshot.h"
 #include "platform/adapter.h"
@@ -21,9 +20,7 @@ using platform::WaitClock;
 class Headless final : public Display {
  public:
   void Show(std::span<const std::byte, graphics::kScreenBytes> /*screen*/) override {}
-  void HandleEvents(WaitClock::duration timeout) override {
-    if (timeout > WaitClock::duration::zero()) std::this_thread::sleep_for(timeout);
-  }
+  void HandleEvents(WaitClock::duration timeout) override { platform::SleepFor(timeout); }
   [[nodiscard]] bool HasEvents() const override { return false; }
 };
 

@@ -5,15 +5,11 @@
 
 #include <SDL_scancode.h>
 
-#include <cstdint>
 #include <optional>
 
-namespace display {
+#include "display/set1_code.h"
 
-struct Set1Code {
-  uint8_t code = 0;
-  bool extended = false;
-};
+namespace display {
 
 // Nothing for keys the PC keyboard did not have.
 [[nodiscard]] std::optional<Set1Code> Set1CodeOf(SDL_Scancode scancode);

@@ -346,4 +346,15 @@ bool SnapshotScreenIfAsked() {
   return false;
 }
 
+std::string ScreenshotName() {
+  timespec now{};
+  std::timespec_get(&now, TIME_UTC);
+  std::tm local{};
+  localtime_r(&now.tv_sec, &local);
+  std::array<char, 64> name{};
+  const size_t length = std::strftime(name.data(), name.size(), "raster-%Y%m%d-%H%M%S", &local);
+  std::snprintf(name.data() + length, name.size() - length, "-%03ld.png", now.tv_nsec / 1000000);
+  return name.data();
+}
+
 }  // namespace display

@@ -80,21 +80,9 @@ bool window_keys_enabled = true;
 // How long the X server may take to accept a connection.
 constexpr std::chrono::seconds kServerAnswerLimit{3};
 
-// raster-YYYYMMDD-HHMMSS-mmm.png, local time.
-std::string screenshot_name() {
-  timespec now{};
-  std::timespec_get(&now, TIME_UTC);
-  std::tm local{};
-  localtime_r(&now.tv_sec, &local);
-  std::array<char, 64> name{};
-  const size_t length = std::strftime(name.data(), name.size(), "raster-%Y%m%d-%H%M%S", &local);
-  std::snprintf(name.data() + length, name.size() - length, "-%03ld.png", now.tv_nsec / 1000000);
-  return name.data();
-}
-
 // The same pixels the snapshot setting writes: what video memory holds.
 void save_screenshot() {
-  const std::string name = screenshot_name();
+  const std::string name = ScreenshotName();
   std::string error;
   if (WritePng(name, platform::ScreenBytes(), error))
     std::fprintf(stderr, "%s: screenshot saved as %s\n", ProgramName().c_str(), name.c_str());

@@ -1,12 +1,21 @@
 // The one wait. With a display that has events, the wait alternates between
 // the display's events and a look at standard input, a slice at a time; a
 // headless wait sleeps in one go, in poll() when standard input matters.
+// In a browser (the Emscripten build with Asyncify) every sleep gives control
+// back to the page, and a run of waits that never sleep (a program that
+// presents without waiting for the retrace) still gives it back once a
+// frame, so the page paints and the tab never freezes; a page has no
+// standard input, so none is waited for there.
 #include "platform/wait.h"
 
 #include <algorithm>
 #include <climits>
 #include <cstdlib>
 #include <thread>
+
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 
 #include "platform/input_queue.h"
 #include "platform/standard_streams.h"
@@ -19,11 +28,27 @@ namespace {
 // window is shown.
 constexpr std::chrono::milliseconds kEventSlice{10};
 
+#ifdef __EMSCRIPTEN__
+// The longest the page goes without control while the program runs: a frame.
+constexpr std::chrono::milliseconds kYieldInterval{16};
+WaitClock::time_point last_yield = WaitClock::now();
+
+// True in a web page, false under node.
+bool in_web_page() {
+  static const bool page = EM_ASM_INT({ return typeof window == 'object' && typeof document == 'object'; }) != 0;
+  return page;
+}
+
+// Lets the page's browser run once a frame even through waits that never
+// sleep; under node nothing needs the time.
+void yield_if_due(WaitClock::time_point now) {
+  if (now - last_yield >= kYieldInterval && in_web_page()) SleepFor(std::chrono::milliseconds(1));
+}
+#endif
+
 class NoEvents final : public EventSource {
  public:
-  void HandleEvents(WaitClock::duration timeout) override {
-    if (timeout > WaitClock::duration::zero()) std::this_thread::sleep_for(timeout);
-  }
+  void HandleEvents(WaitClock::duration timeout) override { SleepFor(timeout); }
   [[nodiscard]] bool HasEvents() const override { return false; }
 };
 
@@ -40,6 +65,13 @@ int poll_timeout(WaitClock::duration left) {
 // True when a read of standard input would not block: a byte, the end, an
 // error or a hang-up (the read that follows reports the last two).
 bool standard_input_ready(int timeout_ms) {
+#ifdef __EMSCRIPTEN__
+  // The browser would ask for standard input in a dialog.
+  if (in_web_page()) {
+    SleepFor(timeout_ms < 0 ? std::chrono::hours(1) : std::chrono::milliseconds(timeout_ms));
+    return false;
+  }
+#endif
   short events = 0;
   return PollStandardInput(timeout_ms, events) != 0;
 }
@@ -66,7 +98,12 @@ bool WaitUntil(WaitClock::time_point deadline, WakeOn wake_on) {
     handle_events(WaitClock::duration::zero());
     if (on_input && InputPending()) return true;
     const WaitClock::time_point now = WaitClock::now();
-    if (now >= deadline) return on_standard_input && standard_input_ready(0);
+    if (now >= deadline) {
+#ifdef __EMSCRIPTEN__
+      yield_if_due(now);
+#endif
+      return on_standard_input && standard_input_ready(0);
+    }
     const WaitClock::duration left = deadline - now;
     if (source->HasEvents()) {
       if (on_standard_input && standard_input_ready(0)) return true;
@@ -74,9 +111,21 @@ bool WaitUntil(WaitClock::time_point deadline, WakeOn wake_on) {
     } else if (on_standard_input) {
       if (standard_input_ready(poll_timeout(left))) return true;
     } else {
-      std::this_thread::sleep_until(deadline);
+      SleepFor(left);
     }
   }
+}
+
+void SleepFor(WaitClock::duration duration) {
+  if (duration <= WaitClock::duration::zero()) return;
+#ifdef __EMSCRIPTEN__
+  // The native sleep would spin on the page's thread; this one returns to
+  // the browser, which resumes the program when the time is up.
+  emscripten_sleep(static_cast<unsigned>(std::min<int64_t>(std::chrono::ceil<std::chrono::milliseconds>(duration).count(), UINT_MAX)));
+  last_yield = WaitClock::now();
+#else
+  std::this_thread::sleep_for(duration);
+#endif
 }
 
 void HandleEventsNow() { WaitUntil(WaitClock::now()); }

@@ -41,6 +41,11 @@ enum class WakeOn {
 // Returns true when it ended early because of what wake_on names.
 bool WaitUntil(WaitClock::time_point deadline, WakeOn wake_on = WakeOn::kDeadline);
 
+// Sleeps for duration (nothing for zero or less). In the browser build the
+// sleep hands the page's one thread back to the browser meanwhile
+// (emscripten_sleep, through Asyncify), which paints and delivers keys.
+void SleepFor(WaitClock::duration duration);
+
 // WaitUntil(now): the display's events handled without waiting.
 void HandleEventsNow();
 
