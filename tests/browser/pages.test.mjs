@@ -1,0 +1,180 @@
+// The browser build's pages in headless Chromium: each stripe program's and
+// the example's canvas equals, pixel for pixel, the picture the native build
+// snapshots (docs/*.png, which the native suite keeps equal to the programs'
+// snapshots); Enter typed into the page ends the program and the page says
+// so; and a run of presents paints frames while it lasts.
+//
+//   RASTER_WASM_BUILD=build-wasm node --test tests/browser/
+//
+// Chromium is found on PATH, or named by RASTER_CHROMIUM. The pages are
+// served from the build folder on localhost:8771 (RASTER_BROWSER_PORT).
+import {test, before, after} from 'node:test';
+import assert from 'node:assert/strict';
+import {execFileSync} from 'node:child_process';
+import fs from 'node:fs';
+import http from 'node:http';
+import path from 'node:path';
+import {fileURLToPath} from 'node:url';
+import {chromium} from 'playwright-core';
+
+const here = path.dirname(fileURLToPath(import.meta.url));
+const source = path.resolve(here, '../..');
+const build = path.resolve(process.env.RASTER_WASM_BUILD || path.join(source, 'build-wasm'));
+const port = Number(process.env.RASTER_BROWSER_PORT || 8771);
+const types = {'.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm', '.png': 'image/png'};
+
+let server;
+let browser;
+
+// Serves the build folder, and docs/ under /docs/.
+function serve() {
+  return new Promise((resolve) => {
+    server = http.createServer((request, response) => {
+      const url = decodeURIComponent(new URL(request.url, 'http://localhost').pathname);
+      const file = url.startsWith('/docs/') ? path.join(source, url) : path.join(build, url);
+      fs.readFile(file, (error, data) => {
+        if (error) {
+          response.writeHead(404);
+          response.end();
+          return;
+        }
+        response.writeHead(200, {'Content-Type': types[path.extname(file)] || 'application/octet-stream'});
+        response.end(data);
+      });
+    });
+    server.listen(port, '127.0.0.1', resolve);
+  });
+}
+
+function chromiumPath() {
+  if (process.env.RASTER_CHROMIUM) return process.env.RASTER_CHROMIUM;
+  for (const name of ['chromium', 'chromium-browser', 'google-chrome']) {
+    try {
+      return execFileSync('which', [name], {encoding: 'utf8'}).trim();
+    } catch {
+      // not this one
+    }
+  }
+  throw new Error('no chromium on PATH; set RASTER_CHROMIUM');
+}
+
+before(async () => {
+  await serve();
+  browser = await chromium.launch({
+    executablePath: chromiumPath(),
+    args: ['--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
+           '--disable-component-update', '--disable-sync'],
+  });
+});
+
+after(async () => {
+  if (browser) await browser.close();
+  if (server) server.close();
+});
+
+// Opens a program's page at scale 1 and waits until the program runs.
+async function open(program, query = '') {
+  const page = await browser.newPage({viewport: {width: 800, height: 700}, deviceScaleFactor: 1});
+  const errors = [];
+  page.on('pageerror', (error) => errors.push(String(error)));
+  await page.goto(`http://127.0.0.1:${port}/${program}.html?scale=1${query}`);
+  await page.waitForFunction(() => /running|ended|stopped/.test(document.getElementById('status').textContent));
+  return {page, errors};
+}
+
+// The pixels that differ between two PNGs, both decoded by the browser: their
+// count and the first, as "x,y: got r,g,b want r,g,b".
+async function differences(page, actual, expected) {
+  return page.evaluate(async ([a, b]) => {
+    const pixels = async (base64) => {
+      const image = new Image();
+      image.src = 'data:image/png;base64,' + base64;
+      await image.decode();
+      const canvas = new OffscreenCanvas(image.width, image.height);
+      const context = canvas.getContext('2d');
+      context.drawImage(image, 0, 0);
+      return {width: image.width, height: image.height, data: context.getImageData(0, 0, image.width, image.height).data};
+    };
+    const [got, want] = [await pixels(a), await pixels(b)];
+    if (got.width != want.width || got.height != want.height)
+      return {count: -1, first: `size ${got.width}x${got.height}, want ${want.width}x${want.height}`};
+    let count = 0;
+    let first = '';
+    for (let i = 0; i < got.data.length; i += 4) {
+      if (got.data[i] == want.data[i] && got.data[i + 1] == want.data[i + 1] && got.data[i + 2] == want.data[i + 2]) continue;
+      if (count++ == 0) {
+        const p = i / 4;
+        first = `${p % got.width},${Math.floor(p / got.width)}: got ${got.data.slice(i, i + 3)} want ${want.data.slice(i, i + 3)}`;
+      }
+    }
+    return {count, first};
+  }, [actual.toString('base64'), expected.toString('base64')]);
+}
+
+const pictures = [
+  {program: 'demo/rasterdemo-columns', picture: 'rasterdemo-columns.png'},
+  {program: 'demo/rasterdemo-rows', picture: 'rasterdemo-rows.png'},
+  {program: 'examples/raster-example', picture: 'raster-example.png'},
+];
+
+for (const {program, picture} of pictures) {
+  test(`${program}: the canvas is the native snapshot, and Enter ends the program`, async () => {
+    const {page, errors} = await open(program);
+    try {
+      // The program has shown its frame and waits for its line.
+      await page.waitForFunction(() => (window.Module.rasterPictures || 0) >= 1);
+      await page.waitForTimeout(200);
+      const shot = await page.locator('#screen').screenshot();
+      const expected = fs.readFileSync(path.join(source, 'docs', picture));
+      const diff = await differences(page, shot, expected);
+      if (diff.count != 0) fs.writeFileSync(path.join(build, `browser-${path.basename(program)}.png`), shot);
+      assert.equal(diff.count, 0, `pixels differ from docs/${picture}: first ${diff.first}`);
+      assert.match(await page.textContent('#status'), /running/);
+      await page.locator('#screen').focus();
+      await page.keyboard.press('Enter');
+      await page.waitForFunction(() => /ended/.test(document.getElementById('status').textContent), null,
+                                 {timeout: 10000});
+      assert.match(await page.textContent('#status'), /ended with exit code 0/);
+      assert.deepEqual(errors, []);
+    } finally {
+      await page.close();
+    }
+  });
+}
+
+test('demo/rasterdemo-bench: frames are painted while the presents run, and its lines come beneath', async () => {
+  const {page, errors} = await open('demo/rasterdemo-bench', '&RASTER_BENCH_PASS=50');
+  try {
+    // The browser's animation frames, and in how many of them the canvas
+    // got a new picture, counted from when the present workload starts.
+    await page.waitForFunction(() => /TestClearScreen FPS=/.test(document.getElementById('output').textContent), null,
+                               {timeout: 60000});
+    const counts = await page.evaluate(() => new Promise((resolve) => {
+      let frames = 0;
+      let painted = 0;
+      let last = window.Module.rasterPictures;
+      const tick = () => {
+        frames++;
+        if (window.Module.rasterPictures != last) painted++;
+        last = window.Module.rasterPictures;
+        if (/TestOutputToScreen FPS=/.test(document.getElementById('output').textContent)) resolve({frames, painted});
+        else requestAnimationFrame(tick);
+      };
+      requestAnimationFrame(tick);
+    }));
+    // Half a second of presents at 60 Hz: about 30 frames, each with its own
+    // picture; a page that froze during the run would count one or two.
+    assert.ok(counts.frames >= 15, `only ${counts.frames} animation frames during the presents`);
+    assert.ok(counts.painted >= 10, `only ${counts.painted} of ${counts.frames} frames got a new picture`);
+    await page.waitForFunction(() => /ended/.test(document.getElementById('status').textContent), null,
+                               {timeout: 60000});
+    const lines = (await page.textContent('#output')).trim().split('\n');
+    assert.equal(lines.length, 11, lines.join('\n'));
+    assert.match(lines[0], /^Program worked \d+\.\d\d seconds$/);
+    assert.match(lines[10], /^TestWriteS FPS=\d+$/);
+    assert.match(await page.textContent('#status'), /ended with exit code 0/);
+    assert.deepEqual(errors, []);
+  } finally {
+    await page.close();
+  }
+});
