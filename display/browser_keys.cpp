@@ -39,11 +39,12 @@ constexpr std::array<Named, 50> kNamed = {{
     {"OSRight", {0x5C, true}},        {"IntlHash", {0x2B, false}},
 }};
 
-// The number after prefix in code, if code is prefix and a number only.
-std::optional<int> numbered(std::string_view code, std::string_view prefix) {
+// The number after prefix in code, if code is prefix and digits only (no
+// sign: "Numpad-1" is no key).
+std::optional<unsigned> numbered(std::string_view code, std::string_view prefix) {
   if (code.substr(0, prefix.size()) != prefix || code.size() == prefix.size()) return std::nullopt;
   const std::string_view digits = code.substr(prefix.size());
-  int number = 0;
+  unsigned number = 0;
   const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), number);
   if (error != std::errc{} || end != digits.data() + digits.size()) return std::nullopt;
   return number;
@@ -52,12 +53,12 @@ std::optional<int> numbered(std::string_view code, std::string_view prefix) {
 }  // namespace
 
 std::optional<Set1Code> Set1CodeOfBrowserKey(std::string_view code) {
-  const auto plain = [](int set1) { return Set1Code{static_cast<uint8_t>(set1), false}; };
+  const auto plain = [](unsigned set1) { return Set1Code{static_cast<uint8_t>(set1), false}; };
   if (code.size() == 4 && code.substr(0, 3) == "Key" && code[3] >= 'A' && code[3] <= 'Z')
     return plain(kLetters[static_cast<size_t>(code[3] - 'A')]);
-  if (const auto digit = numbered(code, "Digit"); digit && *digit <= 9) return plain(*digit == 0 ? 0x0B : 0x01 + *digit);
-  if (const auto digit = numbered(code, "Numpad"); digit && *digit <= 9) return plain(kKeypadDigits[static_cast<size_t>(*digit)]);
-  if (const auto f = numbered(code, "F"); f && *f >= 1 && *f <= 10) return plain(0x3A + *f);
+  if (const auto digit = numbered(code, "Digit"); digit && *digit <= 9) return plain(*digit == 0 ? 0x0Bu : 0x01u + *digit);
+  if (const auto digit = numbered(code, "Numpad"); digit && *digit <= 9) return plain(kKeypadDigits[*digit]);
+  if (const auto f = numbered(code, "F"); f && *f >= 1 && *f <= 10) return plain(0x3Au + *f);
   for (const Named& named : kNamed)
     if (named.name == code) return named.key;
   return std::nullopt;

@@ -1,8 +1,9 @@
 // The browser build's pages in headless Chromium: each stripe program's and
-// the example's canvas equals, pixel for pixel, the picture the native build
-// snapshots (docs/*.png, which the native suite keeps equal to the programs'
-// snapshots); Enter typed into the page ends the program and the page says
-// so; and a run of presents paints frames while it lasts.
+// the example's canvas, and the PNG that F12 downloads, equal pixel for pixel
+// the picture the native build snapshots (docs/*.png, which the native suite
+// keeps equal to the programs' snapshots); Enter typed into the page ends the
+// program and the page says so; a failure is shown on the page and the
+// console; and a run of presents paints frames while it lasts.
 //
 //   RASTER_WASM_BUILD=build-wasm node --test tests/browser/
 //
@@ -118,7 +119,7 @@ const pictures = [
 ];
 
 for (const {program, picture} of pictures) {
-  test(`${program}: the canvas is the native snapshot, and Enter ends the program`, async () => {
+  test(`${program}: the canvas and F12's download are the native snapshot, and Enter ends the program`, async () => {
     const {page, errors} = await open(program);
     try {
       // The program has shown its frame and waits for its line.
@@ -131,6 +132,12 @@ for (const {program, picture} of pictures) {
       assert.equal(diff.count, 0, `pixels differ from docs/${picture}: first ${diff.first}`);
       assert.match(await page.textContent('#status'), /running/);
       await page.locator('#screen').focus();
+      const [download] = await Promise.all([page.waitForEvent('download'), page.keyboard.press('F12')]);
+      assert.match(download.suggestedFilename(), /^raster-\d{8}-\d{6}-\d{3}\.png$/);
+      const saved = fs.readFileSync(await download.path());
+      const savedDiff = await differences(page, saved, expected);
+      assert.equal(savedDiff.count, 0, `F12's picture differs from docs/${picture}: first ${savedDiff.first}`);
+      assert.match(await page.textContent('#status'), /running/, 'F12 is not a key of the program');
       await page.keyboard.press('Enter');
       await page.waitForFunction(() => /ended/.test(document.getElementById('status').textContent), null,
                                  {timeout: 10000});
@@ -141,6 +148,26 @@ for (const {program, picture} of pictures) {
     }
   });
 }
+
+test('a failure is shown on the page and the console: a snapshot name the program refuses', async () => {
+  const page = await browser.newPage({viewport: {width: 800, height: 700}});
+  const logged = [];
+  page.on('console', (message) => { if (message.type() == 'error') logged.push(message.text()); });
+  try {
+    await page.goto(`http://127.0.0.1:${port}/demo/rasterdemo-columns.html?RASTER_SNAPSHOT=picture.jpg`);
+    await page.waitForFunction(() => (window.Module.rasterPictures || 0) >= 1);
+    await page.locator('#screen').focus();
+    await page.keyboard.press('Enter');
+    await page.waitForFunction(() => /ended/.test(document.getElementById('status').textContent));
+    assert.match(await page.textContent('#status'), /ended with exit code 101/);
+    assert.equal(await page.getAttribute('#status', 'class'), 'error');
+    const shown = await page.locator('#output .error').allTextContents();
+    assert.ok(shown.some((line) => /^snapshot: cannot write picture\.jpg/.test(line)), shown.join('|'));
+    assert.ok(logged.some((line) => /^snapshot: cannot write picture\.jpg/.test(line)), logged.join('|'));
+  } finally {
+    await page.close();
+  }
+});
 
 test('demo/rasterdemo-bench: frames are painted while the presents run, and its lines come beneath', async () => {
   const {page, errors} = await open('demo/rasterdemo-bench', '&RASTER_BENCH_PASS=50');
