@@ -33,6 +33,35 @@ constexpr std::chrono::milliseconds kEventSlice{10};
 constexpr std::chrono::milliseconds kYieldInterval{16};
 WaitClock::time_point last_yield = WaitClock::now();
 
+// Chromium fires a timer set from a timer's callback, as every resumed wait's
+// is, 4 ms after it was set at the soonest, and the emulated retrace lasts
+// 1.4 ms: a page's sleep ends this much early, and the rest of the wait
+// passes in turns that the browser gives back at once.
+constexpr std::chrono::milliseconds kTimerSlack{4};
+
+// Hands the page to the browser for ms milliseconds, or for ms = 0 only
+// until it has run what waits: a message to itself, which no browser delays.
+// As emscripten_sleep does, it keeps the runtime alive meanwhile and resumes
+// the program as a callback of the runtime's, which sees the program's exit.
+EM_JS(void, page_sleep, (double ms), {
+  Asyncify.handleSleep((wakeUp) => {
+    if (ms > 0) {
+      safeSetTimeout(wakeUp, ms);
+      return;
+    }
+    if (!Module.rasterTurn) {
+      Module.rasterTurn = new MessageChannel();
+      Module.rasterTurn.port1.onmessage = () => {
+        runtimeKeepalivePop();
+        callUserCallback(Module.rasterTurnDone);
+      };
+    }
+    runtimeKeepalivePush();
+    Module.rasterTurnDone = wakeUp;
+    Module.rasterTurn.port2.postMessage(0);
+  });
+});
+
 // True in a web page, false under node.
 bool in_web_page() {
   static const bool page = EM_ASM_INT({ return typeof window == 'object' && typeof document == 'object'; }) != 0;
@@ -42,7 +71,10 @@ bool in_web_page() {
 // Lets the page's browser run once a frame even through waits that never
 // sleep; under node nothing needs the time.
 void yield_if_due(WaitClock::time_point now) {
-  if (now - last_yield >= kYieldInterval && in_web_page()) SleepFor(std::chrono::milliseconds(1));
+  if (now - last_yield >= kYieldInterval && in_web_page()) {
+    page_sleep(0);
+    last_yield = WaitClock::now();
+  }
 }
 #endif
 
@@ -119,9 +151,15 @@ bool WaitUntil(WaitClock::time_point deadline, WakeOn wake_on) {
 void SleepFor(WaitClock::duration duration) {
   if (duration <= WaitClock::duration::zero()) return;
 #ifdef __EMSCRIPTEN__
-  // The native sleep would spin on the page's thread; this one returns to
-  // the browser, which resumes the program when the time is up.
-  emscripten_sleep(static_cast<unsigned>(std::min<int64_t>(std::chrono::ceil<std::chrono::milliseconds>(duration).count(), UINT_MAX)));
+  // The native sleep would spin on the page's thread; these return to the
+  // browser (or to node), which resumes the program when the time is up.
+  if (in_web_page()) {
+    const auto ms = std::chrono::duration<double, std::milli>(duration - kTimerSlack).count();
+    page_sleep(ms > 0 ? ms : 0);
+  } else {
+    const auto ms = std::chrono::ceil<std::chrono::milliseconds>(duration).count();
+    emscripten_sleep(static_cast<unsigned>(std::min<int64_t>(ms, UINT_MAX)));
+  }
   last_yield = WaitClock::now();
 #else
   std::this_thread::sleep_for(duration);

@@ -42,8 +42,10 @@ enum class WakeOn {
 bool WaitUntil(WaitClock::time_point deadline, WakeOn wake_on = WakeOn::kDeadline);
 
 // Sleeps for duration (nothing for zero or less). In the browser build the
-// sleep hands the page's one thread back to the browser meanwhile
-// (emscripten_sleep, through Asyncify), which paints and delivers keys.
+// sleep hands the page's one thread back to the browser meanwhile (through
+// Asyncify), which paints and delivers keys; on a page it ends up to 4 ms
+// early, where the browser's timers are late (wait.cpp), so callers that
+// need the time to have passed look at the clock again, as WaitUntil does.
 void SleepFor(WaitClock::duration duration);
 
 // WaitUntil(now): the display's events handled without waiting.
