@@ -1,9 +1,10 @@
 // The browser build's pages in headless Chromium: each stripe program's and
-// the example's canvas, and the PNG that F12 downloads, equal pixel for pixel
-// the picture the native build snapshots (docs/*.png, which the native suite
-// keeps equal to the programs' snapshots); Enter typed into the page ends the
-// program and the page says so; a failure is shown on the page and the
-// console; and a run of presents paints frames while it lasts.
+// each example's canvas (but the paint example's), and the PNG that F12
+// downloads, equal pixel for pixel the picture the native build snapshots
+// (docs/*.png, which the native suite keeps equal to the programs'
+// snapshots); Enter typed into the page ends the program and the page says
+// so; a failure is shown on the page and the console; and a run of presents
+// paints frames while it lasts.
 //
 //   RASTER_WASM_BUILD=build-wasm node --test tests/browser/
 //
@@ -116,6 +117,8 @@ const pictures = [
   {program: 'demo/rasterdemo-columns', picture: 'rasterdemo-columns.png'},
   {program: 'demo/rasterdemo-rows', picture: 'rasterdemo-rows.png'},
   {program: 'examples/raster-example', picture: 'raster-example.png'},
+  {program: 'examples/raster-shapes', picture: 'raster-shapes.png'},
+  {program: 'examples/raster-font', picture: 'raster-font.png'},
 ];
 
 for (const {program, picture} of pictures) {
