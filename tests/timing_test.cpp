@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "death_test_style.h"
 #include "platform/console_output.h"
 #include "scripted_clock.h"
 #include "stdout_capture.h"
@@ -95,7 +96,7 @@ TEST_F(Stopwatch, AReportOfAnIntervalInOneHundredthSaysZero) {
 }
 
 TEST(StopwatchDeathTest, AFailedReportWriteIsRunTimeError101) {
-  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  UseReexecutingDeathTests();
   const int full = ::open("/dev/full", O_WRONLY);
   ASSERT_GE(full, 0);
   // Only the child's standard output is replaced.
@@ -108,7 +109,7 @@ TEST(StopwatchDeathTest, AFailedReportWriteIsRunTimeError101) {
 }
 
 TEST(StopwatchDeathTest, AClosedPipeIsRunTimeError101NotASignal) {
-  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  UseReexecutingDeathTests();
   int fds[2];
   ASSERT_EQ(::pipe(fds), 0);
   ::close(fds[0]);
