@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <ctime>
 #include <limits>
 #include <string>
@@ -17,6 +18,29 @@
 #include "time/timing.h"
 
 namespace {
+
+// The exact decimal digits of a whole, non-negative long double, from the
+// bits of its significand by doubling a decimal number, whatever the format
+// of long double (x87's 64-bit significand, a 113-bit quad, or a double).
+std::string exact_whole_digits(long double whole) {
+  int exponent = 0;
+  long double fraction = std::frexp(whole, &exponent);  // whole = fraction * 2^exponent
+  std::vector<int> digits{0};                            // lowest first
+  for (; exponent > 0; --exponent) {
+    fraction *= 2;
+    int carry = fraction >= 1 ? 1 : 0;
+    fraction -= carry;
+    for (int& digit : digits) {
+      digit = digit * 2 + carry;
+      carry = digit / 10;
+      digit %= 10;
+    }
+    if (carry != 0) digits.push_back(carry);
+  }
+  std::string text;
+  for (auto digit = digits.rbegin(); digit != digits.rend(); ++digit) text += static_cast<char>('0' + *digit);
+  return text;
+}
 
 class Stopwatch : public ::testing::Test {
  protected:
@@ -150,7 +174,12 @@ TEST(FixedPoint, RoundsHalfAwayFromZeroWithNoPaddingOrPlusSign) {
       {-0.5L, 0, "-1"},         {-2.25L, 1, "-2.3"},      {0.125L, 2, "0.13"},
       {0.05L, 2, "0.05"},       {0.0L, 2, "0.00"},        {-0.001L, 2, "-0.00"},
       {86399.99L, 2, "86399.99"}, {1234567890123.0L, 0, "1234567890123"},
-      {7.0L, 3, "7.000"},       {0.0001L, 4, "0.0001"},   {1e30L, 1, "1000000000000000000024696061952.0"},
+      {7.0L, 3, "7.000"},       {0.0001L, 4, "0.0001"},   {0x1p100L, 1, "1267650600228229401496703205376.0"},
+      // Beyond the significand every digit of the value held is printed, not
+      // the digits of the literal: 1e30L is 10^30 where long double is a
+      // 113-bit quad, 10^30 + 24696061952 with x87's 64 bits.
+      {1e30L, 1, exact_whole_digits(1e30L) + ".0"},
+      {-1e30L, 0, "-" + exact_whole_digits(1e30L)},
   };
   for (const Case& c : cases)
     EXPECT_EQ(platform::FormatFixedPoint(c.value, c.decimals), c.text) << static_cast<double>(c.value);
