@@ -1,15 +1,8 @@
-# Cross-compiles for 64-bit ARM Linux with Debian's g++-aarch64-linux-gnu.
-# The programs are linked statically, so qemu-aarch64 (qemu-user) runs them
-# without an ARM C library beside it; ctest runs the tests through it, since
-# no binfmt handler starts ARM programs by themselves here.
-set(CMAKE_SYSTEM_NAME Linux)
+# Cross-compiles for 64-bit ARM Linux with Debian's g++-aarch64-linux-gnu,
+# statically linked, so that qemu-aarch64 (qemu-user) runs the programs
+# without an ARM C library; ctest runs the tests through it, since no binfmt
+# handler starts ARM programs by themselves here.
 set(CMAKE_SYSTEM_PROCESSOR aarch64)
-set(CMAKE_C_COMPILER aarch64-linux-gnu-gcc)
-set(CMAKE_CXX_COMPILER aarch64-linux-gnu-g++)
-set(CMAKE_FIND_ROOT_PATH /usr/aarch64-linux-gnu)
-set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
-set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
-set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
+set(raster_cross_triplet aarch64-linux-gnu)
+include(${CMAKE_CURRENT_LIST_DIR}/debian-linux-cross.cmake)
 set(CMAKE_CROSSCOMPILING_EMULATOR qemu-aarch64)
