@@ -185,6 +185,17 @@ TEST(FixedPoint, RoundsHalfAwayFromZeroWithNoPaddingOrPlusSign) {
     EXPECT_EQ(platform::FormatFixedPoint(c.value, c.decimals), c.text) << static_cast<double>(c.value);
 }
 
+// The widest values that still have a fraction, those below 2^(significand
+// bits): beyond x87's 2^64 where long double is wider, as on aarch64.
+TEST(FixedPoint, TheWidestValuesWithAFractionRoundItHalfAwayFromZero) {
+  const int bits = std::numeric_limits<long double>::digits;
+  const long double even_and_a_half = std::ldexp(1.0L, bits - 1) - 1.5L;  // rounding to even would go down
+  const long double and_a_half = std::ldexp(1.0L, bits - 5) + 0.5L;       // times 10 still exact
+  EXPECT_EQ(platform::FormatFixedPoint(even_and_a_half, 0), exact_whole_digits(even_and_a_half + 0.5L));
+  EXPECT_EQ(platform::FormatFixedPoint(-even_and_a_half, 0), "-" + exact_whole_digits(even_and_a_half + 0.5L));
+  EXPECT_EQ(platform::FormatFixedPoint(and_a_half, 1), exact_whole_digits(and_a_half - 0.5L) + ".5");
+}
+
 TEST(FixedPoint, NamesValuesThatAreNoNumbers) {
   const long double inf = std::numeric_limits<long double>::infinity();
   EXPECT_EQ(platform::FormatFixedPoint(inf, 0), "Inf");
