@@ -220,7 +220,7 @@ void middle_rows(tColor*& p, uint64_t& pixels, uint64_t& run, ptrdiff_t row_step
   assert(kWidth <= r.whole && r.whole < 2 * kWidth);
   while (run < pixels) {
     std::memcpy(p, pattern.words, kWidth * sizeof(tColor));
-    std::memcpy(p + run - kWidth, pattern.words, kWidth * sizeof(tColor));
+    std::memcpy(p + static_cast<size_t>(run) - kWidth, pattern.words, kWidth * sizeof(tColor));
     pixels -= run;
     p += static_cast<ptrdiff_t>(run) + row_step;
     run = r.next();
@@ -231,7 +231,7 @@ void middle_rows(tColor*& p, uint64_t& pixels, uint64_t& run, ptrdiff_t row_step
 template <typename RunSource>
 void draw_rows(tColor* p, uint64_t pixels, ptrdiff_t row_step, RunSource r, tColor color) noexcept {
   uint64_t run = std::min(r.first, pixels);
-  detail::FillSpan(p, run, color);
+  detail::FillSpan(p, static_cast<size_t>(run), color);
   pixels -= run;
   if (pixels == 0) return;
   p += static_cast<ptrdiff_t>(run) + row_step;
@@ -240,7 +240,7 @@ void draw_rows(tColor* p, uint64_t pixels, ptrdiff_t row_step, RunSource r, tCol
   const Pattern pattern{{four, four}};
   if (r.whole >= 16) {
     while (run < pixels) {
-      detail::FillSpan(p, run, color);
+      detail::FillSpan(p, static_cast<size_t>(run), color);
       pixels -= run;
       p += static_cast<ptrdiff_t>(run) + row_step;
       run = r.next();
@@ -254,7 +254,7 @@ void draw_rows(tColor* p, uint64_t pixels, ptrdiff_t row_step, RunSource r, tCol
   } else {
     middle_rows<1>(p, pixels, run, row_step, r, pattern);
   }
-  detail::FillSpan(p, std::min(run, pixels), color);
+  detail::FillSpan(p, static_cast<size_t>(std::min(run, pixels)), color);
 }
 
 // The walk pixel by pixel by its error term from p, the pixel whose term is
@@ -286,7 +286,7 @@ inline void step_pixels(tColor* p, int64_t steps, ptrdiff_t straight_step, ptrdi
 // p, the first pixel drawn.
 void step_walk(const Walk& w, tColor* p, uint64_t pixels, int64_t error, tColor color) noexcept {
   const ptrdiff_t straight_step = w.x_major ? 1 : kScreenWidth;
-  const ptrdiff_t diagonal_step = straight_step + (w.x_major ? kScreenWidth : 1) * w.minor_sign;
+  const ptrdiff_t diagonal_step = straight_step + (w.x_major ? kScreenWidth : 1) * static_cast<ptrdiff_t>(w.minor_sign);
   step_pixels(p, static_cast<int64_t>(pixels) - 1, straight_step, diagonal_step, error, 2 * w.dminor,
               2 * (w.dminor - w.dmajor), color);
 }
@@ -309,11 +309,11 @@ template <typename RunSource>
 void draw_walk(const Walk& w, tColor* p, uint64_t pixels, const RunSource& r, tColor color) noexcept {
   assert(on_screen_from(w, p, pixels));
   if (w.x_major) {
-    draw_rows(p, pixels, kScreenWidth * w.minor_sign, r, color);
+    draw_rows(p, pixels, kScreenWidth * static_cast<ptrdiff_t>(w.minor_sign), r, color);
   } else if (w.dminor != 0 && r.whole < 2) {
     step_walk(w, p, pixels, first_error(w, r), color);
   } else {
-    draw_columns(p, pixels, w.minor_sign, r, color);
+    draw_columns(p, pixels, static_cast<ptrdiff_t>(w.minor_sign), r, color);
   }
 }
 

@@ -20,7 +20,7 @@ using detail::Rect;
 // set, the half's highest bit the leftmost pixel.
 constexpr std::array<uint64_t, 16> kNibbleMasks = [] {
   std::array<uint64_t, 16> masks{};
-  for (uint64_t nibble = 0; nibble < masks.size(); ++nibble)
+  for (size_t nibble = 0; nibble < masks.size(); ++nibble)
     for (uint64_t k = 0; k < 4; ++k)
       if ((nibble >> (3 - k)) & 1) masks[nibble] |= uint64_t{0xFFFF} << (16 * k);
   return masks;

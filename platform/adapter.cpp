@@ -9,6 +9,7 @@
 #include <array>
 #include <chrono>
 
+#include "platform/prompt_wake_up.h"
 #include "platform/wait.h"
 
 namespace platform {
@@ -73,10 +74,17 @@ uint16_t read_status() {
   }
   int64_t phase = phase_at(WaitClock::now());
   if (phase == last_phase) {
-    // Between retraces the next change is far off: wait for it. During a
-    // retrace the bit stays set for a while yet, so only pause briefly.
+    // Between retraces the next change is far off: wait for it, asking to
+    // be woken promptly, since a wake-up later than the retrace lasts
+    // (1.43 ms) misses a whole refresh. During a retrace the bit stays set
+    // for a while yet, so only pause briefly.
     const WaitClock::time_point next = phase_start(phase + 1);
-    WaitUntil(phase % 2 == 1 ? next : std::min(next, WaitClock::now() + kRetracePollPause));
+    if (phase % 2 == 1) {
+      const PromptWakeUp prompt;
+      WaitUntil(next);
+    } else {
+      WaitUntil(std::min(next, WaitClock::now() + kRetracePollPause));
+    }
     phase = phase_at(WaitClock::now());
   }
   const bool in_retrace = phase % 2 == 0;

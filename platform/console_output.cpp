@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 #include <string>
 
 #include "platform/run_time_error.h"
@@ -17,8 +18,14 @@ namespace platform {
 namespace {
 
 constexpr int kMaxDecimals = 18;  // 10^18 is still exact in a 64-bit significand
-// From here on every long double is a whole number, so nothing is rounded.
-constexpr long double kWholeFrom = 18446744073709551616.0L;  // 2^64
+// From here on every long double is a whole number, so nothing is rounded:
+// 2^(significand bits), 2^64 for x87's extended, 2^113 for a quad (aarch64),
+// 2^53 where long double is a double.
+constexpr long double kWholeFrom = [] {
+  long double power = 1.0L;
+  for (int bit = 0; bit < std::numeric_limits<long double>::digits; ++bit) power *= 2;
+  return power;
+}();
 
 // 10^places, exact: 5^18 fits in the significand.
 long double power_of_ten(size_t places) {

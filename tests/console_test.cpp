@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "death_test_style.h"
 #include "platform/console.h"
 #include "platform/input_queue.h"
 #include "platform/keyboard.h"
@@ -85,7 +86,7 @@ TEST(Console, BytesAfterALineEndStayForTheNextCallAndACrLfAcrossTwoReadsIsOneEnd
 }
 
 TEST(ConsoleDeathTest, AFailedReadIsRunTimeError100) {
-  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  UseReexecutingDeathTests();
   const int directory = ::open("/", O_RDONLY | O_DIRECTORY);
   ASSERT_GE(directory, 0);
   ::dup2(directory, STDIN_FILENO);

@@ -4,11 +4,13 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <ctime>
 #include <limits>
 #include <string>
 #include <vector>
 
+#include "death_test_style.h"
 #include "platform/console_output.h"
 #include "scripted_clock.h"
 #include "stdout_capture.h"
@@ -16,6 +18,29 @@
 #include "time/timing.h"
 
 namespace {
+
+// The exact decimal digits of a whole, non-negative long double, from the
+// bits of its significand by doubling a decimal number, whatever the format
+// of long double (x87's 64-bit significand, a 113-bit quad, or a double).
+std::string exact_whole_digits(long double whole) {
+  int exponent = 0;
+  long double fraction = std::frexp(whole, &exponent);  // whole = fraction * 2^exponent
+  std::vector<int> digits{0};                            // lowest first
+  for (; exponent > 0; --exponent) {
+    fraction *= 2;
+    int carry = fraction >= 1 ? 1 : 0;
+    fraction -= carry;
+    for (int& digit : digits) {
+      digit = digit * 2 + carry;
+      carry = digit / 10;
+      digit %= 10;
+    }
+    if (carry != 0) digits.push_back(carry);
+  }
+  std::string text;
+  for (auto digit = digits.rbegin(); digit != digits.rend(); ++digit) text += static_cast<char>('0' + *digit);
+  return text;
+}
 
 class Stopwatch : public ::testing::Test {
  protected:
@@ -95,7 +120,7 @@ TEST_F(Stopwatch, AReportOfAnIntervalInOneHundredthSaysZero) {
 }
 
 TEST(StopwatchDeathTest, AFailedReportWriteIsRunTimeError101) {
-  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  UseReexecutingDeathTests();
   const int full = ::open("/dev/full", O_WRONLY);
   ASSERT_GE(full, 0);
   // Only the child's standard output is replaced.
@@ -108,7 +133,7 @@ TEST(StopwatchDeathTest, AFailedReportWriteIsRunTimeError101) {
 }
 
 TEST(StopwatchDeathTest, AClosedPipeIsRunTimeError101NotASignal) {
-  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  UseReexecutingDeathTests();
   int fds[2];
   ASSERT_EQ(::pipe(fds), 0);
   ::close(fds[0]);
@@ -149,10 +174,26 @@ TEST(FixedPoint, RoundsHalfAwayFromZeroWithNoPaddingOrPlusSign) {
       {-0.5L, 0, "-1"},         {-2.25L, 1, "-2.3"},      {0.125L, 2, "0.13"},
       {0.05L, 2, "0.05"},       {0.0L, 2, "0.00"},        {-0.001L, 2, "-0.00"},
       {86399.99L, 2, "86399.99"}, {1234567890123.0L, 0, "1234567890123"},
-      {7.0L, 3, "7.000"},       {0.0001L, 4, "0.0001"},   {1e30L, 1, "1000000000000000000024696061952.0"},
+      {7.0L, 3, "7.000"},       {0.0001L, 4, "0.0001"},   {0x1p100L, 1, "1267650600228229401496703205376.0"},
+      // Beyond the significand every digit of the value held is printed, not
+      // the digits of the literal: 1e30L is 10^30 where long double is a
+      // 113-bit quad, 10^30 + 24696061952 with x87's 64 bits.
+      {1e30L, 1, exact_whole_digits(1e30L) + ".0"},
+      {-1e30L, 0, "-" + exact_whole_digits(1e30L)},
   };
   for (const Case& c : cases)
     EXPECT_EQ(platform::FormatFixedPoint(c.value, c.decimals), c.text) << static_cast<double>(c.value);
+}
+
+// The widest values that still have a fraction, those below 2^(significand
+// bits): beyond x87's 2^64 where long double is wider, as on aarch64.
+TEST(FixedPoint, TheWidestValuesWithAFractionRoundItHalfAwayFromZero) {
+  const int bits = std::numeric_limits<long double>::digits;
+  const long double even_and_a_half = std::ldexp(1.0L, bits - 1) - 1.5L;  // rounding to even would go down
+  const long double and_a_half = std::ldexp(1.0L, bits - 5) + 0.5L;       // times 10 still exact
+  EXPECT_EQ(platform::FormatFixedPoint(even_and_a_half, 0), exact_whole_digits(even_and_a_half + 0.5L));
+  EXPECT_EQ(platform::FormatFixedPoint(-even_and_a_half, 0), "-" + exact_whole_digits(even_and_a_half + 0.5L));
+  EXPECT_EQ(platform::FormatFixedPoint(and_a_half, 1), exact_whole_digits(and_a_half - 0.5L) + ".5");
 }
 
 TEST(FixedPoint, NamesValuesThatAreNoNumbers) {
