@@ -23,9 +23,10 @@ class PromptWakeUp {
   PromptWakeUp& operator=(const PromptWakeUp&) = delete;
 
  private:
-  uint64_t previous_slice_ns_ = 0;
-  int32_t nice_ = 0;
-  bool changed_ = false;
+  // Unused where there is no slice to ask for (the browser build).
+  [[maybe_unused]] uint64_t previous_slice_ns_ = 0;
+  [[maybe_unused]] int32_t nice_ = 0;
+  [[maybe_unused]] bool changed_ = false;
 };
 
 }  // namespace platform
