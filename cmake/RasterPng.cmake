@@ -1,6 +1,9 @@
 # The PNG codec of the graphics unit and the snapshot: libpng, or where that
 # is missing (the browser build) the header-only stb_image and
-# stb_image_write, whose header stays inside the build.
+# stb_image_write, whose header stays inside the build. A core-only build has none.
+if(RASTER_CORE_ONLY)
+  return()
+endif()
 option(RASTER_PNG_WITH_STB "Read and write PNG files with stb_image instead of libpng" ${EMSCRIPTEN})
 if(RASTER_PNG_WITH_STB)
   # Debian's libstb-dev, header-only, so the host's copy serves any target.
