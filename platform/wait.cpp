@@ -37,13 +37,6 @@ int poll_timeout(WaitClock::duration left) {
   return ms >= INT_MAX ? -1 : static_cast<int>(std::max<decltype(ms)>(ms, 0));
 }
 
-// True when a read of standard input would not block: a byte, the end, an
-// error or a hang-up (the read that follows reports the last two).
-bool standard_input_ready(int timeout_ms) {
-  short events = 0;
-  return PollStandardInput(timeout_ms, events) != 0;
-}
-
 // The program's end by the close button: the exit functions write the
 // snapshot, close the display and restore the terminal.
 void handle_events(WaitClock::duration timeout) {
@@ -66,13 +59,13 @@ bool WaitUntil(WaitClock::time_point deadline, WakeOn wake_on) {
     handle_events(WaitClock::duration::zero());
     if (on_input && InputPending()) return true;
     const WaitClock::time_point now = WaitClock::now();
-    if (now >= deadline) return on_standard_input && standard_input_ready(0);
+    if (now >= deadline) return on_standard_input && StandardInputReady(0);
     const WaitClock::duration left = deadline - now;
     if (source->HasEvents()) {
-      if (on_standard_input && standard_input_ready(0)) return true;
+      if (on_standard_input && StandardInputReady(0)) return true;
       handle_events(on_standard_input ? std::min<WaitClock::duration>(left, kEventSlice) : left);
     } else if (on_standard_input) {
-      if (standard_input_ready(poll_timeout(left))) return true;
+      if (StandardInputReady(poll_timeout(left))) return true;
     } else {
       std::this_thread::sleep_until(deadline);
     }
