@@ -3,13 +3,13 @@
 #include "display/window_keys.h"
 
 #include <array>
-#include <chrono>
 #include <cstdio>
 #include <ctime>
 
 #include "display/snapshot.h"
 #include "display/window.h"
 #include "platform/adapter.h"
+#include "platform/local_time.h"
 #include "platform/run_time_error.h"
 
 namespace display {
@@ -18,27 +18,13 @@ namespace {
 // Whether F11 and F12 are the window's keys (see window.h).
 bool window_keys_enabled = true;
 
-// The C library's thread-safe local time: POSIX and Windows name it apart.
-std::tm local_time(std::time_t seconds) {
-  std::tm local{};
-#if defined(_WIN32)
-  localtime_s(&local, &seconds);
-#else
-  localtime_r(&seconds, &local);
-#endif
-  return local;
-}
-
 }  // namespace
 
 std::string ScreenshotName() {
-  const auto now = std::chrono::system_clock::now();
-  const auto since_epoch = std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch());
-  const std::tm local = local_time(std::chrono::system_clock::to_time_t(now));
+  const platform::LocalTime now = platform::ReadLocalTime();
   std::array<char, 64> name{};
-  const size_t length = std::strftime(name.data(), name.size(), "raster-%Y%m%d-%H%M%S", &local);
-  std::snprintf(name.data() + length, name.size() - length, "-%03d.png",
-                static_cast<int>(since_epoch.count() % 1000));
+  const size_t length = std::strftime(name.data(), name.size(), "raster-%Y%m%d-%H%M%S", &now.local);
+  std::snprintf(name.data() + length, name.size() - length, "-%03d.png", static_cast<int>(now.nanoseconds / 1000000));
   return name.data();
 }
 
