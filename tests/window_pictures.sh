@@ -1,0 +1,37 @@
+# Sourced by the window tests after xvfb_session.sh: the window's size, keys
+# typed into it, and its picture checked as whole-scale blocks on black and
+# against another picture.
+geometry() { xdotool getwindowgeometry --shell "$window" | awk -F= '/WIDTH|HEIGHT/ {printf "%s%s", $2, /WIDTH/ ? "x" : ""}'; }
+# Waits until the window measures $1 (e.g. 1280x960), then lets it repaint.
+await_geometry() {
+  for _ in $(seq 30); do [ "$(geometry)" = "$1" ] && break; sleep 0.1; done
+  [ "$(geometry)" = "$1" ] || fail "$2: window is $(geometry), expected $1"
+  sleep 0.3
+}
+key() {
+  xdotool key --clearmodifiers "$1"
+  sleep 0.3
+  kill -0 "$program_pid" 2> /dev/null || fail "$1 ended the program: it must not reach its keyboard"
+}
+# Checks the window's picture: scale $1, placed at $2,$3 on black; the
+# picture, brought back to 640 x 480, goes to $4.
+check_picture() {
+  local scale=$1 x=$2 y=$3 out=$4 w=$((640 * $1)) h=$((480 * $1)) shot="$work/shot.png" diff
+  import -window "$window" "$shot" || fail "screenshot of the window failed"
+  convert "$shot" -crop "${w}x${h}+$x+$y" +repage "$work/picture.png"
+  convert "$work/picture.png" -sample 640x480! "$out"
+  # Every emulated pixel is an exact block: sampled down and up again, the
+  # picture is unchanged.
+  convert "$out" -sample "${w}x${h}!" "$work/blocks.png"
+  diff=$(compare -metric AE "$work/picture.png" "$work/blocks.png" null: 2>&1)
+  [ "$diff" = 0 ] || fail "at scale $scale, $diff window pixels differ from exact ${scale}x$scale blocks"
+  # Outside the picture, all is black.
+  local border
+  border=$(convert "$shot" -fill black -draw "rectangle $x,$y $((x + w - 1)),$((y + h - 1))" -format '%[max]' info:)
+  [ "$border" = 0 ] || fail "at scale $scale the border around the picture is not black"
+}
+same_picture() {
+  local diff
+  diff=$(compare -metric AE "$1" "$2" null: 2>&1)
+  [ "$diff" = 0 ] || fail "$3: $diff pixels differ"
+}
