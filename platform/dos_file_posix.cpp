@@ -53,12 +53,6 @@ void ReadOnlyFile::Refill() {
   filled_ = static_cast<size_t>(got);
 }
 
-uint8_t ReadOnlyFile::ReadByte() {
-  if (next_ == filled_ && !at_end_) Refill();
-  if (next_ == filled_) return kEndOfFileByte;
-  return buffer_[next_++];
-}
-
 void ReadOnlyFile::Close() {
   const int fd = fd_;
   fd_ = -1;

@@ -9,7 +9,7 @@
 
 #include "picture_check.h"
 #include "png_reader.h"
-#include "process.h"
+#include "child_process.h"
 #include "temp_dir.h"
 
 #if defined(RASTER_COLUMNS_PROGRAM) && defined(RASTER_ROWS_PROGRAM) && defined(RASTER_EXAMPLE_PROGRAM) && \

@@ -121,7 +121,11 @@ TEST(FontFileDeathTest, AFileThatCannotBeOpenedStopsTheProgram) {
 }
 
 TEST(FontFileDeathTest, AnUnreadableFileIsAccessDenied) {
+#if defined(_WIN32)
+  GTEST_SKIP() << "Windows has no permission bits: chmod only sets a file read-only";
+#else
   if (::geteuid() == 0) GTEST_SKIP() << "root reads every file, so access cannot be denied here";
+#endif
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   TempDir dir;
   WriteFile("font.ftb", Counting(4096));

@@ -8,7 +8,7 @@
 #include "demo_programs.h"
 #include "font_report.h"
 #include "png_reader.h"
-#include "process.h"
+#include "child_process.h"
 #include "temp_dir.h"
 
 namespace {

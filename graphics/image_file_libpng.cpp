@@ -1,4 +1,4 @@
-// PNG files to and from images, through libpng. The file operations fail as
+// PNG files to and from images, through libpng (on every system but Windows). The file operations fail as
 // the design's files do, with a run-time error that stops the program; what
 // libpng finds wrong with a picture is reported as a tImageError instead.
 //
@@ -20,16 +20,14 @@
 #include <string>
 #include <vector>
 
-#include "display/rgb565.h"
 #include "graphics/graphics.h"
+#include "graphics/image_pixels.h"
 #include "platform/run_time_error.h"
 
 namespace graphics {
 namespace {
 
 constexpr size_t kSignatureBytes = 8;
-constexpr uint8_t kHalfAlpha = 128;       // alpha below this is transparent
-constexpr tColor kGreenLowestBit = 0x0020;  // flipped to keep an opaque pixel off the transparent colour
 
 [[noreturn]] void file_error(int code, const char* what, const std::string& name, int error) {
   platform::RunTimeError(code, std::string(what) + " " + name + ": " + std::strerror(error));
@@ -137,37 +135,6 @@ tImageError decode(std::FILE* file, Rgba& out) {
   return tImageError::kNone;
 }
 
-// The picture's pixels as colour words, in an image with the given
-// transparent colour.
-tImage to_image(const Rgba& rgba, tColor transparent) {
-  tImage image;
-  image.Width = static_cast<int32_t>(rgba.width);
-  image.Height = static_cast<int32_t>(rgba.height);
-  image.Transparent = transparent;
-  image.Pixels.resize(size_t{rgba.width} * rgba.height);
-  const png_byte* p = rgba.bytes.data();
-  for (tColor& pixel : image.Pixels) {
-    pixel = NearestColor(p[0], p[1], p[2]);
-    if (p[3] < kHalfAlpha) {
-      pixel = transparent;
-    } else if (pixel == transparent) {
-      pixel ^= kGreenLowestBit;
-    }
-    p += 4;
-  }
-  return image;
-}
-
-// One row of the image as libpng takes it: 8-bit red, green, blue and alpha.
-void row_to_rgba(const tColor* row, size_t width, tColor transparent, png_byte* rgba) {
-  for (size_t x = 0; x < width; ++x) {
-    *rgba++ = display::Red8(row[x]);
-    *rgba++ = display::Green8(row[x]);
-    *rgba++ = display::Blue8(row[x]);
-    *rgba++ = row[x] == transparent ? 0x00 : 0xFF;
-  }
-}
-
 // Encodes a valid, non-empty image into file; false when libpng reports an
 // error, a failed write included. The row lives in the caller for the same
 // reason as decode's picture.
@@ -185,7 +152,7 @@ bool encode(std::FILE* file, const tImage& image, std::vector<png_byte>& row) {
                PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   png_write_info(png, info);
   for (size_t y = 0; y < height; ++y) {
-    row_to_rgba(image.Pixels.data() + y * width, width, image.Transparent, row.data());
+    RowToRgba(image.Pixels.data() + y * width, width, image.Transparent, row.data());
     png_write_row(png, row.data());
   }
   png_write_end(png, info);
@@ -202,7 +169,7 @@ tImageError LoadPng(const std::string& name, tImage& image) {
   const tImageError result = decode(file, rgba);
   if (std::ferror(file) != 0) file_error(platform::kDiskReadError, "cannot read", name, errno != 0 ? errno : EIO);
   close_file(file, name, platform::kDiskReadError);
-  if (result == tImageError::kNone) image = to_image(rgba, image.Transparent);
+  if (result == tImageError::kNone) image = ImageFromRgba(rgba.bytes.data(), rgba.width, rgba.height, image.Transparent);
   return result;
 }
 

@@ -1,0 +1,129 @@
+// Windows has no poll for a pipe or a file (and wine's PeekNamedPipe fails
+// on pipes, files and the null device alike), so standard input is read on a
+// thread of its own: its blocking reads fill a buffer, and the program's
+// waits and reads look at that buffer. Output goes straight to the handle,
+// as bytes, without the C run-time's line-end translation.
+#include <windows.h>
+
+#include <algorithm>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "platform/run_time_error.h"
+#include "platform/standard_streams.h"
+#include "platform/win32_system.h"
+
+namespace platform {
+namespace {
+
+constexpr size_t kReadBytes = 16384;
+// The thread stops reading while this many bytes wait to be taken.
+constexpr size_t kBufferedLimit = 65536;
+
+struct Reader {
+  std::mutex mutex;
+  std::condition_variable changed;
+  std::string bytes;  // read and not yet taken
+  bool ended = false;
+  DWORD error = 0;  // the failed read's error code; 0: none
+  [[nodiscard]] bool Ready() const { return !bytes.empty() || ended || error != 0; }
+};
+
+// One read after another until the end or an error. A pipe whose writer has
+// gone is at its end, as is a console's Ctrl+Z line.
+void read_until_end(Reader& reader, HANDLE input) {
+  std::vector<char> block(kReadBytes);
+  for (;;) {
+    DWORD got = 0;
+    const bool read = ::ReadFile(input, block.data(), static_cast<DWORD>(block.size()), &got, nullptr) != 0;
+    const DWORD error = read ? 0 : ::GetLastError();
+    std::unique_lock lock(reader.mutex);
+    if (got > 0) {
+      reader.bytes.append(block.data(), got);
+    } else if (read || error == ERROR_BROKEN_PIPE || error == ERROR_HANDLE_EOF) {
+      reader.ended = true;
+    } else {
+      reader.error = error;
+    }
+    reader.changed.notify_all();
+    if (reader.ended || reader.error != 0) return;
+    reader.changed.wait(lock, [&reader] { return reader.bytes.size() < kBufferedLimit; });
+  }
+}
+
+// The reader, its thread started by the first look at standard input. Both
+// live to the end of the program: the thread may be blocked in a read when
+// the program exits, and the system ends it then.
+Reader& reader() {
+  static Reader* const instance = [] {
+    auto* const made = new Reader;
+    std::thread(read_until_end, std::ref(*made), ::GetStdHandle(STD_INPUT_HANDLE)).detach();
+    return made;
+  }();
+  return *instance;
+}
+
+}  // namespace
+
+// A closed standard stream has no handle, and no file the program opens can
+// take its place: nothing to prepare.
+void PrepareStandardStreams() {}
+
+// Nothing on Windows raises a signal for a write to a closed pipe: the write
+// fails, and is reported.
+void IgnoreBrokenPipe() {}
+
+bool StandardInputReady(int timeout_ms) {
+  Reader& input = reader();
+  std::unique_lock lock(input.mutex);
+  if (timeout_ms < 0) {
+    input.changed.wait(lock, [&input] { return input.Ready(); });
+    return true;
+  }
+  return input.changed.wait_for(lock, std::chrono::milliseconds(timeout_ms), [&input] { return input.Ready(); });
+}
+
+ReadResult ReadStandardInputInto(char* room, size_t size, size_t& got) {
+  got = 0;
+  Reader& input = reader();
+  DWORD error = 0;
+  {
+    std::unique_lock lock(input.mutex);
+    input.changed.wait(lock, [&input] { return input.Ready(); });
+    if (!input.bytes.empty()) {
+      got = std::min(size, input.bytes.size());
+      std::copy_n(input.bytes.begin(), got, room);
+      input.bytes.erase(0, got);
+      input.changed.notify_all();
+      return ReadResult::kBytes;
+    }
+    if (input.ended) return ReadResult::kEnd;
+    error = input.error;
+  }
+  RunTimeError(kDiskReadError, "cannot read standard input: " + SystemErrorMessage(error));
+}
+
+std::optional<bool> StandardInputBytesWaiting(bool& ended) {
+  Reader& input = reader();
+  const std::lock_guard lock(input.mutex);
+  if (!input.bytes.empty()) return true;
+  if (input.error != 0) return std::nullopt;  // the read that follows reports it
+  if (input.ended) ended = true;
+  return false;
+}
+
+size_t WriteSomeStandardOutput(std::string_view text, std::string& reason) {
+  constexpr size_t kMostInOneWrite = size_t{1} << 30;
+  DWORD put = 0;
+  const HANDLE output = ::GetStdHandle(STD_OUTPUT_HANDLE);
+  if (::WriteFile(output, text.data(), static_cast<DWORD>(std::min(text.size(), kMostInOneWrite)), &put, nullptr) == 0) {
+    reason = SystemErrorMessage(::GetLastError());
+    return 0;
+  }
+  if (put == 0) reason = "nothing was written";
+  return put;
+}
+
+}  // namespace platform
