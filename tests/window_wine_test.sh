@@ -2,12 +2,14 @@
 # The native window of a Windows build, run under wine on a virtual X server
 # of 1600 x 1200: it opens at scale 2 (1280 x 960) with every emulated pixel
 # an exact 2 x 2 block of its bit-replicated colour, and that picture equals
-# the RASTER_SNAPSHOT picture pixel for pixel; F12 saves a timestamped PNG
+# the RASTER_SNAPSHOT picture pixel for pixel, and the native build's picture
+# of the same program in docs/ (made on Linux by tools/make-pictures, and
+# checked against that build there); F12 saves a timestamped PNG
 # equal to it; F11 and Alt+Enter switch to a borderless window over the whole
 # desktop and back, the picture whole and centred; none of these keys reaches
 # the program, and Enter ends it with exit code 0. Alt+F4 ends it with 0 too,
 # and under openbox so does the close button of the window's frame.
-# Usage: window_wine_test.sh PROGRAM FONT_FILE WINE_PREFIX
+# Usage: window_wine_test.sh PROGRAM FONT_FILE WINE_PREFIX NATIVE_PICTURE
 set -u
 source "$(dirname "$0")/xvfb_session.sh"
 source "$(dirname "$0")/window_pictures.sh"
@@ -55,7 +57,8 @@ same_picture "$work/$screenshot" "$work/snapshot.png" "the F12 screenshot agains
 for shown in opened fullscreen-f11 windowed fullscreen-alt-enter; do
   same_picture "$work/$shown.png" "$work/snapshot.png" "the window's picture ($shown) against the snapshot"
 done
-echo "window 1280x960 at scale 2, fullscreen 1600x1200 and back, screenshot $screenshot equal to the snapshot"
+same_picture "$work/opened.png" "$4" "the window's picture against the native picture $(basename "$4")"
+echo "window 1280x960 at scale 2, fullscreen 1600x1200 and back, screenshot $screenshot equal to the snapshot and the native picture"
 
 start
 ends_with "Alt+F4" xdotool key --clearmodifiers alt+F4
