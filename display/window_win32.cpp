@@ -1,8 +1,8 @@
 // The emulated screen in a native Windows window, drawn with GDI, as the SDL
 // window shows it elsewhere: it opens at the largest whole scale of 640 x 480
 // that fits the monitor's work area, keeps whole scales with black borders
-// when resized, never filters at those (nearest neighbour) and filters only a
-// picture scaled below 640 x 480; it toggles fullscreen (a borderless window
+// when resized, never filters at those (nearest neighbour) and averages only
+// a picture shrunk below 640 x 480; it toggles fullscreen (a borderless window
 // over the whole monitor) with Alt+Enter or F11 and saves a PNG screenshot
 // with F12. Every other key goes to the emulated keyboard by the set-1 code
 // that Windows itself reports, the pointer and buttons to the emulated mouse
@@ -117,17 +117,51 @@ std::wstring wide(const std::string& text) {
 int width_of(const RECT& rect) { return rect.right - rect.left; }
 int height_of(const RECT& rect) { return rect.bottom - rect.top; }
 
+// Copies width x height pixels of 0x00RRGGBB words, top row first, into the
+// rectangle place of dc, stretched as the mode that dc has says.
+void draw_pixels(HDC dc, const PictureRect& place, const uint32_t* pixels, int width, int height) {
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = sizeof info.bmiHeader;
+  info.bmiHeader.biWidth = width;
+  info.bmiHeader.biHeight = -height;  // top row first
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  info.bmiHeader.biCompression = BI_RGB;
+  StretchDIBits(dc, place.x, place.y, place.width, place.height, 0, 0, width, height, pixels, &info, DIB_RGB_COLORS,
+                SRCCOPY);
+}
+
+// The picture shrunk to width x height (less than 640 x 480) by averaging
+// the screen pixels under each pixel of it, so that thin strokes blend
+// instead of vanishing, the same on every Windows (GDI's halftone mode
+// averages on some and drops pixels on others, as wine does).
+void shrink_picture(const std::vector<uint32_t>& picture, int width, int height, std::vector<uint32_t>& shrunk) {
+  shrunk.resize(static_cast<size_t>(width) * static_cast<size_t>(height));
+  // The first screen row or column under pixel i of n; the last is under i + 1.
+  const auto first = [](int i, int n, int screen) { return i * screen / n; };
+  uint32_t* out = shrunk.data();
+  for (int y = 0; y < height; ++y) {
+    const int top = first(y, height, kScreenHeight);
+    const int bottom = std::max(top + 1, first(y + 1, height, kScreenHeight));
+    for (int x = 0; x < width; ++x) {
+      const int left = first(x, width, kScreenWidth);
+      const int right = std::max(left + 1, first(x + 1, width, kScreenWidth));
+      uint32_t red = 0, green = 0, blue = 0;
+      for (int row = top; row < bottom; ++row)
+        for (int column = left; column < right; ++column) {
+          const uint32_t pixel = picture[static_cast<size_t>(row) * kScreenWidth + static_cast<size_t>(column)];
+          red += pixel >> 16 & 0xFF;
+          green += pixel >> 8 & 0xFF;
+          blue += pixel & 0xFF;
+        }
+      const auto count = static_cast<uint32_t>((bottom - top) * (right - left));
+      *out++ = (red / count) << 16 | (green / count) << 8 | blue / count;
+    }
+  }
+}
+
 class Win32Window final : public Display {
  public:
-  Win32Window() {
-    info_.bmiHeader.biSize = sizeof info_.bmiHeader;
-    info_.bmiHeader.biWidth = kScreenWidth;
-    info_.bmiHeader.biHeight = -kScreenHeight;  // top row first
-    info_.bmiHeader.biPlanes = 1;
-    info_.bmiHeader.biBitCount = 32;
-    info_.bmiHeader.biCompression = BI_RGB;
-  }
-
   ~Win32Window() override {
     platform::SetMousePresent(false);
     platform::ReleaseAllKeys();
@@ -237,8 +271,7 @@ class Win32Window final : public Display {
   }
 
   // Black around the picture, then the picture, each pixel a block of the
-  // whole scale; below 640 x 480 GDI's halftone mode averages the pixels it
-  // drops, so thin strokes blend instead of vanishing.
+  // whole scale, or below 640 x 480 the picture shrunk.
   void Paint(HDC dc) {
     RECT client{};
     GetClientRect(window_, &client);
@@ -252,14 +285,13 @@ class Win32Window final : public Display {
     };
     for (const RECT& border : borders)
       if (border.right > border.left && border.bottom > border.top) FillRect(dc, &border, black);
+    SetStretchBltMode(dc, COLORONCOLOR);
     if (place.width < kScreenWidth) {
-      SetStretchBltMode(dc, HALFTONE);
-      SetBrushOrgEx(dc, 0, 0, nullptr);
+      shrink_picture(pixels_, place.width, place.height, shrunk_);
+      draw_pixels(dc, place, shrunk_.data(), place.width, place.height);
     } else {
-      SetStretchBltMode(dc, COLORONCOLOR);
+      draw_pixels(dc, place, pixels_.data(), kScreenWidth, kScreenHeight);
     }
-    StretchDIBits(dc, place.x, place.y, place.width, place.height, 0, 0, kScreenWidth, kScreenHeight,
-                  pixels_.data(), &info_, DIB_RGB_COLORS, SRCCOPY);
   }
 
   // Fullscreen is the window without its frame over the whole monitor; the
@@ -432,8 +464,8 @@ class Win32Window final : public Display {
   }
 
   HWND window_ = nullptr;
-  BITMAPINFO info_{};
-  std::vector<uint32_t> pixels_ = std::vector<uint32_t>(graphics::kScreenPixels);
+  std::vector<uint32_t> pixels_ = std::vector<uint32_t>(graphics::kScreenPixels);  // the picture, widened
+  std::vector<uint32_t> shrunk_;  // the picture below 640 x 480, as last shown
   bool closing_ = false;       // the destructor destroys the window
   bool cursor_shown_ = true;   // what the pointer over the client area looks like
   bool window_keys_ = WindowKeysEnabled();

@@ -20,21 +20,6 @@ start() {
   xdotool windowfocus --sync "$window" 2> /dev/null || xdotool windowfocus "$window"
   sleep 0.5
 }
-# Checks the window's picture below 640 x 480 ($1 x $2, filling the window):
-# scaled down with filtering, it holds blended colours that the picture at a
-# whole scale ($3) has not, and is on average as bright; dropping pixels
-# would leave only the original colours.
-check_filtered() {
-  local shot="$work/small.png" original shown brightness
-  import -window "$window" "$shot" || fail "screenshot of the window failed"
-  original=$(convert "$3" -unique-colors -format '%w' info:)
-  shown=$(convert "$shot" -crop "$1x$2+0+0" +repage -unique-colors -format '%w' info:)
-  [ "$shown" -gt "$original" ] ||
-    fail "at $1x$2 the picture has $shown colours, the original $original: it was not filtered"
-  brightness=$(convert "$shot" "$3" -format '%[fx:mean]\n' info: | awk 'NR == 1 {a = $1} NR == 2 {b = $1}
-    END {d = a - b; print (d < 0 ? -d : d) < 0.03 ? "same" : a " against " b}')
-  [ "$brightness" = same ] || fail "at $1x$2 the filtered picture's mean brightness is $brightness"
-}
 finish() {
   end_with_enter
   [ -s "$work/snapshot.png" ] || fail "no RASTER_SNAPSHOT picture was written"

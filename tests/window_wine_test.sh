@@ -8,7 +8,8 @@
 # equal to it; F11 and Alt+Enter switch to a borderless window over the whole
 # desktop and back, the picture whole and centred; none of these keys reaches
 # the program, and Enter ends it with exit code 0. Alt+F4 ends it with 0 too,
-# and under openbox so does the close button of the window's frame.
+# and under openbox so does the close button of the window's frame; there,
+# shrunk below 640 x 480, the picture is averaged.
 # Usage: window_wine_test.sh PROGRAM FONT_FILE WINE_PREFIX NATIVE_PICTURE
 set -u
 source "$(dirname "$0")/xvfb_session.sh"
@@ -72,10 +73,15 @@ openbox --sm-disable > "$work/openbox.log" 2>&1 &
 wm_pid=$!
 sleep 0.5
 start
+# Shrunk below 640 x 480 (wine follows the resize of a managed window), the
+# picture is averaged.
+xdotool windowsize "$window" 480 360
+await_geometry 480x360 "resized below 640x480 under openbox"
+check_filtered 480 360 "$work/opened.png"
 # The close button is the last one at the right of openbox's title bar,
 # which is the frame's top edge, whose size the frame window has.
 frame=$(xwininfo -id "$window" -tree | awk '/Parent window id/ {print $4}')
 read -r frame_x frame_y frame_width < <(xwininfo -id "$frame" |
   awk '/Absolute upper-left X/ {x = $NF} /Absolute upper-left Y/ {y = $NF} /Width/ {w = $NF} END {print x, y, w}')
 ends_with "a click on the close button" xdotool mousemove $((frame_x + frame_width - 10)) $((frame_y + 10)) click 1
-echo "PASS: $name in its window under wine, and the close button of its frame ended it with exit code 0"
+echo "PASS: $name in its window under wine, averaged below 640x480, and the close button of its frame ended it with exit code 0"
