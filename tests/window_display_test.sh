@@ -29,11 +29,7 @@ finish() {
 start
 await_geometry 1280x960 "on a 1600x1200 desktop"
 check_picture 2 0 0 "$work/opened.png"
-key F12
-screenshot=$(sed -n 's/^.*: screenshot saved as \(.*\)$/\1/p' "$work/err.txt")
-[[ $screenshot =~ ^raster-[0-9]{8}-[0-9]{6}-[0-9]{3}\.png$ ]] ||
-  fail "no screenshot message with a timestamped name on standard error: $(cat "$work/err.txt")"
-[ -f "$work/$screenshot" ] || fail "$screenshot is not in the current directory"
+take_screenshot
 # Fullscreen without a window manager: the window covers the desktop with
 # the picture whole and centred, and goes back with the picture whole.
 key F11
@@ -66,13 +62,10 @@ done
 echo "window 1280x960 at scale 2, exact blocks when resized, screenshot $screenshot equals the snapshot"
 
 # With a window manager: fullscreen and back.
-if ! command -v openbox > /dev/null; then
+if ! start_window_manager; then
   echo "PASS (fullscreen not checked: it needs a window manager, and openbox is not installed)"
   exit 0
 fi
-openbox --sm-disable > "$work/openbox.log" 2>&1 &
-wm_pid=$!
-sleep 0.5
 start
 await_geometry 1280x960 "under openbox"
 xdotool key --clearmodifiers F11

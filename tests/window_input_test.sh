@@ -99,11 +99,16 @@ wait_for_lines 2
 finish "held"
 echo "a held key is down while held and up once let go"
 
-# click X Y: moves the pointer to (X, Y) of the window and clicks the left button.
+# click X Y: moves the pointer to (X, Y) of the window and clicks the left
+# button, held long enough that the probe, which asks the driver for presses
+# and then for releases, each call handling the window's events, sees the
+# press first even on a busy machine.
 click() {
   xdotool mousemove --window "$window" "$1" "$2"
   sleep 0.1
-  xdotool click 1
+  xdotool mousedown 1
+  sleep 0.1
+  xdotool mouseup 1
 }
 # mouse_case DESCRIPTION WINDOW_X WINDOW_Y EXPECTED_X EXPECTED_Y [resize W H]
 mouse_case() {
@@ -127,12 +132,9 @@ mouse_case "scale 1" 100 50 100 50
 if [ ${#launcher[@]} -eq 0 ]; then
   mouse_case "scale 1, resized with borders" 280 110 100 50 resize 1000 600
   mouse_case "scale 1, a point on the border" 5 5 0 0 resize 1000 600
-elif command -v openbox > /dev/null; then
+elif start_window_manager; then
   # Wine carries out another client's resize only for a window that a window
   # manager manages, and only within the screen.
-  openbox --sm-disable > "$work/openbox.log" 2>&1 &
-  wm_pid=$!
-  sleep 0.5
   mouse_case "scale 1, resized with borders" 170 90 100 50 resize 780 560
   mouse_case "scale 1, a point on the border" 5 5 0 0 resize 780 560
   kill "$wm_pid"

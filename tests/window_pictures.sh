@@ -13,6 +13,16 @@ key() {
   sleep 0.3
   kill -0 "$program_pid" 2> /dev/null || fail "$1 ended the program: it must not reach its keyboard"
 }
+# Types F12: the program must say on standard error that it saved a PNG
+# with a timestamped name, which goes to screenshot, in the current folder
+# (a Windows program's line ends in CR LF).
+take_screenshot() {
+  key F12
+  screenshot=$(sed -n 's/^.*: screenshot saved as \(.*\)$/\1/p' "$work/err.txt" | tr -d '\r')
+  [[ $screenshot =~ ^raster-[0-9]{8}-[0-9]{6}-[0-9]{3}\.png$ ]] ||
+    fail "no screenshot message with a timestamped name on standard error: $(cat "$work/err.txt")"
+  [ -f "$work/$screenshot" ] || fail "$screenshot is not in the current directory"
+}
 # Checks the window's picture: scale $1, placed at $2,$3 on black; the
 # picture, brought back to 640 x 480, goes to $4.
 check_picture() {

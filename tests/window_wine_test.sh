@@ -36,11 +36,7 @@ case $name in
       [ "$(colour "$x" "$y")" = "$expected" ] || fail "pixel $x,$y is $(colour "$x" "$y"), expected $expected"
     done <<< $'0 0 0000FF\n1 0 FFFBFF\n638 479 0000FF\n639 479 FFFBFF' ;;
 esac
-key F12
-screenshot=$(sed -n 's/^.*: screenshot saved as \(.*\)$/\1/p' "$work/err.txt" | tr -d '\r')
-[[ $screenshot =~ ^raster-[0-9]{8}-[0-9]{6}-[0-9]{3}\.png$ ]] ||
-  fail "no screenshot message with a timestamped name on standard error: $(cat "$work/err.txt")"
-[ -f "$work/$screenshot" ] || fail "$screenshot is not in the current directory"
+take_screenshot
 key F11
 await_geometry 1600x1200 "after F11"
 check_picture 2 160 120 "$work/fullscreen-f11.png"
@@ -65,13 +61,10 @@ start
 ends_with "Alt+F4" xdotool key --clearmodifiers alt+F4
 echo "Alt+F4 ended the program with exit code 0"
 
-if ! command -v openbox > /dev/null; then
+if ! start_window_manager; then
   echo "PASS (the close button not checked: it needs a window manager, and openbox is not installed)"
   exit 0
 fi
-openbox --sm-disable > "$work/openbox.log" 2>&1 &
-wm_pid=$!
-sleep 0.5
 start
 # Shrunk below 640 x 480 (wine follows the resize of a managed window), the
 # picture is averaged.

@@ -46,6 +46,14 @@ make_wine_prefix() {
     fail "wineboot could not make the prefix: $(cat "$work/wineboot.log")"
 }
 
+# Starts openbox as the window manager; false when it is not installed.
+start_window_manager() {
+  command -v openbox > /dev/null || return 1
+  openbox --sm-disable > "$work/openbox.log" 2>&1 &
+  wm_pid=$!
+  sleep 0.5
+}
+
 start_xvfb() {
   local n
   for n in $(seq "$1" "$2"); do [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] || break; done
