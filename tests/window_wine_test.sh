@@ -9,7 +9,8 @@
 # desktop and back, the picture whole and centred; none of these keys reaches
 # the program, and Enter ends it with exit code 0. Alt+F4 ends it with 0 too,
 # and under openbox so does the close button of the window's frame; there,
-# shrunk below 640 x 480, the picture is averaged.
+# fullscreen and back works too, and shrunk below 640 x 480 the picture is
+# averaged.
 # Usage: window_wine_test.sh PROGRAM FONT_FILE WINE_PREFIX NATIVE_PICTURE
 set -u
 source "$(dirname "$0")/xvfb_session.sh"
@@ -66,6 +67,13 @@ if ! start_window_manager; then
   exit 0
 fi
 start
+await_geometry 1280x960 "under openbox"
+key F11
+await_geometry 1600x1200 "after F11 under openbox"
+check_picture 2 160 120 "$work/managed-fullscreen.png"
+same_picture "$work/managed-fullscreen.png" "$work/snapshot.png" "the fullscreen picture under openbox against the snapshot"
+key F11
+await_geometry 1280x960 "after F11 in fullscreen under openbox"
 # Shrunk below 640 x 480 (wine follows the resize of a managed window), the
 # picture is averaged.
 xdotool windowsize "$window" 480 360
