@@ -3,9 +3,12 @@
 // thread of its own: its blocking reads fill a buffer, and the program's
 // waits and reads look at that buffer. Output goes straight to the handle,
 // as bytes, without the C run-time's line-end translation.
+#include <fcntl.h>
+#include <io.h>
 #include <windows.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <condition_variable>
 #include <mutex>
 #include <thread>
@@ -23,6 +26,7 @@ constexpr size_t kReadBytes = 16384;
 constexpr size_t kBufferedLimit = 65536;
 
 struct Reader {
+  HANDLE input = nullptr;  // the standard input this reads
   std::mutex mutex;
   std::condition_variable changed;
   std::string bytes;  // read and not yet taken
@@ -53,23 +57,33 @@ void read_until_end(Reader& reader, HANDLE input) {
   }
 }
 
-// The reader, its thread started by the first look at standard input. Both
-// live to the end of the program: the thread may be blocked in a read when
-// the program exits, and the system ends it then.
+// The reader of standard input, its thread started by the first look at
+// it, and again for a new standard input (SetStdHandle) once the last one
+// has been read to its end. Readers live to the end of the program: a thread
+// may be blocked in a read when the program exits, and the system ends it.
 Reader& reader() {
-  static Reader* const instance = [] {
-    auto* const made = new Reader;
-    std::thread(read_until_end, std::ref(*made), ::GetStdHandle(STD_INPUT_HANDLE)).detach();
-    return made;
-  }();
-  return *instance;
+  static Reader* current = nullptr;
+  const HANDLE input = ::GetStdHandle(STD_INPUT_HANDLE);
+  if (current != nullptr) {
+    const std::lock_guard lock(current->mutex);
+    if (current->input == input || !current->bytes.empty() || (!current->ended && current->error == 0))
+      return *current;
+  }
+  current = new Reader;
+  current->input = input;
+  std::thread(read_until_end, std::ref(*current), input).detach();
+  return *current;
 }
+
+// Reports on standard error end their lines with LF alone, as the library's
+// standard output does, not with the C run-time's CR LF.
+const bool reports_in_binary = ::_setmode(::_fileno(stderr), _O_BINARY) != -1;
 
 }  // namespace
 
 // A closed standard stream has no handle, and no file the program opens can
 // take its place: nothing to prepare.
-void PrepareStandardStreams() {}
+void PrepareStandardStreams() { static_cast<void>(reports_in_binary); }
 
 // Nothing on Windows raises a signal for a write to a closed pipe: the write
 // fails, and is reported.

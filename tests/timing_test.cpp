@@ -4,6 +4,8 @@
 
 #if defined(_WIN32)
 #include <windows.h>
+
+#include "platform/win32_system.h"
 #else
 #include <fcntl.h>
 #include <unistd.h>
@@ -112,7 +114,8 @@ TEST(StopwatchDeathTest, AClosedPipeIsRunTimeError101) {
         ::SetStdHandle(STD_OUTPUT_HANDLE, write_end);
         timing::Time3();
       },
-      ::testing::ExitedWithCode(101), "run-time error 101: cannot write standard output: The pipe is being closed");
+      ::testing::ExitedWithCode(101),
+      "run-time error 101: cannot write standard output: " + platform::SystemErrorMessage(ERROR_NO_DATA));
 }
 #else
 TEST(StopwatchDeathTest, AFailedReportWriteIsRunTimeError101) {
