@@ -75,7 +75,10 @@ Key ReadKey() {
 bool KeyAvailable() {
   EnterKeyMode();
   HandleEventsNow();
-  return KeyQueued() || standard_input_key_waiting();
+  // Standard input first: a console (Windows) hands its keys to the queue
+  // when it is looked at.
+  const bool from_standard_input = standard_input_key_waiting();
+  return KeyQueued() || from_standard_input;
 }
 
 std::optional<Key> PeekKeyboard() {

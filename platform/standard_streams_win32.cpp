@@ -1,21 +1,30 @@
 // Windows has no poll for a pipe or a file (and wine's PeekNamedPipe fails
 // on pipes, files and the null device alike), so standard input is read on a
 // thread of its own: its blocking reads fill a buffer, and the program's
-// waits and reads look at that buffer. Output goes straight to the handle,
-// as bytes, without the C run-time's line-end translation.
+// waits and reads look at that buffer. A console is read on the program's
+// own thread instead, since a read ahead would take the keys that key mode
+// reads as key events: its handle can be waited for, its lines are read as
+// the console edits them, and in key mode its key events (set-1 scan codes
+// already) go to the emulated keyboard as a window's do. Output goes
+// straight to the handle, as bytes, without the C run-time's line-end
+// translation.
 #include <fcntl.h>
 #include <io.h>
 #include <windows.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include <span>
 #include <thread>
 #include <vector>
 
+#include "platform/bios_keyboard.h"
 #include "platform/run_time_error.h"
 #include "platform/standard_streams.h"
+#include "platform/terminal_mode.h"
 #include "platform/win32_system.h"
 
 namespace platform {
@@ -79,6 +88,64 @@ Reader& reader() {
 // standard output does, not with the C run-time's CR LF.
 const bool reports_in_binary = ::_setmode(::_fileno(stderr), _O_BINARY) != -1;
 
+// Standard input when it is a console; null otherwise.
+HANDLE console_input() {
+  const HANDLE input = ::GetStdHandle(STD_INPUT_HANDLE);
+  DWORD mode = 0;
+  return input != nullptr && input != INVALID_HANDLE_VALUE && ::GetConsoleMode(input, &mode) != 0 ? input : nullptr;
+}
+
+// Takes the console's waiting input records and gives the key events among
+// them to the emulated keyboard; true when a key went down.
+bool take_console_keys(HANDLE console) {
+  constexpr DWORD kRecords = 64;
+  bool pressed = false;
+  for (;;) {
+    DWORD count = 0;
+    INPUT_RECORD records[kRecords];
+    if (::GetNumberOfConsoleInputEvents(console, &count) == 0 || count == 0 ||
+        ::ReadConsoleInputW(console, records, std::min(count, kRecords), &count) == 0)
+      return pressed;
+    for (const INPUT_RECORD& record : std::span(records, count)) {
+      if (record.EventType != KEY_EVENT) continue;
+      const KEY_EVENT_RECORD& key = record.Event.KeyEvent;
+      const auto code = static_cast<uint8_t>(key.wVirtualScanCode & 0x7F);
+      const bool extended = (key.dwControlKeyState & ENHANCED_KEY) != 0;
+      for (WORD repeat = 0; repeat < std::max<WORD>(key.wRepeatCount, 1); ++repeat)
+        KeyboardEvent(code, extended, key.bKeyDown != 0);
+      pressed = pressed || key.bKeyDown != 0;
+    }
+  }
+}
+
+// A console is ready in key mode when a key went down (it is in the queue
+// then), in line mode when anything was typed: the read that follows waits
+// for the line's end, as a terminal's does.
+bool console_ready(HANDLE console, int timeout_ms) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(std::max(timeout_ms, 0));
+  for (;;) {
+    DWORD count = 0;
+    if (InKeyMode() ? take_console_keys(console) : ::GetNumberOfConsoleInputEvents(console, &count) != 0 && count > 0)
+      return true;
+    DWORD wait = INFINITE;
+    if (timeout_ms >= 0) {
+      const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+      if (left.count() <= 0) return false;
+      wait = static_cast<DWORD>(left.count());
+    }
+    ::WaitForSingleObject(console, wait);
+  }
+}
+
+// One read of a console in line mode: the line as the console edited it.
+ReadResult read_console(HANDLE console, char* room, size_t size, size_t& got) {
+  DWORD read = 0;
+  if (::ReadFile(console, room, static_cast<DWORD>(std::min<size_t>(size, kReadBytes)), &read, nullptr) == 0)
+    RunTimeError(kDiskReadError, "cannot read standard input: " + SystemErrorMessage(::GetLastError()));
+  got = read;
+  return read > 0 ? ReadResult::kBytes : ReadResult::kEnd;
+}
+
 }  // namespace
 
 // A closed standard stream has no handle, and no file the program opens can
@@ -90,6 +157,7 @@ void PrepareStandardStreams() { static_cast<void>(reports_in_binary); }
 void IgnoreBrokenPipe() {}
 
 bool StandardInputReady(int timeout_ms) {
+  if (const HANDLE console = console_input()) return console_ready(console, timeout_ms);
   Reader& input = reader();
   std::unique_lock lock(input.mutex);
   if (timeout_ms < 0) {
@@ -101,6 +169,11 @@ bool StandardInputReady(int timeout_ms) {
 
 ReadResult ReadStandardInputInto(char* room, size_t size, size_t& got) {
   got = 0;
+  if (const HANDLE console = console_input()) {
+    if (!InKeyMode()) return read_console(console, room, size, got);
+    static_cast<void>(take_console_keys(console));
+    return ReadResult::kNone;  // the keys went to the queue
+  }
   Reader& input = reader();
   DWORD error = 0;
   {
@@ -120,6 +193,11 @@ ReadResult ReadStandardInputInto(char* room, size_t size, size_t& got) {
 }
 
 std::optional<bool> StandardInputBytesWaiting(bool& ended) {
+  if (const HANDLE console = console_input()) {
+    if (!InKeyMode()) return std::nullopt;
+    static_cast<void>(take_console_keys(console));
+    return false;  // the keys went to the queue
+  }
   Reader& input = reader();
   const std::lock_guard lock(input.mutex);
   if (!input.bytes.empty()) return true;

@@ -10,4 +10,7 @@ namespace platform {
 // modes. Anything else as standard input is left as it is.
 void EnterKeyMode();
 
+// True while the terminal is in key mode.
+[[nodiscard]] bool InKeyMode();
+
 }  // namespace platform

@@ -66,6 +66,8 @@ void EnterKeyMode() {
   if (::tcsetattr(terminal_fd, TCSANOW, &modes) != 0) terminal_changed = 0;
 }
 
+bool InKeyMode() { return terminal_changed != 0; }
+
 void LeaveKeyMode() {
   if (terminal_changed == 0) return;
   ::tcsetattr(terminal_fd, TCSANOW, &saved_modes);

@@ -1,6 +1,5 @@
-// The Windows console in key mode: no line editing and no echo, and the
-// keys without a character (the arrows, the function keys) delivered as the
-// VT sequences that the terminal decoder reads on every system.
+// The Windows console in key mode: no line editing and no echo; its key
+// events are then read as they come (standard_streams_win32.cpp).
 #include <windows.h>
 
 #include <atomic>
@@ -45,10 +44,11 @@ void EnterKeyMode() {
   console_input = input;
   saved_mode = mode;
   restore_on_every_way_out();
-  const DWORD keys = (mode & ~static_cast<DWORD>(ENABLE_LINE_INPUT | ENABLE_ECHO_INPUT)) |
-                     ENABLE_VIRTUAL_TERMINAL_INPUT;
+  const DWORD keys = mode & ~static_cast<DWORD>(ENABLE_LINE_INPUT | ENABLE_ECHO_INPUT);
   console_changed = ::SetConsoleMode(input, keys) != 0;
 }
+
+bool InKeyMode() { return console_changed; }
 
 void LeaveKeyMode() {
   if (!console_changed) return;
