@@ -84,7 +84,7 @@ file(RELATIVE_PATH raster_pc_to_prefix ${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_L
 string(REGEX REPLACE "/$" "" raster_pc_to_prefix "${raster_pc_to_prefix}")
 configure_file(${CMAKE_CURRENT_LIST_DIR}/raster.pc.in ${PROJECT_BINARY_DIR}/raster.pc @ONLY)
 install(FILES ${PROJECT_BINARY_DIR}/raster.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
-if(TARGET raster_window)
+if(TARGET raster_window AND NOT WIN32)
   configure_file(${CMAKE_CURRENT_LIST_DIR}/raster-window.pc.in ${PROJECT_BINARY_DIR}/raster-window.pc @ONLY)
   install(FILES ${PROJECT_BINARY_DIR}/raster-window.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
 endif()

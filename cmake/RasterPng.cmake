@@ -1,10 +1,15 @@
 # The PNG codec of the graphics unit and the snapshot: libpng, or where that
-# is missing (the browser build) the header-only stb_image and
+# is missing (Windows, the browser build) the header-only stb_image and
 # stb_image_write, whose header stays inside the build. A core-only build has none.
 if(RASTER_CORE_ONLY)
   return()
 endif()
-option(RASTER_PNG_WITH_STB "Read and write PNG files with stb_image instead of libpng" ${EMSCRIPTEN})
+if(EMSCRIPTEN OR WIN32)
+  set(raster_png_with_stb_default ON)
+else()
+  set(raster_png_with_stb_default OFF)
+endif()
+option(RASTER_PNG_WITH_STB "Read and write PNG files with stb_image instead of libpng" ${raster_png_with_stb_default})
 if(RASTER_PNG_WITH_STB)
   # Debian's libstb-dev, header-only, so the host's copy serves any target.
   find_path(RASTER_STB_INCLUDE_DIR stb_image_write.h PATHS /usr/include /usr/local/include PATH_SUFFIXES stb

@@ -86,7 +86,7 @@ class Monitor final : public platform::AdapterObserver, public platform::EventSo
     kind_ = DisplayKind::kNone;
     std::fprintf(stderr, "%s: the display was lost: %.*s\n", platform::ProgramName().c_str(),
                  static_cast<int>(reason.size()), reason.data());
-    std::exit(kDisplayFailure);
+    platform::ExitProgram(kDisplayFailure);
   }
 
  private:
@@ -117,7 +117,7 @@ class Monitor final : public platform::AdapterObserver, public platform::EventSo
       if (choice == DisplayChoice::kWindow) {
         std::fprintf(stderr, "%s: RASTER_DISPLAY=window, but no window can be opened: %s\n",
                      platform::ProgramName().c_str(), error.c_str());
-        std::exit(kDisplayFailure);
+        platform::ExitProgram(kDisplayFailure);
       }
     }
     display_ = OpenHeadless();
@@ -168,7 +168,8 @@ Monitor& monitor() {
 // Runs last of everything that runs at exit, since it is registered before
 // main: the other exit functions (the terminal's restore among them) have
 // run, and only the buffered output is left to flush when the exit code has
-// to change. glibc tells it the exit status; elsewhere it is taken as 0.
+// to change. glibc tells it the exit status; elsewhere (Windows) the status
+// is the one the library's own exits asked for, and 0 for the rest.
 void exit_hook(int status) {
   const int code = monitor().Exit(status);
   if (code != status) {
@@ -181,7 +182,7 @@ void exit_hook(int status) {
 void exit_hook_with_status(int status, void* /*argument*/) { exit_hook(status); }
 const bool exit_hook_registered = ::on_exit(exit_hook_with_status, nullptr) == 0;
 #else
-void exit_hook_without_status() { exit_hook(0); }
+void exit_hook_without_status() { exit_hook(platform::ExitCodeAsked()); }
 const bool exit_hook_registered = std::atexit(exit_hook_without_status) == 0;
 #endif
 

@@ -1,15 +1,22 @@
-// A PNG encoder for builds without libpng (stb_image_write): the snapshot and
-// the graphics unit's SavePng use it there.
+// A PNG encoder for systems without libpng (Windows, the browser), on the
+// single-file stb writer: pictures of 8-bit channels as a PNG file's bytes.
 #pragma once
 
 #include <cstdint>
-#include <cstdio>
+#include <span>
+#include <vector>
+
+#include "display/snapshot.h"
 
 namespace display {
 
-// Writes width x height pixels of channels 8-bit samples each (3: RGB, 4:
-// RGBA), row-major without padding, as one PNG into file. False when the
-// encoder failed or the file refused the bytes (errno as the write left it).
-bool EncodePng(std::FILE* file, int width, int height, int channels, const uint8_t* pixels);
+// width x height pixels, row-major and packed, channels bytes a pixel (3:
+// red, green, blue; 4: and alpha): the bytes of the PNG file, empty when the
+// encoder failed.
+[[nodiscard]] std::vector<uint8_t> EncodePng(std::span<const uint8_t> pixels, int width, int height, int channels);
+
+// The screen as 8-bit red, green and blue, each word widened by bit
+// replication (rgb565.h), ready for EncodePng with 3 channels.
+[[nodiscard]] std::vector<uint8_t> ScreenRgb(ScreenBytes screen);
 
 }  // namespace display

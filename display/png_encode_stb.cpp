@@ -1,7 +1,10 @@
-// The PNG encoder through stb_image_write, which builds the whole file in
-// memory and hands it over in one piece.
-#include "display/png_encode.h"
+#include <cstring>
 
+#include "display/png_encode.h"
+#include "display/rgb565.h"
+
+// Static: a program that brings its own stb keeps it.
+#define STB_IMAGE_WRITE_STATIC
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #define STBI_WRITE_NO_STDIO
 #include <stb_image_write.h>
@@ -9,23 +12,34 @@
 namespace display {
 namespace {
 
-struct Sink {
-  std::FILE* file;
-  bool ok;
-};
-
-void write_to_file(void* context, void* data, int size) {
-  auto* sink = static_cast<Sink*>(context);
-  const auto bytes = static_cast<size_t>(size);
-  if (std::fwrite(data, 1, bytes, sink->file) != bytes) sink->ok = false;
+// stb hands the file over in pieces; they are appended to the vector.
+void append(void* context, void* data, int size) {
+  auto* const bytes = static_cast<std::vector<uint8_t>*>(context);
+  const auto* const piece = static_cast<const uint8_t*>(data);
+  bytes->insert(bytes->end(), piece, piece + size);
 }
 
 }  // namespace
 
-bool EncodePng(std::FILE* file, int width, int height, int channels, const uint8_t* pixels) {
-  Sink sink{file, true};
-  const int encoded = stbi_write_png_to_func(write_to_file, &sink, width, height, channels, pixels, width * channels);
-  return encoded != 0 && sink.ok;
+std::vector<uint8_t> EncodePng(std::span<const uint8_t> pixels, int width, int height, int channels) {
+  std::vector<uint8_t> bytes;
+  if (width <= 0 || height <= 0 || pixels.size() != static_cast<size_t>(width) * static_cast<size_t>(height) * static_cast<size_t>(channels)) return bytes;
+  if (stbi_write_png_to_func(append, &bytes, width, height, channels, pixels.data(), width * channels) == 0)
+    bytes.clear();
+  return bytes;
+}
+
+std::vector<uint8_t> ScreenRgb(ScreenBytes screen) {
+  std::vector<uint8_t> rgb;
+  rgb.reserve(size_t{kScreenWidth} * kScreenHeight * 3);
+  for (size_t k = 0; k < screen.size(); k += 2) {
+    uint16_t pixel;
+    std::memcpy(&pixel, screen.data() + k, sizeof pixel);
+    rgb.push_back(Red8(pixel));
+    rgb.push_back(Green8(pixel));
+    rgb.push_back(Blue8(pixel));
+  }
+  return rgb;
 }
 
 }  // namespace display

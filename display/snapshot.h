@@ -48,7 +48,4 @@ bool WritePng(const std::string& path, ScreenBytes screen, std::string& error);
 // display.h); true when the picture was written or none was asked for.
 bool SnapshotScreenIfAsked();
 
-// The name a screenshot taken now gets: raster-YYYYMMDD-HHMMSS-mmm.png, local time.
-[[nodiscard]] std::string ScreenshotName();
-
 }  // namespace display

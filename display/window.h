@@ -1,4 +1,5 @@
-// The SDL2 window that shows the emulated screen where a display exists.
+// The window that shows the emulated screen where a display exists: SDL2,
+// or on Windows a native window (Win32 and GDI).
 #pragma once
 
 namespace display {

@@ -25,6 +25,7 @@
 #include "display/rgb565.h"
 #include "display/snapshot.h"
 #include "display/window.h"
+#include "display/window_keys.h"
 #include "platform/adapter.h"
 #include "platform/bios_keyboard.h"
 #include "platform/run_time_error.h"
@@ -99,9 +100,6 @@ using graphics::kScreenBytes;
 using graphics::kScreenPixels;
 using platform::WaitClock;
 
-// Whether F12 is the page's screenshot key (see window.h).
-bool window_keys_enabled = true;
-
 // The canvas's bytes in memory order: red, green, blue, alpha.
 [[nodiscard]] constexpr uint32_t canvas_pixel(uint16_t p) {
   constexpr uint32_t kOpaque = 0xFF000000u;
@@ -159,7 +157,7 @@ class Canvas final : public Display {
       const std::string_view name(code.data());
       if (name.empty()) {
         platform::ReleaseAllKeys();
-      } else if (name == "F12" && window_keys_enabled) {
+      } else if (name == "F12" && WindowKeysEnabled()) {
         if (down != 0) download_screenshot();
       } else if (const std::optional<Set1Code> set1 = Set1CodeOfBrowserKey(name)) {
         platform::KeyboardEvent(set1->code, set1->extended, down != 0);
@@ -182,6 +180,5 @@ std::unique_ptr<Display> open_canvas(const std::string& /*title*/, std::string& 
 
 void EnableWindowDisplay() { RegisterWindowFactory(open_canvas); }
 
-void LeaveWindowKeysToProgram() { window_keys_enabled = false; }
 
 }  // namespace display

@@ -11,12 +11,10 @@
 #include <SDL.h>
 
 #include <algorithm>
-#include <array>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -24,9 +22,9 @@
 
 #include "display/display.h"
 #include "display/rgb565.h"
-#include "display/snapshot.h"
 #include "display/window.h"
 #include "display/window_geometry.h"
+#include "display/window_keys.h"
 #include "display/sdl_scancodes.h"
 #include "display/x11_connection.h"
 #include "platform/adapter.h"
@@ -74,21 +72,8 @@ bool opengl_is_drawn_in_software() {
   return software;
 }
 
-// Whether F11 and F12 are the window's keys (see window.h).
-bool window_keys_enabled = true;
-
 // How long the X server may take to accept a connection.
 constexpr std::chrono::seconds kServerAnswerLimit{3};
-
-// The same pixels the snapshot setting writes: what video memory holds.
-void save_screenshot() {
-  const std::string name = ScreenshotName();
-  std::string error;
-  if (WritePng(name, platform::ScreenBytes(), error))
-    std::fprintf(stderr, "%s: screenshot saved as %s\n", ProgramName().c_str(), name.c_str());
-  else
-    std::fprintf(stderr, "%s: screenshot failed: %s\n", ProgramName().c_str(), error.c_str());
-}
 
 bool environment_set(const char* name) { return platform::Setting(name).has_value(); }
 
@@ -341,7 +326,7 @@ class SdlWindow final : public Display {
       return;
     }
     if (window_keys_ && plain && code == SDL_SCANCODE_F12) {
-      if (down && key.repeat == 0) save_screenshot();
+      if (down && key.repeat == 0) SaveScreenshot();
       return;
     }
     platform::SetLocks((key.keysym.mod & KMOD_CAPS) != 0, (key.keysym.mod & KMOD_NUM) != 0,
@@ -403,7 +388,7 @@ class SdlWindow final : public Display {
   bool subsystem_started_ = false;
   bool x11_ = false;           // the window is on an X server
   bool cursor_shown_ = true;   // what SDL was last told
-  bool window_keys_ = window_keys_enabled;
+  bool window_keys_ = WindowKeysEnabled();
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
   SDL_Texture* texture_ = nullptr;
@@ -423,7 +408,5 @@ std::unique_ptr<Display> open_sdl_window(const std::string& title, std::string& 
 }  // namespace
 
 void EnableWindowDisplay() { RegisterWindowFactory(open_sdl_window); }
-
-void LeaveWindowKeysToProgram() { window_keys_enabled = false; }
 
 }  // namespace display

@@ -1,6 +1,7 @@
-// PNG files to and from images, through libpng (where it is missing, as in
-// the browser build, through stb_image and display/png_encode.h). The file operations fail as
-// the design's files do, with a run-time error that stops the program; what
+// PNG files to and from images on POSIX systems, through libpng (where it is
+// missing, as in the browser build, through stb_image and display/png_encode.h;
+// Windows has image_file_win32.cpp). The file operations fail as the design's
+// files do, with a run-time error that stops the program; what
 // libpng finds wrong with a picture is reported as a tImageError instead.
 //
 // Reading takes any PNG to 8-bit RGBA with libpng's own transforms (palette
@@ -34,16 +35,14 @@
 #include <string>
 #include <vector>
 
-#include "display/rgb565.h"
 #include "graphics/graphics.h"
+#include "graphics/image_pixels.h"
 #include "platform/run_time_error.h"
 
 namespace graphics {
 namespace {
 
 constexpr size_t kSignatureBytes = 8;
-constexpr uint8_t kHalfAlpha = 128;       // alpha below this is transparent
-constexpr tColor kGreenLowestBit = 0x0020;  // flipped to keep an opaque pixel off the transparent colour
 
 [[noreturn]] void file_error(int code, const char* what, const std::string& name, int error) {
   platform::RunTimeError(code, std::string(what) + " " + name + ": " + std::strerror(error));
@@ -192,37 +191,6 @@ tImageError decode(std::FILE* file, Rgba& out) {
 }
 #endif
 
-// The picture's pixels as colour words, in an image with the given
-// transparent colour.
-tImage to_image(const Rgba& rgba, tColor transparent) {
-  tImage image;
-  image.Width = static_cast<int32_t>(rgba.width);
-  image.Height = static_cast<int32_t>(rgba.height);
-  image.Transparent = transparent;
-  image.Pixels.resize(size_t{rgba.width} * rgba.height);
-  const uint8_t* p = rgba.bytes.data();
-  for (tColor& pixel : image.Pixels) {
-    pixel = NearestColor(p[0], p[1], p[2]);
-    if (p[3] < kHalfAlpha) {
-      pixel = transparent;
-    } else if (pixel == transparent) {
-      pixel ^= kGreenLowestBit;
-    }
-    p += 4;
-  }
-  return image;
-}
-
-// One row of the image as libpng takes it: 8-bit red, green, blue and alpha.
-void row_to_rgba(const tColor* row, size_t width, tColor transparent, uint8_t* rgba) {
-  for (size_t x = 0; x < width; ++x) {
-    *rgba++ = display::Red8(row[x]);
-    *rgba++ = display::Green8(row[x]);
-    *rgba++ = display::Blue8(row[x]);
-    *rgba++ = row[x] == transparent ? 0x00 : 0xFF;
-  }
-}
-
 #ifdef RASTER_PNG_STB
 // Encodes a valid, non-empty image into file; false when the encoder or the
 // write failed. The picture is built whole, in row, which the caller sizes
@@ -231,8 +199,9 @@ bool encode(std::FILE* file, const tImage& image, std::vector<uint8_t>& row) {
   const auto width = static_cast<size_t>(image.Width), height = static_cast<size_t>(image.Height);
   row.resize(width * height * 4);
   for (size_t y = 0; y < height; ++y)
-    row_to_rgba(image.Pixels.data() + y * width, width, image.Transparent, row.data() + y * width * 4);
-  return display::EncodePng(file, image.Width, image.Height, 4, row.data());
+    RowToRgba(image.Pixels.data() + y * width, width, image.Transparent, row.data() + y * width * 4);
+  const std::vector<uint8_t> png = display::EncodePng(row, image.Width, image.Height, 4);
+  return !png.empty() && std::fwrite(png.data(), 1, png.size(), file) == png.size();
 }
 #else
 // Encodes a valid, non-empty image into file; false when libpng reports an
@@ -252,7 +221,7 @@ bool encode(std::FILE* file, const tImage& image, std::vector<uint8_t>& row) {
                PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   png_write_info(png, info);
   for (size_t y = 0; y < height; ++y) {
-    row_to_rgba(image.Pixels.data() + y * width, width, image.Transparent, row.data());
+    RowToRgba(image.Pixels.data() + y * width, width, image.Transparent, row.data());
     png_write_row(png, row.data());
   }
   png_write_end(png, info);
@@ -270,7 +239,7 @@ tImageError LoadPng(const std::string& name, tImage& image) {
   const tImageError result = decode(file, rgba);
   if (std::ferror(file) != 0) file_error(platform::kDiskReadError, "cannot read", name, errno != 0 ? errno : EIO);
   close_file(file, name, platform::kDiskReadError);
-  if (result == tImageError::kNone) image = to_image(rgba, image.Transparent);
+  if (result == tImageError::kNone) image = ImageFromRgba(rgba.bytes.data(), rgba.width, rgba.height, image.Transparent);
   return result;
 }
 

@@ -3,17 +3,12 @@
 // blocks; what follows a line's end stays in the block for the next read.
 #include "platform/console.h"
 
-#include <poll.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <array>
-#include <cerrno>
 #include <cstring>
 
 #include "platform/input_queue.h"
 #include "platform/keyboard.h"
-#include "platform/run_time_error.h"
 #include "platform/standard_streams.h"
 #include "platform/wait.h"
 
@@ -29,10 +24,6 @@ size_t filled = 0;
 // A line ended by CR may be followed by an LF that belongs to the same end.
 bool skip_line_feed = false;
 
-[[noreturn]] void failed_read(int errno_value) {
-  RunTimeError(kDiskReadError, std::string("cannot read standard input: ") + std::strerror(errno_value));
-}
-
 }  // namespace
 
 ReadResult ReadStandardInput() {
@@ -43,19 +34,10 @@ ReadResult ReadStandardInput() {
     next = 0;
   }
   if (filled == block.size()) return ReadResult::kBytes;
-  short events = 0;
-  static_cast<void>(PollStandardInput(0, events));
-  for (;;) {
-    const ssize_t got = ::read(STDIN_FILENO, block.data() + filled, block.size() - filled);
-    if (got > 0) {
-      filled += static_cast<size_t>(got);
-      return ReadResult::kBytes;
-    }
-    if (got == 0 && (events & POLLERR) != 0) failed_read(EIO);
-    if (got == 0) return ReadResult::kEnd;
-    if (errno == EAGAIN || errno == EWOULDBLOCK) return ReadResult::kNone;
-    if (errno != EINTR) failed_read(errno);
-  }
+  size_t got = 0;
+  const ReadResult result = ReadStandardInputInto(block.data() + filled, block.size() - filled, got);
+  filled += got;
+  return result;
 }
 
 std::string_view BufferedStandardInput() { return {block.data() + next, filled - next}; }

@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "standard_streams.h"
+
 namespace platform {
 
 // The longest line ReadLine returns: the rest of a longer line is read and
@@ -26,8 +28,7 @@ std::string ReadLine();
 // The block that ReadLine reads standard input through, for the keyboard,
 // which reads keys from the same input: the bytes read and not yet taken,
 // taking some of them, and reading more (after the wait has found standard
-// input readable). kNone: a non-blocking input had nothing after all.
-enum class ReadResult { kBytes, kNone, kEnd };
+// input readable).
 [[nodiscard]] std::string_view BufferedStandardInput();
 void TakeStandardInput(size_t count);
 ReadResult ReadStandardInput();

@@ -1,7 +1,5 @@
 #include "platform/console_output.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <array>
 #include <cerrno>
@@ -68,13 +66,10 @@ void WriteStandardOutput(std::string_view text) {
   // whose default action would end the program without a report.
   IgnoreBrokenPipe();
   while (!text.empty()) {
-    const ssize_t put = ::write(STDOUT_FILENO, text.data(), text.size());
-    if (put < 0 && errno == EINTR) continue;
-    if (put <= 0) {
-      const std::string reason = put < 0 ? std::strerror(errno) : "nothing was written";
-      RunTimeError(kDiskWriteError, "cannot write standard output: " + reason);
-    }
-    text.remove_prefix(static_cast<size_t>(put));
+    std::string reason;
+    const size_t put = WriteSomeStandardOutput(text, reason);
+    if (put == 0) RunTimeError(kDiskWriteError, "cannot write standard output: " + reason);
+    text.remove_prefix(put);
   }
 }
 

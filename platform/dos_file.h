@@ -32,7 +32,11 @@ class ReadOnlyFile {
   void Refill();
 
   std::string name_;
+#if defined(_WIN32)
+  void* handle_ = nullptr;  // the system's HANDLE, null when closed
+#else
   int fd_ = -1;
+#endif
   bool at_end_ = false;
   size_t next_ = 0;
   size_t filled_ = 0;

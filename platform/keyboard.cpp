@@ -1,78 +1,17 @@
 #include "platform/keyboard.h"
 
-#include <fcntl.h>
-#include <sys/ioctl.h>
-#include <termios.h>
-#include <unistd.h>
-
 #include <chrono>
-#include <csignal>
-#include <cstdlib>
 
 #include "platform/bios_keyboard.h"
 #include "platform/console.h"
 #include "platform/input_queue.h"
 #include "platform/standard_streams.h"
 #include "platform/terminal_keys.h"
+#include "platform/terminal_mode.h"
 #include "platform/wait.h"
 
 namespace platform {
 namespace {
-
-constexpr int kRestoringSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
-
-// The terminal as it was, kept on a descriptor of our own so that it can be
-// restored even if standard input is replaced meanwhile. Signal handlers read
-// these, hence the atomic flag.
-volatile std::sig_atomic_t terminal_changed = 0;
-int terminal_fd = -1;
-termios saved_modes{};
-
-void restore_at_exit() { RestoreTerminal(); }
-
-// Restores the terminal, then lets the signal do what it would have done.
-void restore_on_signal(int signal_number) {
-  RestoreTerminal();
-  std::signal(signal_number, SIG_DFL);
-  std::raise(signal_number);
-}
-
-void restore_on_every_way_out() {
-  static bool arranged = false;
-  if (arranged) return;
-  arranged = true;
-  std::atexit(restore_at_exit);
-  for (int signal_number : kRestoringSignals) {
-    struct sigaction current {};
-    // Signals the program ignores or handles itself are left alone.
-    if (::sigaction(signal_number, nullptr, &current) != 0 || current.sa_handler != SIG_DFL) continue;
-    struct sigaction restoring {};
-    restoring.sa_handler = restore_on_signal;
-    sigemptyset(&restoring.sa_mask);
-    ::sigaction(signal_number, &restoring, nullptr);
-  }
-}
-
-// On a terminal, keys arrive one by one instead of a line at a time, and are
-// not echoed.
-void enter_key_mode() {
-  if (terminal_changed != 0 || ::isatty(STDIN_FILENO) == 0) return;
-  // A background job that changed the terminal's modes would be stopped.
-  const pid_t foreground = ::tcgetpgrp(STDIN_FILENO);
-  if (foreground >= 0 && foreground != ::getpgrp()) return;
-  termios modes{};
-  if (::tcgetattr(STDIN_FILENO, &modes) != 0) return;
-  if (terminal_fd >= 0) ::close(terminal_fd);
-  terminal_fd = ::fcntl(STDIN_FILENO, F_DUPFD_CLOEXEC, 0);
-  if (terminal_fd < 0) return;
-  saved_modes = modes;
-  modes.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
-  modes.c_cc[VMIN] = 1;
-  modes.c_cc[VTIME] = 0;
-  restore_on_every_way_out();
-  terminal_changed = 1;
-  if (::tcsetattr(terminal_fd, TCSANOW, &modes) != 0) terminal_changed = 0;
-}
 
 // How long the rest of an escape sequence may take to come: an Esc alone is
 // the Escape key once this has passed without more.
@@ -106,15 +45,8 @@ bool standard_input_ended = false;
 
 bool standard_input_key_waiting() {
   if (!BufferedStandardInput().empty()) return true;
-  short events = 0;
-  if (PollStandardInput(0, events) <= 0) return false;
-  int count = 0;
-  if (::ioctl(STDIN_FILENO, FIONREAD, &count) == 0) {
-    // Readable with nothing to read is the end, except on a terminal,
-    // which may still get keys.
-    if (count == 0 && ::isatty(STDIN_FILENO) == 0) standard_input_ended = true;
-    return count > 0;
-  }
+  if (!StandardInputReady(0)) return false;
+  if (const std::optional<bool> waiting = StandardInputBytesWaiting(standard_input_ended)) return *waiting;
   const ReadResult got = ReadStandardInput();
   if (got == ReadResult::kEnd) standard_input_ended = true;
   return got == ReadResult::kBytes && !BufferedStandardInput().empty();
@@ -123,7 +55,7 @@ bool standard_input_key_waiting() {
 }  // namespace
 
 Key ReadKey() {
-  enter_key_mode();
+  EnterKeyMode();
   for (;;) {
     HandleEventsNow();
     if (const std::optional<Key> key = TakeKey()) return *key;
@@ -141,9 +73,12 @@ Key ReadKey() {
 }
 
 bool KeyAvailable() {
-  enter_key_mode();
+  EnterKeyMode();
   HandleEventsNow();
-  return KeyQueued() || standard_input_key_waiting();
+  // Standard input first: a console (Windows) hands its keys to the queue
+  // when it is looked at.
+  const bool from_standard_input = standard_input_key_waiting();
+  return KeyQueued() || from_standard_input;
 }
 
 std::optional<Key> PeekKeyboard() {
@@ -177,19 +112,6 @@ void HandleWindowClose() { HandleClosing(); }
 bool WindowCloseRequested() {
   HandleEventsNow();
   return CloseRequested();
-}
-
-void LeaveKeyMode() {
-  if (terminal_changed == 0) return;
-  ::tcsetattr(terminal_fd, TCSANOW, &saved_modes);
-  terminal_changed = 0;
-}
-
-void RestoreTerminal() {
-  if (terminal_changed == 0) return;
-  ::tcflush(terminal_fd, TCIFLUSH);
-  ::tcsetattr(terminal_fd, TCSANOW, &saved_modes);
-  terminal_changed = 0;
 }
 
 }  // namespace platform

@@ -24,6 +24,13 @@ constexpr int kDiskWriteError = 101;
 // with CODE.
 [[noreturn]] void RunTimeError(int code, std::string_view cause);
 
+// Ends the program with code through std::exit, as the run-time error exit
+// and a lost display do. Where the system does not tell the exit functions
+// the program's exit status (glibc's on_exit does), ExitCodeAsked does: the
+// code given here, or 0 when the program ends otherwise.
+[[noreturn]] void ExitProgram(int code);
+[[nodiscard]] int ExitCodeAsked();
+
 // The program's name, as reports and the window title show it.
 void SetProgramName(std::string_view argv0);
 [[nodiscard]] const std::string& ProgramName();

@@ -104,8 +104,7 @@ bool standard_input_ready(int timeout_ms) {
     return false;
   }
 #endif
-  short events = 0;
-  return PollStandardInput(timeout_ms, events) != 0;
+  return StandardInputReady(timeout_ms);
 }
 
 // The program's end by the close button: the exit functions write the

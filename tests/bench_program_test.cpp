@@ -13,7 +13,7 @@
 #include "graphics/graphics.h"
 #include "picture_check.h"
 #include "png_reader.h"
-#include "process.h"
+#include "child_process.h"
 #include "reference/text.h"
 #include "temp_dir.h"
 

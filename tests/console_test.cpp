@@ -1,7 +1,5 @@
 // Reading lines from standard input and from what is typed into the display.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -70,25 +68,20 @@ TEST(Console, ALineLongerThanTheLimitIsCutAndTheRestOfItSkipped) {
 // for the next call. The LF that completes the CR LF comes in a later read
 // and is no empty line of its own.
 TEST(Console, BytesAfterALineEndStayForTheNextCallAndACrLfAcrossTwoReadsIsOneEnd) {
-  int ends[2];
-  ASSERT_EQ(::pipe(ends), 0);
-  ::dup2(ends[0], STDIN_FILENO);
-  ::close(ends[0]);
-  ASSERT_EQ(::write(ends[1], "one\ntwo\r", 8), 8);
+  StandardInputPipe input;
+  ASSERT_TRUE(input.Write("one\ntwo\r"));
   EXPECT_EQ(platform::ReadLine(), "one");
   EXPECT_FALSE(platform::BufferedStandardInput().empty());
   EXPECT_EQ(platform::ReadLine(), "two");
   EXPECT_TRUE(platform::BufferedStandardInput().empty());
-  ASSERT_EQ(::write(ends[1], "\nthree\n", 7), 7);
-  ::close(ends[1]);
+  ASSERT_TRUE(input.Write("\nthree\n"));
+  input.Close();
   EXPECT_EQ(platform::ReadLine(), "three");
   EXPECT_EQ(platform::ReadLine(), "");
 }
 
 TEST(ConsoleDeathTest, AFailedReadIsRunTimeError100) {
   UseReexecutingDeathTests();
-  const int directory = ::open("/", O_RDONLY | O_DIRECTORY);
-  ASSERT_GE(directory, 0);
-  ::dup2(directory, STDIN_FILENO);
+  FeedStandardInputThatFails();
   EXPECT_EXIT(platform::ReadLine(), ::testing::ExitedWithCode(100), "run-time error 100: cannot read standard input");
 }

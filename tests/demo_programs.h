@@ -5,8 +5,10 @@
 #include <cstdint>
 #include <filesystem>
 
-#include "process.h"
+#include "child_process.h"
+#if !defined(_WIN32)
 #include "robustness_child.h"
+#endif
 
 struct DemoProgram {
   const char* name;
@@ -26,6 +28,7 @@ inline constexpr uint32_t kStripeBlue = 0x0000FF;
 inline constexpr uint32_t kStripeGreen = 0x00FB00;
 inline constexpr uint32_t kStripeWhite = 0xFFFBFF;
 
+#if !defined(_WIN32)
 // `program` with no window, writing a snapshot screen.png when graphics mode
 // ends, in `folder` (the test's own when empty).
 inline robustness::ChildOptions HeadlessStart(const DemoProgram& program, const std::filesystem::path& folder = {}) {
@@ -35,3 +38,4 @@ inline robustness::ChildOptions HeadlessStart(const DemoProgram& program, const 
   options.env = HeadlessEnvironment();
   return options;
 }
+#endif

@@ -5,11 +5,13 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "picture_check.h"
 #include "png_reader.h"
-#include "process.h"
+#include "child_process.h"
 #include "temp_dir.h"
 
 #if defined(RASTER_COLUMNS_PROGRAM) && defined(RASTER_ROWS_PROGRAM) && defined(RASTER_EXAMPLE_PROGRAM) && \
@@ -17,14 +19,20 @@
 
 namespace {
 
-// The keys that draw raster-paint's picture, as examples/paint-keys.sh types them.
+// The keys that draw raster-paint's picture, as examples/paint-keys.sh types
+// them; where there is no bash to run it (Windows), as the build wrote them.
 std::string PaintKeys() {
   std::string keys;
+#if defined(RASTER_PAINT_KEYS_FILE)
+  std::ifstream file(RASTER_PAINT_KEYS_FILE, std::ios::binary);
+  keys.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+#else
   if (std::FILE* script = ::popen("bash " RASTER_EXAMPLES_DIR "/paint-keys.sh", "r")) {
     char chunk[4096];
     for (size_t got; (got = std::fread(chunk, 1, sizeof chunk, script)) > 0;) keys.append(chunk, got);
     ::pclose(script);
   }
+#endif
   return keys;
 }
 

@@ -13,6 +13,7 @@
 
 #include "font_report.h"
 #include "graphics/graphics.h"
+#include "system_messages.h"
 #include "temp_dir.h"
 
 namespace g = graphics;
@@ -106,12 +107,14 @@ TEST(FontFileDeathTest, AFileThatCannotBeOpenedStopsTheProgram) {
     const char* name;
     std::function<void()> prepare;
     int code;
-    const char* report;
+    std::string report;
   };
   const std::vector<Case> cases = {
-      {"missing", [] {}, 2, "run-time error 2: cannot open font.ftb: No such file"},
+      {"missing", [] {}, 2, "run-time error 2: cannot open font.ftb: " + NoSuchFileText()},
       {"a directory", [] { std::filesystem::create_directory("font.ftb"); }, 5, "run-time error 5: cannot open font.ftb"},
+#if !defined(_WIN32)  // wine makes no symbolic links
       {"a dangling link", [] { std::filesystem::create_symlink("nowhere/font", "font.ftb"); }, 2, "run-time error 2"},
+#endif
   };
   for (const Case& c : cases) {
     TempDir dir;
@@ -121,7 +124,11 @@ TEST(FontFileDeathTest, AFileThatCannotBeOpenedStopsTheProgram) {
 }
 
 TEST(FontFileDeathTest, AnUnreadableFileIsAccessDenied) {
+#if defined(_WIN32)
+  GTEST_SKIP() << "Windows has no permission bits: chmod only sets a file read-only";
+#else
   if (::geteuid() == 0) GTEST_SKIP() << "root reads every file, so access cannot be denied here";
+#endif
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   TempDir dir;
   WriteFile("font.ftb", Counting(4096));
@@ -133,10 +140,23 @@ TEST(FontFileDeathTest, AnUnreadableFileIsAccessDenied) {
 // where the installed copy is, so a user knows what to copy where. The child
 // is forked where it stands, so that it looks in this test's folder.
 TEST(FontFileDeathTest, AMissingFontSaysWhereItLookedAndWhereTheInstalledCopyIs) {
+#if defined(_WIN32)
+  // Windows has no fork: the child runs the test again from its start, so
+  // the folder is one that both know by name.
+  const std::filesystem::path previous = std::filesystem::current_path();
+  const std::filesystem::path folder = std::filesystem::temp_directory_path() / "raster-missing-font-test";
+  std::filesystem::create_directories(folder);
+  std::filesystem::current_path(folder);
+  const std::string report = "cannot open font.ftb: " + NoSuchFileText() + FontReportNote(folder);
+  EXPECT_EXIT(g::InitText(), ::testing::ExitedWithCode(2), AsRegex(report));
+  std::filesystem::current_path(previous);
+  std::filesystem::remove(folder);
+#else
   GTEST_FLAG_SET(death_test_style, "fast");
   TempDir dir;
-  const std::string report = "cannot open font.ftb: No such file or directory" + FontReportNote(dir.path());
+  const std::string report = "cannot open font.ftb: " + NoSuchFileText() + FontReportNote(dir.path());
   EXPECT_EXIT(g::InitText(), ::testing::ExitedWithCode(2), AsRegex(report));
+#endif
 }
 
 // A program that builds on the library names its own font file, anywhere;
@@ -153,7 +173,7 @@ TEST(FontFileDeathTest, InitTextFromReadsThePathItIsGivenAndStopsOnOneThatIsMiss
   g::InitTextFrom("../fonts/mine.ftb");
   EXPECT_EQ(TableBytes(), Counting(4096));
   EXPECT_EXIT(g::InitTextFrom("../fonts/gone.ftb"), ::testing::ExitedWithCode(2),
-              "run-time error 2: cannot open ../fonts/gone.ftb: No such file or directory\n");
+              "run-time error 2: cannot open ../fonts/gone.ftb: " + NoSuchFileText() + "\n");
 }
 
 // The copy compiled into the library is the font file byte for byte, and it

@@ -1,29 +1,50 @@
-// The tests' PNG reader and writer where libpng is missing (the browser
-// build): stb_image reads, the build's own encoder writes.
-#include <cstdio>
+// The tests' PNG files on Windows, which has no libpng: read and written
+// through stb.
+#include <fstream>
+#include <iterator>
 
-#include "display/png_encode.h"
 #include "png_reader.h"
 
+#define STB_IMAGE_STATIC
 #define STB_IMAGE_IMPLEMENTATION
 #define STBI_ONLY_PNG
+#define STBI_NO_STDIO
 #include <stb_image.h>
+#define STB_IMAGE_WRITE_STATIC
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#define STBI_WRITE_NO_STDIO
+#include <stb_image_write.h>
+
+namespace {
+
+void append(void* context, void* data, int size) {
+  auto* const file = static_cast<std::ofstream*>(context);
+  file->write(static_cast<const char*>(data), size);
+}
+
+}  // namespace
 
 bool ReadRgbPng(const std::string& path, RgbImage& image) {
+  std::ifstream file(path, std::ios::binary);
+  if (!file) return false;
+  const std::vector<unsigned char> bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+  const int size = static_cast<int>(bytes.size());
   int width = 0, height = 0, channels = 0;
-  stbi_uc* pixels = stbi_load(path.c_str(), &width, &height, &channels, 3);
-  if (pixels == nullptr) return false;
+  if (stbi_info_from_memory(bytes.data(), size, &width, &height, &channels) == 0 || channels != 3 ||
+      stbi_is_16_bit_from_memory(bytes.data(), size) != 0)
+    return false;
+  stbi_uc* const rgb = stbi_load_from_memory(bytes.data(), size, &width, &height, &channels, 3);
+  if (rgb == nullptr) return false;
   image.width = static_cast<uint32_t>(width);
   image.height = static_cast<uint32_t>(height);
-  image.rgb.assign(pixels, pixels + size_t{image.width} * image.height * 3);
-  stbi_image_free(pixels);
-  return channels == 3;
+  image.rgb.assign(rgb, rgb + size_t{image.width} * image.height * 3);
+  stbi_image_free(rgb);
+  return true;
 }
 
 bool WriteRgbPng(const std::string& path, const RgbImage& image) {
-  std::FILE* file = std::fopen(path.c_str(), "wb");
-  if (file == nullptr) return false;
-  const bool written = display::EncodePng(file, static_cast<int>(image.width), static_cast<int>(image.height), 3,
-                                          image.rgb.data());
-  return std::fclose(file) == 0 && written;
+  std::ofstream file(path, std::ios::binary);
+  const int width = static_cast<int>(image.width), height = static_cast<int>(image.height);
+  return file && stbi_write_png_to_func(append, &file, width, height, 3, image.rgb.data(), width * 3) != 0 &&
+         file.flush().good();
 }

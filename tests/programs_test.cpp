@@ -8,7 +8,8 @@
 #include "demo_programs.h"
 #include "font_report.h"
 #include "png_reader.h"
-#include "process.h"
+#include "child_process.h"
+#include "system_messages.h"
 #include "temp_dir.h"
 
 namespace {
@@ -54,7 +55,7 @@ TEST(StripePrograms, StopInTextModeWithErrorTwoWithoutTheFont) {
     const ProcessResult run = RunProcess(program.path, Headless("\n"));
     EXPECT_EQ(run.exit_code, 2) << program.name;
     EXPECT_EQ(run.out, "");
-    EXPECT_EQ(run.err, std::string(program.name) + ": run-time error 2: cannot open font.ftb: No such file or directory" +
+    EXPECT_EQ(run.err, std::string(program.name) + ": run-time error 2: cannot open font.ftb: " + NoSuchFileText() +
                            FontReportNote(dir.path()) + "\n");
     EXPECT_FALSE(std::filesystem::exists("screen.png")) << "no graphics mode was set";
   }

@@ -46,8 +46,13 @@ class DifferentialCheck : public ::testing::Test {
  protected:
   void SetUp() override {
     // Presents stay in memory: no window, no snapshot file.
+#if defined(_WIN32)
+    ::_putenv_s("RASTER_DISPLAY", "headless");
+    ::_putenv_s("RASTER_SNAPSHOT", "");
+#else
     ::setenv("RASTER_DISPLAY", "headless", 1);
     ::unsetenv("RASTER_SNAPSHOT");
+#endif
   }
 };
 

@@ -2,7 +2,11 @@
 // as long as one of these lives.
 #pragma once
 
+#if defined(_WIN32)
+#include <windows.h>
+#else
 #include <unistd.h>
+#endif
 
 #include <cstdlib>
 #include <filesystem>
@@ -12,6 +16,23 @@
 
 class StdoutCapture {
  public:
+#if defined(_WIN32)
+  // The library writes through the system's handle of the stream, which is
+  // what changes; the C run-time's descriptor stays (and with it gtest's
+  // own output).
+  explicit StdoutCapture(int fd = 1) : stream_(fd == 1 ? STD_OUTPUT_HANDLE : STD_ERROR_HANDLE) {
+    path_ = std::filesystem::temp_directory_path() / ("raster-stdout-" + std::to_string(::GetCurrentProcessId()) + "-" +
+                                                      std::to_string(++count_));
+    file_ = ::CreateFileW(path_.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                          CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file_ == INVALID_HANDLE_VALUE) std::abort();
+    saved_ = ::GetStdHandle(stream_);
+    ::SetStdHandle(stream_, file_);
+  }
+  ~StdoutCapture() {
+    ::SetStdHandle(stream_, saved_);
+    ::CloseHandle(file_);
+#else
   explicit StdoutCapture(int fd = STDOUT_FILENO) : fd_(fd) {
     std::string pattern = (std::filesystem::temp_directory_path() / "raster-stdout-XXXXXX").string();
     const int file = ::mkstemp(pattern.data());
@@ -24,6 +45,7 @@ class StdoutCapture {
   ~StdoutCapture() {
     ::dup2(saved_, fd_);
     ::close(saved_);
+#endif
     std::error_code ignored;
     std::filesystem::remove(path_, ignored);
   }
@@ -39,7 +61,14 @@ class StdoutCapture {
   }
 
  private:
+#if defined(_WIN32)
+  DWORD stream_;
+  HANDLE file_ = INVALID_HANDLE_VALUE;
+  HANDLE saved_ = nullptr;
+  static inline int count_ = 0;
+#else
   int fd_;
-  std::filesystem::path path_;
   int saved_ = -1;
+#endif
+  std::filesystem::path path_;
 };

@@ -2,20 +2,17 @@
 // with everything in it afterwards.
 #pragma once
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <random>
 #include <string>
 #include <vector>
 
 class TempDir {
  public:
   TempDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "raster-test-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) std::abort();
-    path_ = pattern;
+    path_ = NewFolder();
     previous_ = std::filesystem::current_path();
     std::filesystem::current_path(path_);
     Live().push_back(path_);
@@ -33,6 +30,19 @@ class TempDir {
   [[nodiscard]] const std::filesystem::path& path() const { return path_; }
 
  private:
+  // A folder of a new random name in the system's temporary folder, made
+  // only by this call (create_directory is false for one that exists).
+  static std::filesystem::path NewFolder() {
+    std::random_device random;
+    for (int tries = 0; tries < 100; ++tries) {
+      const std::filesystem::path folder =
+          std::filesystem::temp_directory_path() / ("raster-test-" + std::to_string(random()));
+      std::error_code failure;
+      if (std::filesystem::create_directory(folder, failure)) return folder;
+    }
+    std::abort();
+  }
+
   static void Remove(const std::filesystem::path& path) {
     std::error_code ignored;
     std::filesystem::permissions(path, std::filesystem::perms::owner_all, ignored);

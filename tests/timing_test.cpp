@@ -1,8 +1,15 @@
 // The stopwatch, driven by a scripted clock, its report line, and the
 // fixed-point console output it is written with.
-#include <fcntl.h>
 #include <gtest/gtest.h>
+
+#if defined(_WIN32)
+#include <windows.h>
+
+#include "platform/win32_system.h"
+#else
+#include <fcntl.h>
 #include <unistd.h>
+#endif
 
 #include <cmath>
 #include <ctime>
@@ -119,6 +126,23 @@ TEST_F(Stopwatch, AReportOfAnIntervalInOneHundredthSaysZero) {
   EXPECT_EQ(out.Text(), "Program worked 0.00 seconds\n");
 }
 
+#if defined(_WIN32)
+// A pipe whose reader has gone: the write fails (Windows raises no signal
+// for it), and the report gives the system's own reason.
+TEST(StopwatchDeathTest, AClosedPipeIsRunTimeError101) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  HANDLE read_end = nullptr, write_end = nullptr;
+  ASSERT_NE(::CreatePipe(&read_end, &write_end, nullptr, 0), 0);
+  ::CloseHandle(read_end);
+  EXPECT_EXIT(
+      {
+        ::SetStdHandle(STD_OUTPUT_HANDLE, write_end);
+        timing::Time3();
+      },
+      ::testing::ExitedWithCode(101),
+      "run-time error 101: cannot write standard output: " + platform::SystemErrorMessage(ERROR_NO_DATA));
+}
+#else
 TEST(StopwatchDeathTest, AFailedReportWriteIsRunTimeError101) {
   UseReexecutingDeathTests();
   const int full = ::open("/dev/full", O_WRONLY);
@@ -144,14 +168,14 @@ TEST(StopwatchDeathTest, AClosedPipeIsRunTimeError101NotASignal) {
       },
       ::testing::ExitedWithCode(101), "run-time error 101: cannot write standard output: Broken pipe");
 }
+#endif
 
 TEST(SystemClock, SuperGetTimeIsTheLocalTimeOfDay) {
   // The stamp lies between the local times of day just before and after it
   // (in whole seconds), unless midnight passed meanwhile.
   const auto seconds_of_day = [] {
     const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    ::localtime_r(&now, &local);
+    const std::tm local = *std::localtime(&now);
     return local.tm_hour * 3600 + local.tm_min * 60 + (local.tm_sec > 59 ? 59 : local.tm_sec);
   };
   const int before = seconds_of_day();

@@ -3,10 +3,17 @@
 # keys typed with xdotool against the scan codes and characters ReadKey and
 # interrupt 16h return, a held key, and mouse clicks at scale 1, at scale 2
 # and with borders after a resize, against the driver's screen positions.
-# Usage: window_input_test.sh INPUT_PROBE
+# With a wine prefix as well, the probe is a Windows build, run under wine in
+# that prefix, and its native window gets the same keys and clicks.
+# Usage: window_input_test.sh INPUT_PROBE [WINE_PREFIX]
 set -u
 source "$(dirname "$0")/xvfb_session.sh"
-session_for "$1" /dev/null Xvfb xdotool
+if [ $# -ge 2 ]; then
+  session_for "$1" /dev/null Xvfb xdotool wine
+  use_wine "$2"
+else
+  session_for "$1" /dev/null Xvfb xdotool
+fi
 start_xvfb 141 190 800x600
 
 # start_probe ARGUMENT... starts the probe with these arguments in a window,
@@ -14,11 +21,11 @@ start_xvfb 141 190 800x600
 start_probe() {
   rm -f "$work/input"
   mkfifo "$work/input"
-  (cd "$work" && exec env RASTER_DISPLAY=window "$program" "$@" < input > out.txt 2> err.txt) &
+  (cd "$work" && exec env RASTER_DISPLAY=window "${launcher[@]}" "$program" "$@" < input > out.txt 2> err.txt) &
   program_pid=$!
   exec 3> "$work/input"
-  window=$(timeout 10 xdotool search --sync --name "^$name\$" | head -1)
-  [ -n "$window" ] || fail "no window titled $name appeared; stderr: $(cat "$work/err.txt")"
+  window=$(timeout 20 xdotool search --sync --name "^${window_title:-$name}\$" | head -1)
+  [ -n "$window" ] || fail "no window titled ${window_title:-$name} appeared; stderr: $(cat "$work/err.txt")"
   sleep 0.3
 }
 
@@ -92,11 +99,16 @@ wait_for_lines 2
 finish "held"
 echo "a held key is down while held and up once let go"
 
-# click X Y: moves the pointer to (X, Y) of the window and clicks the left button.
+# click X Y: moves the pointer to (X, Y) of the window and clicks the left
+# button, held long enough that the probe, which asks the driver for presses
+# and then for releases, each call handling the window's events, sees the
+# press first even on a busy machine.
 click() {
   xdotool mousemove --window "$window" "$1" "$2"
   sleep 0.1
-  xdotool click 1
+  xdotool mousedown 1
+  sleep 0.1
+  xdotool mouseup 1
 }
 # mouse_case DESCRIPTION WINDOW_X WINDOW_Y EXPECTED_X EXPECTED_Y [resize W H]
 mouse_case() {
@@ -117,8 +129,19 @@ mouse_case() {
   echo "mouse, $1: window ($2, $3) is screen ($4, $5)"
 }
 mouse_case "scale 1" 100 50 100 50
-mouse_case "scale 1, resized with borders" 280 110 100 50 resize 1000 600
-mouse_case "scale 1, a point on the border" 5 5 0 0 resize 1000 600
+if [ ${#launcher[@]} -eq 0 ]; then
+  mouse_case "scale 1, resized with borders" 280 110 100 50 resize 1000 600
+  mouse_case "scale 1, a point on the border" 5 5 0 0 resize 1000 600
+elif start_window_manager; then
+  # Wine carries out another client's resize only for a window that a window
+  # manager manages, and only within the screen.
+  mouse_case "scale 1, resized with borders" 170 90 100 50 resize 780 560
+  mouse_case "scale 1, a point on the border" 5 5 0 0 resize 780 560
+  kill "$wm_pid"
+  wm_pid=
+else
+  echo "(the resized window's borders not checked: wine needs a window manager for that, and openbox is not installed)"
+fi
 
 cleanup_session() { [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2> /dev/null; xvfb_pid=; }
 cleanup_session

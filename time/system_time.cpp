@@ -1,7 +1,6 @@
 #include "time/system_time.h"
 
-#include <time.h>
-
+#include "platform/local_time.h"
 #include "platform/wait.h"
 
 namespace timing {
@@ -12,13 +11,11 @@ SystemTimeSource source = nullptr;
 }  // namespace
 
 SystemTime ReadSystemClock() {
-  timespec now{};
-  ::clock_gettime(CLOCK_REALTIME, &now);
-  tm local{};
-  ::localtime_r(&now.tv_sec, &local);
+  const platform::LocalTime now = platform::ReadLocalTime();
+  const std::tm& local = now.local;
   // A leap second shows as second 60; the stamp keeps to the day's range.
   const int32_t second = local.tm_sec > 59 ? 59 : local.tm_sec;
-  return SystemTime{local.tm_hour, local.tm_min, second, static_cast<int32_t>(now.tv_nsec / 10'000'000)};
+  return SystemTime{local.tm_hour, local.tm_min, second, static_cast<int32_t>(now.nanoseconds / 10'000'000)};
 }
 
 SystemTimeSource SetSystemTimeSource(SystemTimeSource new_source) {

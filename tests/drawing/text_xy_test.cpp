@@ -3,8 +3,6 @@
 // it; and TextWidth and TextHeight. The made-up font tells every code and row
 // apart (reference/text.h).
 #include <gtest/gtest.h>
-#include <sys/mman.h>
-
 #include <bit>
 #include <climits>
 #include <cstdint>
@@ -16,6 +14,7 @@
 #include "graphics/graphics.h"
 #include "reference/frame.h"
 #include "tests/drawing/shapes_test_support.h"
+#include "tests/drawing/untouched_pages.h"
 
 namespace {
 
@@ -123,12 +122,11 @@ TEST(TextSize, EightPixelsACharacterAndOneCellHigh) {
   EXPECT_EQ(g::TextWidth(std::string(80, 'x')), 640);
   // The longest strings, over pages that are mapped but never touched.
   const size_t longest = size_t{INT32_MAX} / 8 + 1;
-  void* pages = ::mmap(nullptr, longest, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
-  ASSERT_NE(pages, MAP_FAILED);
-  const std::string_view huge(static_cast<const char*>(pages), longest);
+  const UntouchedPages pages(longest);
+  ASSERT_NE(pages.data(), nullptr);
+  const std::string_view huge(pages.data(), longest);
   EXPECT_EQ(g::TextWidth(huge.substr(1)), INT32_MAX / 8 * 8);
   EXPECT_EQ(g::TextWidth(huge), INT32_MAX);
-  ::munmap(pages, longest);
   EXPECT_EQ(g::TextHeight(""), 16);
   EXPECT_EQ(g::TextHeight("tall"), 16);
   static_assert(g::TextWidth("abc") == 24 && g::TextHeight("abc") == 16);

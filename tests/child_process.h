@@ -29,4 +29,10 @@ ProcessResult RunProcess(const std::string& program, const ProcessOptions& optio
 }
 
 // A headless run in `folder`, with `input` on standard input.
-ProcessOptions HeadlessRun(const std::filesystem::path& folder, std::string input);
+inline ProcessOptions HeadlessRun(const std::filesystem::path& folder, std::string input) {
+  ProcessOptions options;
+  options.directory = folder.string();
+  options.env = HeadlessEnvironment();
+  options.input = std::move(input);
+  return options;
+}

@@ -1,4 +1,4 @@
-#include "process.h"
+#include "child_process.h"
 
 #include <signal.h>
 
@@ -20,12 +20,4 @@ ProcessResult RunProcess(const std::string& program, const ProcessOptions& optio
   // The guard only keeps a hanging program from hanging the test.
   const robustness::ChildResult ended = child.Wait(std::chrono::seconds(600));
   return {ended.status, ended.out, ended.err};
-}
-
-ProcessOptions HeadlessRun(const std::filesystem::path& folder, std::string input) {
-  ProcessOptions options;
-  options.directory = folder.string();
-  options.env = HeadlessEnvironment();
-  options.input = std::move(input);
-  return options;
 }
