@@ -1,4 +1,5 @@
-// PNG snapshots through libpng, on POSIX systems. The picture is written to a
+// PNG snapshots on POSIX systems, through libpng (or the stb encoder,
+// png_encode.h, where libpng is missing). The picture is written to a
 // temporary file in the target's folder and renamed over the target only when
 // it is complete; what is at the target decides first whether it may be
 // replaced at all.
@@ -189,7 +190,12 @@ std::string temporary_stem(const fs::path& folder, const std::string& name) {
 // the process and a count still make names that differ from try to try.
 uint64_t random_bits() {
   uint64_t bits = 0;
+#ifdef __EMSCRIPTEN__
+  // The browser's random numbers; Emscripten has no getrandom.
+  if (::getentropy(&bits, sizeof bits) == 0) return bits;
+#else
   if (::getrandom(&bits, sizeof bits, GRND_NONBLOCK) == static_cast<ssize_t>(sizeof bits)) return bits;
+#endif
   static uint64_t counter = 0;
   timespec now{};
   std::timespec_get(&now, TIME_UTC);
