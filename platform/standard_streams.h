@@ -19,6 +19,8 @@ namespace platform {
 // a writer, so every read or write of them fails with EBADF. SIGPIPE is
 // ignored (unless the program handles it itself), so that a write to a
 // closed pipe fails with EPIPE and is reported instead of ending the program.
+// On Windows a closed stream has no handle that a file could take, and no
+// signal comes for a closed pipe: only the reports' line ends are set there.
 void PrepareStandardStreams();
 
 // Ignores SIGPIPE unless the program handles or ignores it itself, so that a

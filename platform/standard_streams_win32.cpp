@@ -31,6 +31,9 @@ namespace platform {
 namespace {
 
 constexpr size_t kReadBytes = 16384;
+// How often a console in line mode is looked at for a whole line while a
+// window's events are waited for.
+constexpr DWORD kLinePollMs = 10;
 // The thread stops reading while this many bytes wait to be taken.
 constexpr size_t kBufferedLimit = 65536;
 
@@ -118,22 +121,44 @@ bool take_console_keys(HANDLE console) {
   }
 }
 
+// True when Enter has been pressed in the console, so that a line read
+// returns at once.
+bool console_line_waiting(HANDLE console) {
+  constexpr DWORD kRecords = 256;
+  INPUT_RECORD records[kRecords];
+  DWORD count = 0;
+  if (::PeekConsoleInputW(console, records, kRecords, &count) == 0) return false;
+  for (const INPUT_RECORD& record : std::span(records, count)) {
+    const KEY_EVENT_RECORD& key = record.Event.KeyEvent;
+    if (record.EventType == KEY_EVENT && key.bKeyDown != 0 && key.uChar.UnicodeChar == L'\r') return true;
+  }
+  return false;
+}
+
 // A console is ready in key mode when a key went down (it is in the queue
-// then), in line mode when anything was typed: the read that follows waits
-// for the line's end, as a terminal's does.
+// then). In line mode, a wait without a limit is ready at once: the read
+// that follows waits in the console's own line editing, echo and all, as a
+// terminal's does. A wait with a limit (a window's events wait meanwhile) is
+// ready only when a whole line waits, so the read cannot hold the window up.
 bool console_ready(HANDLE console, int timeout_ms) {
+  if (!InKeyMode() && timeout_ms < 0) return true;
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(std::max(timeout_ms, 0));
   for (;;) {
-    DWORD count = 0;
-    if (InKeyMode() ? take_console_keys(console) : ::GetNumberOfConsoleInputEvents(console, &count) != 0 && count > 0)
-      return true;
+    if (InKeyMode() ? take_console_keys(console) : console_line_waiting(console)) return true;
     DWORD wait = INFINITE;
     if (timeout_ms >= 0) {
       const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
       if (left.count() <= 0) return false;
       wait = static_cast<DWORD>(left.count());
     }
-    ::WaitForSingleObject(console, wait);
+    // Key mode takes every record, so the handle signals only new ones; in
+    // line mode the typed keys stay until Enter, and the handle would signal
+    // at once: it is looked at again after a short sleep instead.
+    if (InKeyMode()) {
+      ::WaitForSingleObject(console, wait);
+    } else {
+      ::Sleep(std::min<DWORD>(wait, kLinePollMs));
+    }
   }
 }
 

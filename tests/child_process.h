@@ -18,6 +18,8 @@ struct ProcessOptions {
   std::vector<std::pair<std::string, std::string>> env;     // set in the child
   std::vector<std::string> unset;                           // removed in the child
   std::string input;                                        // its standard input, then the end
+  bool unreadable_input = false;    // instead: a standard input that every read fails on
+  bool output_reader_gone = false;  // standard output a pipe whose reader is gone (out stays empty)
 };
 
 ProcessResult RunProcess(const std::string& program, const ProcessOptions& options);

@@ -1,5 +1,6 @@
 #include "child_process.h"
 
+#include <fcntl.h>
 #include <signal.h>
 
 #include <chrono>
@@ -13,6 +14,8 @@ ProcessResult RunProcess(const std::string& program, const ProcessOptions& optio
   child_options.directory = options.directory;
   child_options.env = options.env;
   child_options.unset = options.unset;
+  if (options.unreadable_input) child_options.in = robustness::Stream::Path("/dev/null", O_WRONLY);
+  if (options.output_reader_gone) child_options.out = robustness::Stream::BrokenPipe();
   // A child that ends before it has read all its input must not end the test.
   ::signal(SIGPIPE, SIG_IGN);
   robustness::Child child(child_options);

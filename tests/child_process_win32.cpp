@@ -58,6 +58,7 @@ bool make_pipe(HANDLE& parent, HANDLE& child, bool child_reads) {
 }
 
 void read_all(HANDLE from, std::string& into) {
+  if (from == nullptr) return;
   char block[4096];
   DWORD got = 0;
   while (::ReadFile(from, block, sizeof block, &got, nullptr) != 0 && got > 0) into.append(block, got);
@@ -84,6 +85,16 @@ ProcessResult RunProcess(const std::string& program, const ProcessOptions& optio
   if (!make_pipe(in, startup.hStdInput, true) || !make_pipe(out, startup.hStdOutput, false) ||
       !make_pipe(err, startup.hStdError, false))
     return result;
+  if (options.unreadable_input) {
+    // The child gets the writing end, which can never be read from.
+    std::swap(in, startup.hStdInput);
+    ::SetHandleInformation(startup.hStdInput, HANDLE_FLAG_INHERIT, HANDLE_FLAG_INHERIT);
+    ::SetHandleInformation(in, HANDLE_FLAG_INHERIT, 0);
+  }
+  if (options.output_reader_gone) {
+    ::CloseHandle(out);
+    out = nullptr;
+  }
   std::wstring command = command_line(program);
   std::wstring environment = environment_block(options);
   const std::wstring directory = wide(options.directory);
@@ -94,7 +105,7 @@ ProcessResult RunProcess(const std::string& program, const ProcessOptions& optio
   ::CloseHandle(startup.hStdInput);
   ::CloseHandle(startup.hStdOutput);
   ::CloseHandle(startup.hStdError);
-  std::thread writer(write_all, in, options.input);
+  std::thread writer(write_all, in, options.unreadable_input ? std::string() : options.input);
   std::thread out_reader(read_all, out, std::ref(result.out));
   std::thread err_reader(read_all, err, std::ref(result.err));
   if (started) {

@@ -1,10 +1,10 @@
 // LoadPng and SavePng: round trips, what each kind of PNG decodes to, alpha
 // and the transparent colour, bad and huge files reported without a stop, and
 // the failed file operations that stop the program with their run-time error.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <png.h>
+#if !defined(_WIN32)
 #include <unistd.h>
+#endif
 
 #include <cstdint>
 #include <filesystem>
@@ -16,7 +16,9 @@
 #include <vector>
 
 #include "graphics/graphics.h"
+#include "png_reader.h"
 #include "png_samples.h"
+#include "system_messages.h"
 #include "temp_dir.h"
 
 namespace {
@@ -57,15 +59,10 @@ Loaded Load(const std::string& name, g::tColor transparent = g::kDefaultTranspar
   return loaded;
 }
 
-// An 8-bit RGBA file's bytes as libpng reads them back, 4 a pixel.
+// An 8-bit RGBA file's bytes as the PNG reader reads them back, 4 a pixel.
 std::vector<uint8_t> RgbaOf(const std::string& name) {
-  png_image png{};
-  png.version = PNG_IMAGE_VERSION;
-  if (png_image_begin_read_from_file(&png, name.c_str()) == 0) return {};
-  png.format = PNG_FORMAT_RGBA;
-  std::vector<uint8_t> rgba(PNG_IMAGE_SIZE(png));
-  if (png_image_finish_read(&png, nullptr, rgba.data(), 0, nullptr) == 0) return {};
-  return rgba;
+  std::vector<uint8_t> rgba;
+  return ReadRgbaPng(name, rgba) ? rgba : std::vector<uint8_t>{};
 }
 
 class PngFile : public ::testing::Test {
@@ -251,7 +248,7 @@ struct FailingFile {
   std::function<void()> prepare;
   std::string file;
   int code;
-  const char* report;
+  std::string report;
 };
 
 // Each case, in a fresh folder, stops operation(file) as it says.
@@ -267,14 +264,23 @@ void ExpectStops(const std::vector<FailingFile>& cases, void (*operation)(const 
 TEST(PngFileDeathTest, AFileThatCannotBeOpenedOrReadStopsTheProgram) {
   ExpectStops(
       {
-          {"missing", [] {}, "missing.png", 2, "run-time error 2: cannot open missing.png: No such file"},
+          {"missing", [] {}, "missing.png", 2, "run-time error 2: cannot open missing.png: " + NoSuchFileText()},
+#if defined(_WIN32)  // a missing folder is a path not found there, as it was in DOS
+          {"in a missing folder", [] {}, "no/such.png", 3, "run-time error 3: cannot open no/such.png"},
+#else
           {"in a missing folder", [] {}, "no/such.png", 2, "run-time error 2: cannot open no/such.png"},
+#endif
           {"under a file", [] { std::ofstream("plain"); }, "plain/x.png", 3,
            "run-time error 3: cannot open plain/x.png"},
+          {"a NUL in its name", [] {}, std::string("a\0b", 3), 2, "run-time error 2"},
+#if defined(_WIN32)
+          {"a folder", [] { std::filesystem::create_directory("folder.png"); }, "folder.png", 5,
+           "run-time error 5: cannot open folder.png"},
+#else
           {"a folder", [] { std::filesystem::create_directory("folder.png"); }, "folder.png", 5,
            "run-time error 5: cannot open folder.png: Is a directory"},
-          {"a NUL in its name", [] {}, std::string("a\0b", 3), 2, "run-time error 2"},
           {"unreadable memory", [] {}, "/proc/self/mem", 100, "run-time error 100: cannot read /proc/self/mem"},
+#endif
       },
       [](const std::string& file) {
         tImage image;
@@ -285,10 +291,16 @@ TEST(PngFileDeathTest, AFileThatCannotBeOpenedOrReadStopsTheProgram) {
 TEST(PngFileDeathTest, AFileThatCannotBeCreatedOrWrittenStopsTheProgram) {
   ExpectStops(
       {
+#if defined(_WIN32)
+          {"in a missing folder", [] {}, "no/such.png", 3, "run-time error 3: cannot create no/such.png"},
+          {"a folder", [] { std::filesystem::create_directory("folder.png"); }, "folder.png", 5,
+           "run-time error 5: cannot create folder.png"},
+#else
           {"in a missing folder", [] {}, "no/such.png", 2, "run-time error 2: cannot create no/such.png"},
           {"a folder", [] { std::filesystem::create_directory("folder.png"); }, "folder.png", 5,
            "run-time error 5: cannot create folder.png: Is a directory"},
           {"a full device", [] {}, "/dev/full", 101, "run-time error 101: cannot write /dev/full: No space left"},
+#endif
       },
       [](const std::string& file) {
         tImage image;
@@ -300,7 +312,11 @@ TEST(PngFileDeathTest, AFileThatCannotBeCreatedOrWrittenStopsTheProgram) {
 }
 
 TEST(PngFileDeathTest, AnUnreadableFileIsAccessDenied) {
+#if defined(_WIN32)
+  GTEST_SKIP() << "Windows has no permission bits: permissions only set a file read-only";
+#else
   if (::geteuid() == 0) GTEST_SKIP() << "root reads every file, so access cannot be denied here";
+#endif
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   TempDir dir;
   std::ofstream("locked.png") << "x";

@@ -19,5 +19,9 @@ struct RgbImage {
 // False when the file is missing or not a valid 8-bit RGB PNG.
 bool ReadRgbPng(const std::string& path, RgbImage& image);
 
+// Any PNG file as 8-bit RGBA, 4 bytes a pixel; false when the file is
+// missing or not a PNG.
+bool ReadRgbaPng(const std::string& path, std::vector<uint8_t>& rgba);
+
 // False when the file cannot be written.
 bool WriteRgbPng(const std::string& path, const RgbImage& image);

@@ -19,6 +19,16 @@ bool ReadRgbPng(const std::string& path, RgbImage& image) {
   return rgb8;
 }
 
+bool ReadRgbaPng(const std::string& path, std::vector<uint8_t>& rgba) {
+  png_image png;
+  std::memset(&png, 0, sizeof png);
+  png.version = PNG_IMAGE_VERSION;
+  if (png_image_begin_read_from_file(&png, path.c_str()) == 0) return false;
+  png.format = PNG_FORMAT_RGBA;
+  rgba.assign(PNG_IMAGE_SIZE(png), 0);
+  return png_image_finish_read(&png, nullptr, rgba.data(), 0, nullptr) != 0;
+}
+
 bool WriteRgbPng(const std::string& path, const RgbImage& image) {
   png_image png;
   std::memset(&png, 0, sizeof png);

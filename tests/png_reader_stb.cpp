@@ -22,12 +22,28 @@ void append(void* context, void* data, int size) {
   file->write(static_cast<const char*>(data), size);
 }
 
+// The whole file; empty when it cannot be read.
+std::vector<unsigned char> file_bytes(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
 }  // namespace
 
+bool ReadRgbaPng(const std::string& path, std::vector<uint8_t>& rgba) {
+  const std::vector<unsigned char> bytes = file_bytes(path);
+  int width = 0, height = 0, channels = 0;
+  stbi_uc* const pixels =
+      stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), &width, &height, &channels, 4);
+  if (pixels == nullptr) return false;
+  rgba.assign(pixels, pixels + static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
+  stbi_image_free(pixels);
+  return true;
+}
+
 bool ReadRgbPng(const std::string& path, RgbImage& image) {
-  std::ifstream file(path, std::ios::binary);
-  if (!file) return false;
-  const std::vector<unsigned char> bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+  const std::vector<unsigned char> bytes = file_bytes(path);
+  if (bytes.empty()) return false;
   const int size = static_cast<int>(bytes.size());
   int width = 0, height = 0, channels = 0;
   if (stbi_info_from_memory(bytes.data(), size, &width, &height, &channels) == 0 || channels != 3 ||

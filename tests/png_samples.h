@@ -1,5 +1,6 @@
 // PNG files of every kind for the tests of LoadPng, written sample by sample
-// through libpng: any colour type, bit depth and interlacing, with a palette
+// (in stored deflate blocks, so that no PNG library or compressor is needed:
+// Windows has neither): any colour type, bit depth and interlacing, with a palette
 // and a tRNS chunk where asked; and a file's bytes built chunk by chunk, for
 // headers no encoder would write.
 #pragma once
