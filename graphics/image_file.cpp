@@ -12,12 +12,8 @@
 // undoes exactly.
 #include <fcntl.h>
 #ifdef RASTER_PNG_STB
-#define STB_IMAGE_IMPLEMENTATION
-#define STBI_ONLY_PNG
-#define STBI_NO_STDIO
-#include <stb_image.h>
-
 #include "display/png_encode.h"
+#include "graphics/png_decode_stb.h"
 #else
 #include <png.h>
 #endif
@@ -27,12 +23,12 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
-#include <climits>
 #include <csetjmp>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "graphics/graphics.h"
@@ -41,8 +37,6 @@
 
 namespace graphics {
 namespace {
-
-constexpr size_t kSignatureBytes = 8;
 
 [[noreturn]] void file_error(int code, const char* what, const std::string& name, int error) {
   platform::RunTimeError(code, std::string(what) + " " + name + ": " + std::strerror(error));
@@ -87,45 +81,20 @@ void close_file(std::FILE* file, const std::string& name, int code) {
 }
 
 #ifdef RASTER_PNG_STB
-// A picture as 8-bit RGBA rows.
-struct Rgba {
-  uint32_t width = 0, height = 0;
+// Decodes the PNG in file into image (png_decode_stb.h): kNotPng for anything
+// the decoder refuses, a failed read included (the caller tells that one
+// apart).
+tImageError decode_image(std::FILE* file, tColor transparent, tImage& image) {
   std::vector<uint8_t> bytes;
-};
-
-// The rest of file after the signature, appended to bytes; false when a
-// read failed.
-bool read_rest(std::FILE* file, std::vector<uint8_t>& bytes) {
   std::array<uint8_t, 65536> block;
   size_t got;
   while ((got = std::fread(block.data(), 1, block.size(), file)) > 0) bytes.insert(bytes.end(), block.data(), block.data() + got);
-  return std::ferror(file) == 0;
-}
-
-// Decodes the PNG in file into out as 8-bit RGBA (stb_image expands
-// palettes, grey and tRNS and takes 16-bit channels to their high byte):
-// kNotPng for anything it refuses, a failed read included (the caller tells
-// that one apart).
-tImageError decode(std::FILE* file, Rgba& out) {
-  constexpr std::array<uint8_t, kSignatureBytes> kSignature = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-  std::vector<uint8_t> bytes(kSignatureBytes);
-  if (std::fread(bytes.data(), 1, kSignatureBytes, file) != kSignatureBytes ||
-      !std::equal(kSignature.begin(), kSignature.end(), bytes.begin()) || !read_rest(file, bytes) ||
-      bytes.size() > INT_MAX)
-    return tImageError::kNotPng;
-  const int size = static_cast<int>(bytes.size());
-  int width = 0, height = 0, channels = 0;
-  if (stbi_info_from_memory(bytes.data(), size, &width, &height, &channels) == 0) return tImageError::kNotPng;
-  if (int64_t{width} * height > kMaxImagePixels) return tImageError::kTooLarge;
-  stbi_uc* pixels = stbi_load_from_memory(bytes.data(), size, &width, &height, &channels, 4);
-  if (pixels == nullptr) return tImageError::kNotPng;
-  out.width = static_cast<uint32_t>(width);
-  out.height = static_cast<uint32_t>(height);
-  out.bytes.assign(pixels, pixels + size_t{out.width} * out.height * 4);
-  stbi_image_free(pixels);
-  return tImageError::kNone;
+  if (std::ferror(file) != 0) return tImageError::kNotPng;
+  return DecodePngWithStb(bytes, transparent, image);
 }
 #else
+constexpr size_t kSignatureBytes = 8;
+
 // libpng's own handlers print to standard error; ours only go back to the
 // setjmp, leaving errno as a failed read or write left it.
 [[noreturn]] void on_png_error(png_structp png, png_const_charp) { png_longjmp(png, 1); }
@@ -189,6 +158,14 @@ tImageError decode(std::FILE* file, Rgba& out) {
   png_destroy_read_struct(&png, &info, nullptr);
   return tImageError::kNone;
 }
+
+// Decodes the PNG in file into image, as decode tells.
+tImageError decode_image(std::FILE* file, tColor transparent, tImage& image) {
+  Rgba rgba;
+  const tImageError result = decode(file, rgba);
+  if (result == tImageError::kNone) image = ImageFromRgba(rgba.bytes.data(), rgba.width, rgba.height, transparent);
+  return result;
+}
 #endif
 
 #ifdef RASTER_PNG_STB
@@ -234,12 +211,12 @@ bool encode(std::FILE* file, const tImage& image, std::vector<uint8_t>& row) {
 
 tImageError LoadPng(const std::string& name, tImage& image) {
   std::FILE* file = open_file(name, false);
-  Rgba rgba;
   errno = 0;
-  const tImageError result = decode(file, rgba);
+  tImage decoded;
+  const tImageError result = decode_image(file, image.Transparent, decoded);
   if (std::ferror(file) != 0) file_error(platform::kDiskReadError, "cannot read", name, errno != 0 ? errno : EIO);
   close_file(file, name, platform::kDiskReadError);
-  if (result == tImageError::kNone) image = ImageFromRgba(rgba.bytes.data(), rgba.width, rgba.height, image.Transparent);
+  if (result == tImageError::kNone) image = std::move(decoded);
   return result;
 }
 
