@@ -82,6 +82,11 @@ install(FILES ${PROJECT_BINARY_DIR}/rasterConfig.cmake ${PROJECT_BINARY_DIR}/ras
 file(RELATIVE_PATH raster_pc_to_prefix ${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_LIBDIR}/pkgconfig
      ${CMAKE_INSTALL_PREFIX})
 string(REGEX REPLACE "/$" "" raster_pc_to_prefix "${raster_pc_to_prefix}")
+if(RASTER_PNG_WITH_STB)
+  set(raster_pc_requires "")
+else()
+  set(raster_pc_requires "Requires: libpng")
+endif()
 configure_file(${CMAKE_CURRENT_LIST_DIR}/raster.pc.in ${PROJECT_BINARY_DIR}/raster.pc @ONLY)
 install(FILES ${PROJECT_BINARY_DIR}/raster.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
 if(TARGET raster_window AND NOT WIN32)
