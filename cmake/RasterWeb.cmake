@@ -11,13 +11,22 @@ if(NOT EMSCRIPTEN)
 endif()
 
 set(RASTER_WITH_SDL OFF CACHE BOOL "No SDL window in a browser" FORCE)
-string(APPEND CMAKE_EXE_LINKER_FLAGS
-  " -sASYNCIFY -sASYNCIFY_IMPORTS=page_sleep -sASYNCIFY_STACK_SIZE=65536 -sALLOW_MEMORY_GROWTH=1 -sEXIT_RUNTIME=1 -sENVIRONMENT=web,node"
-  " --embed-file ${PROJECT_SOURCE_DIR}/data/font.ftb@/font.ftb --pre-js ${PROJECT_SOURCE_DIR}/web/pre.js")
+# Kept for raster_add_web_page, which a project that adds this one with
+# add_subdirectory calls from its own folders.
+set(RASTER_WEB_SOURCE_DIR ${PROJECT_SOURCE_DIR} CACHE INTERNAL "")
+set(RASTER_WEB_LINK_FLAGS
+  "-sASYNCIFY -sASYNCIFY_IMPORTS=page_sleep -sASYNCIFY_STACK_SIZE=65536 -sALLOW_MEMORY_GROWTH=1 -sEXIT_RUNTIME=1 -sENVIRONMENT=web,node \
+--embed-file ${PROJECT_SOURCE_DIR}/data/font.ftb@/font.ftb --pre-js ${PROJECT_SOURCE_DIR}/web/pre.js" CACHE INTERNAL "")
+string(APPEND CMAKE_EXE_LINKER_FLAGS " ${RASTER_WEB_LINK_FLAGS}")
 
 # The page that shows target, next to its .js: web/page.html.in named after
-# the program.
+# the program. A program of another project (outside this one's folders,
+# whose programs all link so) also gets the link flags here.
 function(raster_add_web_page target)
+  if(NOT CMAKE_EXE_LINKER_FLAGS MATCHES "-sASYNCIFY_IMPORTS=page_sleep")
+    separate_arguments(flags UNIX_COMMAND "${RASTER_WEB_LINK_FLAGS}")
+    target_link_options(${target} PRIVATE ${flags})
+  endif()
   set(RASTER_PROGRAM ${target})
-  configure_file(${PROJECT_SOURCE_DIR}/web/page.html.in ${CMAKE_CURRENT_BINARY_DIR}/${target}.html @ONLY)
+  configure_file(${RASTER_WEB_SOURCE_DIR}/web/page.html.in ${CMAKE_CURRENT_BINARY_DIR}/${target}.html @ONLY)
 endfunction()
