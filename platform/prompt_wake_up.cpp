@@ -1,5 +1,7 @@
 #include "platform/prompt_wake_up.h"
 
+#include "platform/scheduling_attributes.h"
+
 #if defined(__linux__)
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -9,20 +11,6 @@ namespace platform {
 
 #if defined(__linux__) && defined(SYS_sched_setattr) && defined(SYS_sched_getattr)
 namespace {
-
-// The kernel's struct sched_attr, of which glibc has no declaration.
-struct SchedulingAttributes {
-  uint32_t size = sizeof(SchedulingAttributes);
-  uint32_t sched_policy = 0;
-  uint64_t sched_flags = 0;
-  int32_t sched_nice = 0;
-  uint32_t sched_priority = 0;
-  uint64_t sched_runtime = 0;  // a normal thread's time slice, in ns
-  uint64_t sched_deadline = 0;
-  uint64_t sched_period = 0;
-  uint32_t sched_util_min = 0;
-  uint32_t sched_util_max = 0;
-};
 
 constexpr uint32_t kNormalPolicy = 0;  // SCHED_OTHER
 

@@ -12,20 +12,11 @@
 
 #include <cstdint>
 
+#include "platform/scheduling_attributes.h"
+
 namespace {
 
-struct SchedulingAttributes {
-  uint32_t size = sizeof(SchedulingAttributes);
-  uint32_t sched_policy = 0;
-  uint64_t sched_flags = 0;
-  int32_t sched_nice = 0;
-  uint32_t sched_priority = 0;
-  uint64_t sched_runtime = 0;
-  uint64_t sched_deadline = 0;
-  uint64_t sched_period = 0;
-  uint32_t sched_util_min = 0;
-  uint32_t sched_util_max = 0;
-};
+using platform::SchedulingAttributes;
 
 SchedulingAttributes this_thread() {
   SchedulingAttributes attributes;
