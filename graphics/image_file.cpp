@@ -1,8 +1,8 @@
-// PNG files to and from images on POSIX systems, through libpng (where it is
-// missing, as in the browser build, through stb_image and display/png_encode.h;
-// Windows has image_file_win32.cpp). The file operations fail as the design's
-// files do, with a run-time error that stops the program; what
-// libpng finds wrong with a picture is reported as a tImageError instead.
+// PNG files to and from images on POSIX systems, through libpng, or where it
+// is missing (the browser build) through stb, png_stb.h; Windows has
+// image_file_win32.cpp. The file operations fail as the design's files do,
+// with a run-time error that stops the program; what libpng finds wrong with
+// a picture is reported as a tImageError instead.
 //
 // Reading takes any PNG to 8-bit RGBA with libpng's own transforms (palette
 // and grey expanded, 16-bit channels scaled, a tRNS chunk made alpha, alpha
@@ -12,8 +12,7 @@
 // undoes exactly.
 #include <fcntl.h>
 #ifdef RASTER_PNG_STB
-#include "display/png_encode.h"
-#include "graphics/png_decode_stb.h"
+#include "graphics/png_stb.h"
 #else
 #include <png.h>
 #endif
@@ -81,7 +80,7 @@ void close_file(std::FILE* file, const std::string& name, int code) {
 }
 
 #ifdef RASTER_PNG_STB
-// Decodes the PNG in file into image (png_decode_stb.h): kNotPng for anything
+// Decodes the PNG in file into image (png_stb.h): kNotPng for anything
 // the decoder refuses, a failed read included (the caller tells that one
 // apart).
 tImageError decode_image(std::FILE* file, tColor transparent, tImage& image) {
@@ -170,14 +169,9 @@ tImageError decode_image(std::FILE* file, tColor transparent, tImage& image) {
 
 #ifdef RASTER_PNG_STB
 // Encodes a valid, non-empty image into file; false when the encoder or the
-// write failed. The picture is built whole, in row, which the caller sizes
-// for one row and which grows here to all of them.
-bool encode(std::FILE* file, const tImage& image, std::vector<uint8_t>& row) {
-  const auto width = static_cast<size_t>(image.Width), height = static_cast<size_t>(image.Height);
-  row.resize(width * height * 4);
-  for (size_t y = 0; y < height; ++y)
-    RowToRgba(image.Pixels.data() + y * width, width, image.Transparent, row.data() + y * width * 4);
-  const std::vector<uint8_t> png = display::EncodePng(row, image.Width, image.Height, 4);
+// write failed.
+bool encode(std::FILE* file, const tImage& image, std::vector<uint8_t>&) {
+  const std::vector<uint8_t> png = EncodePngWithStb(image);
   return !png.empty() && std::fwrite(png.data(), 1, png.size(), file) == png.size();
 }
 #else

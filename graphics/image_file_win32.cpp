@@ -1,26 +1,20 @@
 // PNG files to and from images on Windows, which has no libpng: the stb
-// decoder (png_decode_stb.h) and the display layer's stb encoder. The file
-// operations fail as the design's files do, with a run-time error that stops
-// the program; what the decoder finds wrong with a picture is reported as a
-// tImageError instead.
+// decoder and encoder (png_stb.h). The file operations fail as the design's
+// files do, with a run-time error that stops the program; what the decoder
+// finds wrong with a picture is reported as a tImageError instead.
 #include <windows.h>
 
-#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
 
-#include "display/png_encode.h"
 #include "graphics/graphics.h"
-#include "graphics/image_pixels.h"
-#include "graphics/png_decode_stb.h"
+#include "graphics/png_stb.h"
 #include "platform/run_time_error.h"
 #include "platform/win32_system.h"
 
 namespace graphics {
 namespace {
-
-constexpr int kRgba = 4;
 
 [[noreturn]] void file_error(int code, const char* what, const std::string& name, DWORD error) {
   platform::RunTimeError(code, std::string(what) + " " + name + ": " + platform::SystemErrorMessage(error));
@@ -71,11 +65,7 @@ tImageError LoadPng(const std::string& name, tImage& image) {
 tImageError SavePng(const std::string& name, const tImage& image) {
   if (!image.Valid() || image.Width == 0 || image.Height == 0) return tImageError::kNotValid;
   if (int64_t{image.Width} * image.Height > kMaxImagePixels) return tImageError::kTooLarge;
-  const auto width = static_cast<size_t>(image.Width), height = static_cast<size_t>(image.Height);
-  std::vector<uint8_t> rgba(width * height * kRgba);
-  for (size_t y = 0; y < height; ++y)
-    RowToRgba(image.Pixels.data() + y * width, width, image.Transparent, rgba.data() + y * width * kRgba);
-  const std::vector<uint8_t> png = display::EncodePng(rgba, image.Width, image.Height, kRgba);
+  const std::vector<uint8_t> png = EncodePngWithStb(image);
   const HANDLE file = open_file(name, true);
   DWORD put = 0;
   if (png.empty() || ::WriteFile(file, png.data(), static_cast<DWORD>(png.size()), &put, nullptr) == 0 ||

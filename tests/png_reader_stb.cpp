@@ -1,8 +1,9 @@
-// The tests' PNG files on Windows, which has no libpng: read and written
-// through stb.
+// The tests' PNG files where there is no libpng (Windows, the browser): read
+// through stb, written through the display layer's stb encoder.
 #include <fstream>
 #include <iterator>
 
+#include "display/png_encode.h"
 #include "png_reader.h"
 
 #define STB_IMAGE_STATIC
@@ -10,17 +11,8 @@
 #define STBI_ONLY_PNG
 #define STBI_NO_STDIO
 #include <stb_image.h>
-#define STB_IMAGE_WRITE_STATIC
-#define STB_IMAGE_WRITE_IMPLEMENTATION
-#define STBI_WRITE_NO_STDIO
-#include <stb_image_write.h>
 
 namespace {
-
-void append(void* context, void* data, int size) {
-  auto* const file = static_cast<std::ofstream*>(context);
-  file->write(static_cast<const char*>(data), size);
-}
 
 // The whole file; empty when it cannot be read.
 std::vector<unsigned char> file_bytes(const std::string& path) {
@@ -59,8 +51,9 @@ bool ReadRgbPng(const std::string& path, RgbImage& image) {
 }
 
 bool WriteRgbPng(const std::string& path, const RgbImage& image) {
+  const std::vector<uint8_t> png =
+      display::EncodePng(image.rgb, static_cast<int>(image.width), static_cast<int>(image.height), 3);
   std::ofstream file(path, std::ios::binary);
-  const int width = static_cast<int>(image.width), height = static_cast<int>(image.height);
-  return file && stbi_write_png_to_func(append, &file, width, height, 3, image.rgb.data(), width * 3) != 0 &&
-         file.flush().good();
+  file.write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
+  return !png.empty() && file.flush().good();
 }

@@ -1,4 +1,4 @@
-#include "graphics/png_decode_stb.h"
+#include "graphics/png_stb.h"
 
 #include <algorithm>
 #include <array>
@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "display/png_encode.h"
 #include "graphics/image_pixels.h"
 
 // Static: a program that brings its own stb keeps it.
@@ -94,6 +95,14 @@ tImageError DecodePngWithStb(const std::vector<uint8_t>& bytes, tColor transpare
   }
   image = ImageFromRgba(rgba.data(), static_cast<uint32_t>(width), static_cast<uint32_t>(height), transparent);
   return tImageError::kNone;
+}
+
+std::vector<uint8_t> EncodePngWithStb(const tImage& image) {
+  const auto width = static_cast<size_t>(image.Width), height = static_cast<size_t>(image.Height);
+  std::vector<uint8_t> rgba(width * height * kRgba);
+  for (size_t y = 0; y < height; ++y)
+    RowToRgba(image.Pixels.data() + y * width, width, image.Transparent, rgba.data() + y * width * kRgba);
+  return display::EncodePng(rgba, image.Width, image.Height, kRgba);
 }
 
 }  // namespace graphics
