@@ -11,6 +11,7 @@
 #include <unistd.h>
 #endif
 
+#include <chrono>
 #include <cmath>
 #include <ctime>
 #include <limits>
@@ -171,19 +172,25 @@ TEST(StopwatchDeathTest, AClosedPipeIsRunTimeError101NotASignal) {
 #endif
 
 TEST(SystemClock, SuperGetTimeIsTheLocalTimeOfDay) {
-  // The stamp lies between the local times of day just before and after it
-  // (in whole seconds), unless midnight passed meanwhile.
-  const auto seconds_of_day = [] {
-    const std::time_t now = std::time(nullptr);
-    const std::tm local = *std::localtime(&now);
-    return local.tm_hour * 3600 + local.tm_min * 60 + (local.tm_sec > 59 ? 59 : local.tm_sec);
+  // The stamp lies between the local times of day just before and after it,
+  // in hundredths truncated, read from the clock the stamp is made from (the
+  // system clock; std::time may lag it by a tick), unless midnight passed
+  // meanwhile or the clock was set back.
+  const auto hundredths_of_day = [] {
+    const auto since_epoch = std::chrono::system_clock::now().time_since_epoch();
+    const auto whole = std::chrono::floor<std::chrono::seconds>(since_epoch);
+    const auto seconds = static_cast<std::time_t>(whole.count());
+    const std::tm local = *std::localtime(&seconds);
+    const int second = local.tm_sec > 59 ? 59 : local.tm_sec;
+    const auto hundredths = std::chrono::duration_cast<std::chrono::milliseconds>(since_epoch - whole).count() / 10;
+    return (local.tm_hour * 3600 + local.tm_min * 60 + second) * 100 + static_cast<int>(hundredths);
   };
-  const int before = seconds_of_day();
+  const int before = hundredths_of_day();
   const int32_t stamp = timing::SuperGetTime();
-  const int after = seconds_of_day();
-  if (after < before) GTEST_SKIP() << "midnight passed";
-  EXPECT_GE(stamp, before * 100);
-  EXPECT_LT(stamp, (after + 1) * 100);
+  const int after = hundredths_of_day();
+  if (after < before) GTEST_SKIP() << "midnight passed, or the clock was set back";
+  EXPECT_GE(stamp, before);
+  EXPECT_LE(stamp, after);
 }
 
 TEST(FixedPoint, RoundsHalfAwayFromZeroWithNoPaddingOrPlusSign) {
