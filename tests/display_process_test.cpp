@@ -91,8 +91,10 @@ class VirtualDisplay {
     int ready[2];
     if (::access("/usr/bin/Xvfb", X_OK) != 0 || ::pipe(ready) != 0) return;
     ChildOptions options;
-    options.argv = {"/usr/bin/Xvfb", "-displayfd", std::to_string(ready[1]), "-screen", "0", "800x600x24",
-                    "-nolisten", "tcp"};
+    // -noreset: a server that resets when its last client leaves refuses
+    // the clients that connect meanwhile.
+    options.argv = {"/usr/bin/Xvfb", "-displayfd", std::to_string(ready[1]), "-noreset", "-screen", "0",
+                    "800x600x24", "-nolisten", "tcp"};
     options.in = Stream::Path("/dev/null", O_RDONLY);
     options.out = options.err = Stream::Path("/dev/null", O_WRONLY);
     server_ = std::make_unique<Child>(options);

@@ -7,18 +7,19 @@
 # Alt+Enter switch fullscreen and back, the picture whole and centred each
 # time, without a window manager and with openbox where it is installed; none of these keys ends the line
 # the program waits for. Enter does, with exit code 0.
-# Usage: window_display_test.sh PROGRAM FONT_FILE
+# Every picture the window shows equals the program's picture in docs/.
+# Usage: window_display_test.sh PROGRAM FONT_FILE PICTURE
 set -u
 source "$(dirname "$0")/xvfb_session.sh"
 source "$(dirname "$0")/window_pictures.sh"
-session_for "$1" "$2" Xvfb xdotool import convert compare
-start_xvfb 141 190 1600x1200
+session_for "$1" "$2" Xvfb xdotool import convert compare xprop
+expected_picture=$3
+start_xvfb 1600x1200
 
 # Starts the program in its window and gives the window the focus.
 start() {
   start_in_window "$program" RASTER_SNAPSHOT=snapshot.png
   xdotool windowfocus --sync "$window" 2> /dev/null || xdotool windowfocus "$window"
-  sleep 0.5
 }
 finish() {
   end_with_enter

@@ -14,7 +14,7 @@ if [ $# -ge 2 ]; then
 else
   session_for "$1" /dev/null Xvfb xdotool
 fi
-start_xvfb 141 190 800x600
+start_xvfb 800x600
 
 # start_probe ARGUMENT... starts the probe with these arguments in a window,
 # as start_in_window starts a program.
@@ -26,7 +26,6 @@ start_probe() {
   exec 3> "$work/input"
   window=$(timeout 20 xdotool search --sync --name "^${window_title:-$name}\$" | head -1)
   [ -n "$window" ] || fail "no window titled ${window_title:-$name} appeared; stderr: $(cat "$work/err.txt")"
-  sleep 0.3
 }
 
 # type_keys KEY... types the keys into the window, one at a time.
@@ -37,13 +36,14 @@ type_keys() {
 }
 
 # wait_for_lines N waits until the program has written N lines.
-wait_for_lines() {
-  for _ in $(seq 100); do [ "$(wc -l < "$work/out.txt")" -ge "$1" ] && return 0; sleep 0.05; done
-  fail "expected $1 lines, got: $(cat "$work/out.txt"); stderr: $(cat "$work/err.txt")"
+wait_for_lines() { wait_until "expected $1 lines" lines_written "$1"; }
+lines_written() {
+  [ "$(wc -l < "$work/out.txt")" -ge "$1" ] ||
+    { echo "got: $(cat "$work/out.txt"); stderr: $(cat "$work/err.txt")"; return 1; }
 }
 
 finish() {
-  for _ in $(seq 50); do kill -0 "$program_pid" 2> /dev/null || break; sleep 0.1; done
+  wait_until "the probe did not end ($1)" program_ended
   wait "$program_pid"
   local code=$?
   program_pid=
@@ -100,14 +100,11 @@ finish "held"
 echo "a held key is down while held and up once let go"
 
 # click X Y: moves the pointer to (X, Y) of the window and clicks the left
-# button, held long enough that the probe, which asks the driver for presses
-# and then for releases, each call handling the window's events, sees the
-# press first even on a busy machine.
+# button. The probe counts presses and releases (functions 0005h and 0006h),
+# so a click that comes and goes between two of its looks is still seen.
 click() {
   xdotool mousemove --window "$window" "$1" "$2"
-  sleep 0.1
   xdotool mousedown 1
-  sleep 0.1
   xdotool mouseup 1
 }
 # mouse_case DESCRIPTION WINDOW_X WINDOW_Y EXPECTED_X EXPECTED_Y [resize W H]
@@ -117,7 +114,6 @@ mouse_case() {
   [ "$(head -1 "$work/out.txt")" = "reset FFFF 0003" ] || fail "$1: the driver's reset gave $(head -1 "$work/out.txt")"
   if [ $# -ge 8 ]; then
     xdotool windowsize --sync "$window" "$7" "$8"
-    sleep 0.3
   fi
   click "$2" "$3"
   wait_for_lines 4
@@ -145,7 +141,7 @@ fi
 
 cleanup_session() { [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2> /dev/null; xvfb_pid=; }
 cleanup_session
-start_xvfb 141 190 1600x1200
+start_xvfb 1600x1200
 mouse_case "scale 2" 200 100 100 50
 mouse_case "scale 2, the last pixel" 1279 959 639 479
 echo "PASS: keys and the mouse in the window"

@@ -15,14 +15,14 @@
 set -u
 source "$(dirname "$0")/xvfb_session.sh"
 source "$(dirname "$0")/window_pictures.sh"
-session_for "$1" "$2" Xvfb xdotool import convert compare wine wineserver
+session_for "$1" "$2" Xvfb xdotool import convert compare xprop xwininfo wine wineserver
 use_wine "$3"
-start_xvfb 73 140 1600x1200
+expected_picture=$4
+start_xvfb 1600x1200
 
 start() {
   start_in_window "$program" RASTER_SNAPSHOT=snapshot.png
   xdotool windowfocus --sync "$window" 2> /dev/null || xdotool windowfocus "$window"
-  sleep 0.5
 }
 colour() { convert "$work/opened.png" -format "%[hex:p{$1,$2}]" info:; }
 

@@ -1,7 +1,7 @@
 # Sourced by the window tests: a scratch folder, a virtual X server on a free
 # display, a program started in its window and ended by Enter there, and the
 # clean-up of everything they start.
-# start_xvfb FIRST LAST WIDTHxHEIGHT takes the first free display in FIRST..LAST.
+# start_xvfb WIDTHxHEIGHT starts a virtual X server of that size on a free display.
 work=$(mktemp -d)
 xvfb_pid=
 wm_pid=
@@ -14,6 +14,19 @@ cleanup() {
 }
 trap cleanup EXIT
 fail() { echo "FAIL: $*"; exit 1; }
+
+# wait_until WHAT COMMAND... runs the command until it succeeds, which is the
+# state the test waits for (a window's size, its picture, a line written);
+# if that has not come within 60 seconds the test fails with WHAT and what
+# the command said last. The limit only ends a test that would never pass.
+wait_until() {
+  local what=$1 deadline=$((SECONDS + 60))
+  shift
+  until "$@" > "$work/said.txt" 2>&1; do
+    [ "$SECONDS" -lt "$deadline" ] || fail "$what: $(cat "$work/said.txt")"
+    sleep 0.05
+  done
+}
 
 # session_for PROGRAM FONT_FILE TOOL ... skips the test (exit 77) unless every
 # tool is installed, sets program to the program's full path and name to its
@@ -46,22 +59,34 @@ make_wine_prefix() {
     fail "wineboot could not make the prefix: $(cat "$work/wineboot.log")"
 }
 
-# Starts openbox as the window manager; false when it is not installed.
+# Starts openbox as the window manager and waits until it manages the
+# screen (it names its check window on the root window); false when it is
+# not installed.
 start_window_manager() {
   command -v openbox > /dev/null || return 1
   openbox --sm-disable > "$work/openbox.log" 2>&1 &
   wm_pid=$!
-  sleep 0.5
+  wait_until "openbox did not start managing the screen" window_manager_runs
+}
+window_manager_runs() {
+  xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id' && return 0
+  kill -0 "$wm_pid" 2> /dev/null || echo "openbox ended: $(cat "$work/openbox.log")"
+  return 1
 }
 
 start_xvfb() {
-  local n
-  for n in $(seq "$1" "$2"); do [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] || break; done
-  export DISPLAY=:$n
-  Xvfb "$DISPLAY" -screen 0 "$3x24" -nolisten tcp > "$work/xvfb.log" 2>&1 &
+  # The server picks a free display itself, locked as it takes it, and
+  # writes its number once it accepts clients: no other server can hold it.
+  # Without -noreset it would reset when its last client leaves, refusing
+  # the clients that connect meanwhile (SDL opens and closes a connection
+  # before its window's own).
+  rm -f "$work/displayfd"
+  mkfifo "$work/displayfd"
+  Xvfb -displayfd 3 -noreset -screen 0 "$1x24" -nolisten tcp 3> "$work/displayfd" > "$work/xvfb.log" 2>&1 &
   xvfb_pid=$!
-  for _ in $(seq 50); do xdotool getdisplaygeometry > /dev/null 2>&1 && break; sleep 0.1; done
-  xdotool getdisplaygeometry > /dev/null 2>&1 || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
+  local n
+  read -r -t 30 n < "$work/displayfd" || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
+  export DISPLAY=:$n
   # A wine server left from an earlier X server keeps that one's screen size.
   if [ -n "${WINEPREFIX:-}" ]; then
     wineserver -k 2> /dev/null
@@ -96,13 +121,14 @@ ends_with() {
   local what=$1
   shift
   "$@"
-  for _ in $(seq 50); do kill -0 "$program_pid" 2> /dev/null || break; sleep 0.1; done
-  kill -0 "$program_pid" 2> /dev/null && fail "the program did not end after $what in the window"
+  wait_until "the program did not end after $what in the window" program_ended
   wait "$program_pid"
   local code=$?
   program_pid=
   [ "$code" = 0 ] || fail "$what: exit code $code; stderr: $(cat "$work/err.txt")"
 }
+
+program_ended() { ! kill -0 "$program_pid" 2> /dev/null; }
 
 # end_with_enter types Enter into the window; the program must end with exit code 0.
 end_with_enter() {

@@ -9,7 +9,8 @@
 //   RASTER_WASM_BUILD=build-wasm node --test tests/browser/
 //
 // Chromium is found on PATH, or named by RASTER_CHROMIUM. The pages are
-// served from the build folder on localhost:8771 (RASTER_BROWSER_PORT).
+// served from the build folder on a port of localhost that the system picks
+// free, so that no other server can hold it.
 import {test, before, after} from 'node:test';
 import assert from 'node:assert/strict';
 import {execFileSync} from 'node:child_process';
@@ -22,10 +23,10 @@ import {chromium} from 'playwright-core';
 const here = path.dirname(fileURLToPath(import.meta.url));
 const source = path.resolve(here, '../..');
 const build = path.resolve(process.env.RASTER_WASM_BUILD || path.join(source, 'build-wasm'));
-const port = Number(process.env.RASTER_BROWSER_PORT || 8771);
 const types = {'.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm', '.png': 'image/png'};
 
 let server;
+let port;
 let browser;
 
 // Serves the build folder, and docs/ under /docs/.
@@ -44,7 +45,10 @@ function serve() {
         response.end(data);
       });
     });
-    server.listen(port, '127.0.0.1', resolve);
+    server.listen(0, '127.0.0.1', () => {
+      port = server.address().port;
+      resolve();
+    });
   });
 }
 
