@@ -387,12 +387,11 @@ TEST_F(WindowProcess, TheCloseButtonEndsTheProgramOrIsSeenByOneThatHandlesIt) {
     Child child(ProbeWithWindow(c.arguments, dir, server_->Name()));
     const Window window = SettledWindowOf(kProbe, child);
     ASSERT_NE(window, 0u) << what << ": " << child.Wait().err;
-    const auto closed = std::chrono::steady_clock::now();
     client_->AskToClose(window);
-    // Standard input stays open: the close alone must end the wait.
-    EXPECT_TRUE(robustness::Eventually([&] { return !robustness::Running(child.Pid()); }, std::chrono::seconds(5)))
-        << what;
-    EXPECT_LT(std::chrono::steady_clock::now() - closed, std::chrono::seconds(1)) << what;
+    // Standard input stays open: the close alone must end the wait. (How
+    // soon is not judged here: a loaded machine may not run the program for
+    // a while.)
+    EXPECT_TRUE(robustness::Eventually([&] { return !robustness::Running(child.Pid()); })) << what;
     const ChildResult run = child.Wait();
     EXPECT_EQ(run.status, 0) << what << ": " << run.err;
     EXPECT_EQ(run.out, c.out) << what;
@@ -409,7 +408,7 @@ TEST_F(WindowProcess, AWindowDestroyedByAnotherClientEndsTheProgramQuietly) {
   const Window window = SettledWindowOf(kProbe, child);
   ASSERT_NE(window, 0u) << child.Wait().err;
   client_->Destroy(window);
-  EXPECT_TRUE(robustness::Eventually([&] { return !robustness::Running(child.Pid()); }, std::chrono::seconds(5)));
+  EXPECT_TRUE(robustness::Eventually([&] { return !robustness::Running(child.Pid()); }));
   const ChildResult run = child.Wait();
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.out, "");

@@ -145,9 +145,16 @@ TEST_F(Presentation, EachPresentWaitsForARetraceOfItsOwn) {
 }
 
 TEST_F(Presentation, SyncReturnsWhileTheRetraceBitIsSet) {
-  g::Sync();
-  // The retrace just began; it lasts far longer than a status read.
-  EXPECT_NE(platform::InPortW(platform::kStatusPort) & platform::kRetraceBit, 0);
+  // With the bit flipping at every status read, Sync's last read is told by
+  // the next one: it returns at a read that saw the bit set, so the next
+  // sees it clear. (On the clock, the 1.43 ms retrace can be over by the next
+  // read when the thread is preempted in between, as on a loaded machine.)
+  platform::SetRetraceTiming(platform::RetraceTiming::kImmediate);
+  for (int run = 0; run < 2; ++run) {  // from either state of the bit
+    g::Sync();
+    EXPECT_EQ(platform::InPortW(platform::kStatusPort) & platform::kRetraceBit, 0) << "run " << run;
+  }
+  platform::SetRetraceTiming(platform::RetraceTiming::kRefresh);
 }
 
 TEST_F(Presentation, WindowPositionsOutsideVideoMemoryAreIgnored) {

@@ -8,7 +8,9 @@
 # time, without a window manager and with openbox where it is installed; none of these keys ends the line
 # the program waits for. Enter does, with exit code 0.
 # Every picture the window shows equals the program's picture in docs/.
-# Usage: window_display_test.sh PROGRAM FONT_FILE PICTURE
+# With "opening" last, only the opening picture is checked and Enter ends
+# the program: the rest is the same window code whatever the program.
+# Usage: window_display_test.sh PROGRAM FONT_FILE PICTURE [opening]
 set -u
 source "$(dirname "$0")/xvfb_session.sh"
 source "$(dirname "$0")/window_pictures.sh"
@@ -30,6 +32,12 @@ finish() {
 start
 await_geometry 1280x960 "on a 1600x1200 desktop"
 check_picture 2 0 0 "$work/opened.png"
+if [ "${4:-}" = opening ]; then
+  finish
+  same_picture "$work/opened.png" "$work/snapshot.png" "the window's picture against the snapshot"
+  echo "PASS: $name opened at scale 2 with its picture, and Enter ended it with exit code 0"
+  exit 0
+fi
 take_screenshot
 # Fullscreen without a window manager: the window covers the desktop with
 # the picture whole and centred, and goes back with the picture whole.

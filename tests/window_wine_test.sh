@@ -11,7 +11,9 @@
 # and under openbox so does the close button of the window's frame; there,
 # fullscreen and back works too, and shrunk below 640 x 480 the picture is
 # averaged.
-# Usage: window_wine_test.sh PROGRAM FONT_FILE WINE_PREFIX NATIVE_PICTURE
+# With "opening" last, only the opening picture is checked and Enter ends
+# the program: the rest is the same window code whatever the program.
+# Usage: window_wine_test.sh PROGRAM FONT_FILE WINE_PREFIX NATIVE_PICTURE [opening]
 set -u
 source "$(dirname "$0")/xvfb_session.sh"
 source "$(dirname "$0")/window_pictures.sh"
@@ -37,6 +39,12 @@ case $name in
       [ "$(colour "$x" "$y")" = "$expected" ] || fail "pixel $x,$y is $(colour "$x" "$y"), expected $expected"
     done <<< $'0 0 0000FF\n1 0 FFFBFF\n638 479 0000FF\n639 479 FFFBFF' ;;
 esac
+if [ "${5:-}" = opening ]; then
+  end_with_enter
+  same_picture "$work/opened.png" "$4" "the window's picture against the native picture $(basename "$4")"
+  echo "PASS: $name opened at scale 2 with the native picture, and Enter ended it with exit code 0"
+  exit 0
+fi
 take_screenshot
 key F11
 await_geometry 1600x1200 "after F11"

@@ -6,10 +6,14 @@ work=$(mktemp -d)
 xvfb_pid=
 wm_pid=
 program_pid=
+# Ends what the test started and waits until it has ended, so that nothing
+# of it outlives the test.
 cleanup() {
-  [ -n "$program_pid" ] && kill "$program_pid" 2> /dev/null
-  [ -n "$wm_pid" ] && kill "$wm_pid" 2> /dev/null
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2> /dev/null
+  local pid
+  for pid in $program_pid $wm_pid $xvfb_pid; do
+    kill "$pid" 2> /dev/null
+    wait "$pid" 2> /dev/null
+  done
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -50,7 +54,7 @@ use_wine() {
   export WINEDLLOVERRIDES="mscoree,mshtml="
   launcher=(wine)
   window_title="${name%.exe}(\.exe)?"
-  trap 'cleanup; wineserver -k 2> /dev/null' EXIT
+  trap 'cleanup; wineserver -k 2> /dev/null; wineserver -w 2> /dev/null' EXIT
 }
 # Makes the wine prefix if it is not there yet.
 make_wine_prefix() {
@@ -90,6 +94,7 @@ start_xvfb() {
   # A wine server left from an earlier X server keeps that one's screen size.
   if [ -n "${WINEPREFIX:-}" ]; then
     wineserver -k 2> /dev/null
+    wineserver -w 2> /dev/null
     make_wine_prefix
   fi
 }
