@@ -7,9 +7,10 @@
 // left behind.
 #include <gtest/gtest.h>
 #include <fcntl.h>
-#include <poll.h>
 #include <signal.h>
-#include <sys/inotify.h>
+#include <sys/ptrace.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -37,19 +38,28 @@ ChildOptions Headless(const DemoProgram& program, const TempDir& dir) {
   return HeadlessStart(program, dir.path());
 }
 
-// Waits for a file whose name begins with prefix to be created in the
-// folder that watcher watches; false after the guard time.
-bool Created(int watcher, const std::string& prefix) {
-  alignas(inotify_event) char events[4096];
+// Runs the child under ptrace until it enters fsync: the snapshot's
+// temporary file holds the picture then and is yet to be renamed. A signal
+// sent there comes during the write however late the test is scheduled;
+// held back, it takes effect once the picture is in place, and otherwise at
+// fsync's return, with the temporary file left. False if the child cannot be
+// traced or ended first.
+bool StopAtFsync(pid_t pid) {
+  if (::ptrace(PTRACE_SEIZE, pid, 0, PTRACE_O_TRACESYSGOOD) != 0 || ::ptrace(PTRACE_INTERRUPT, pid, 0, 0) != 0)
+    return false;
   for (;;) {
-    pollfd ready{watcher, POLLIN, 0};
-    if (::poll(&ready, 1, 30000) <= 0) return false;
-    const ssize_t got = ::read(watcher, events, sizeof events);
-    for (ssize_t k = 0; k < got;) {
-      const auto* event = reinterpret_cast<const inotify_event*>(events + k);
-      if (event->len > 0 && std::string(event->name).rfind(prefix, 0) == 0) return true;
-      k += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+    int status = 0;
+    if (::waitpid(pid, &status, 0) != pid || !WIFSTOPPED(status)) return false;
+    int pass_on = 0;  // a signal the child got meanwhile, given back to it
+    if (WSTOPSIG(status) == (SIGTRAP | 0x80)) {
+      __ptrace_syscall_info call{};
+      if (::ptrace(PTRACE_GET_SYSCALL_INFO, pid, sizeof call, &call) > 0 && call.op == PTRACE_SYSCALL_INFO_ENTRY &&
+          call.entry.nr == SYS_fsync)
+        return true;
+    } else if (status >> 16 != PTRACE_EVENT_STOP) {
+      pass_on = WSTOPSIG(status);
     }
+    if (::ptrace(PTRACE_SYSCALL, pid, 0, pass_on) != 0) return false;
   }
 }
 
@@ -81,17 +91,14 @@ TEST(SignalProcess, InGraphicsModeAtATerminalTheProgramEndsByTheSignalAndLeavesT
 TEST(SignalProcess, ASignalWhileTheSnapshotIsWrittenLeavesItWholeAndNoTemporaryFile) {
   for (int signal_number : {SIGINT, SIGTERM}) {
     TempDir dir;
-    const int watcher = ::inotify_init1(IN_CLOEXEC);
-    ASSERT_GE(watcher, 0);
-    ASSERT_GE(::inotify_add_watch(watcher, dir.path().c_str(), IN_CREATE), 0);
     Child child(Headless(kStripePrograms[0], dir));
     // Enter ends the wait; text mode then writes the snapshot under a
-    // temporary name, and the signal comes as soon as that name appears.
+    // temporary name, and the signal comes before it is renamed.
     ASSERT_TRUE(child.Type("\n"));
-    ASSERT_TRUE(Created(watcher, "screen.png."));
+    ASSERT_TRUE(StopAtFsync(child.Pid())) << "the program could not be traced to its snapshot's fsync";
     ASSERT_TRUE(child.Signal(signal_number));
+    ASSERT_EQ(::ptrace(PTRACE_DETACH, child.Pid(), 0, 0), 0);
     const ChildResult run = child.Wait();
-    ::close(watcher);
     EXPECT_EQ(run.status, 128 + signal_number) << run.err;
     EXPECT_EQ(robustness::FolderEntries(dir.path()), (Entries{"font.ftb", "screen.png"})) << "signal " << signal_number;
     RgbImage screen;
