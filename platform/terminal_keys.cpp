@@ -84,12 +84,43 @@ std::optional<Key> sequence_key(char final, int number, uint8_t flags) {
   }
 }
 
+// The longest escape sequence a key sends is far shorter ("ESC [ 24 ; 8 ~").
+constexpr size_t kLongestSequence = 32;
+
+bool parameter_byte(char c, bool csi) { return (c >= '0' && c <= '9') || (csi && c == ';'); }
+bool final_byte(char c) { return c >= 0x40 && c <= 0x7E; }
+
+// Set while a sequence whose parameters run on past kLongestSequence is
+// skipped and the bytes given so far ended inside it: the next bytes carry on
+// the run, up to its final byte. So such a sequence is dropped whole however
+// its bytes arrive, and reading goes on instead of waiting for a final byte
+// that may never come (a run pasted or piped in, as long as the input block).
+struct LongRun {
+  bool open = false;
+  bool csi = true;
+} long_run;
+
+// Skips the bytes of a long run up to where it ends, with its final byte;
+// what it skipped in used.
+void skip_long_run(std::string_view bytes, size_t from, bool csi, size_t& used) {
+  size_t k = from;
+  while (k < bytes.size() && parameter_byte(bytes[k], csi)) ++k;
+  long_run = {k == bytes.size(), csi};
+  used = k < bytes.size() && final_byte(bytes[k]) ? k + 1 : k;
+}
+
 // "ESC [ params final" (CSI) or "ESC O final" (SS3), from bytes[2] on; the
 // bytes it takes in used, 0 while it is not complete. A sequence it does not
 // know gives no key, its bytes taken all the same.
 std::optional<Key> escape_sequence(std::string_view bytes, size_t& used) {
   used = 0;
   const bool csi = bytes[1] == '[';
+  size_t run = 2;
+  while (run < bytes.size() && parameter_byte(bytes[run], csi)) ++run;
+  if (run > kLongestSequence) {
+    skip_long_run(bytes, 2, csi, used);
+    return std::nullopt;
+  }
   int parameters[2] = {1, 1};
   int count = 0;
   for (size_t k = 2; k < bytes.size(); ++k) {
@@ -118,6 +149,10 @@ std::optional<Key> escape_sequence(std::string_view bytes, size_t& used) {
 std::optional<Key> DecodeTerminalKey(std::string_view bytes, bool complete, size_t& used) {
   used = 0;
   if (bytes.empty()) return std::nullopt;
+  if (long_run.open) {
+    skip_long_run(bytes, 0, long_run.csi, used);
+    if (used != 0) return std::nullopt;
+  }
   const auto c = static_cast<uint8_t>(bytes[0]);
   if (c != kEscape) {
     used = 1;

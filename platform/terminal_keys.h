@@ -19,7 +19,9 @@ namespace platform {
 // after it). Nothing with used 0 when bytes is empty, or when it is the start
 // of an escape sequence and complete is false: more bytes are needed to
 // tell. Nothing with used > 0: an escape sequence it does not know, which
-// stands for no key and is skipped.
+// stands for no key and is skipped. A sequence whose parameters run on past
+// any key's (32 bytes) is such a one, skipped whole to its final byte across
+// calls, so that the bytes after it decode the same however they are split.
 [[nodiscard]] std::optional<Key> DecodeTerminalKey(std::string_view bytes, bool complete, size_t& used);
 
 }  // namespace platform

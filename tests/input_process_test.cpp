@@ -52,6 +52,9 @@ TEST(InputProcess, HeadlessKeysAndTheMouseAnswerFromStandardInput) {
       {"keys from their bytes", {"keys", "3"}, Stream::Pipe(), "\x1b[A\x1bOQq", 0, "48 E0 00\n3C 00 00\n10 71 00\n", ""},
       {"keys, then the end", {"keys", "2"}, Stream::Pipe(), "\r", 0, "1C 0D 00\nnone\n", ""},
       {"no mouse", {"mouse", "1"}, Stream::Pipe(), "q", 0, "reset 0000 0000\nat 0 0 0\n", ""},
+      // A sequence as long as the input block: skipped, and reading goes on.
+      {"a run of parameters", {"keys", "2"}, Stream::Pipe(), "\x1b[" + std::string(16382, ';') + "Ax", 0,
+       "2D 78 00\nnone\n", ""},
       {"closed", {"keys", "1"}, Stream::Closed(), "", 100, "",
        "input_probe: run-time error 100: cannot read standard input: Bad file descriptor\n"},
   };

@@ -3,6 +3,8 @@
 // point under the window's pointer, and the BIOS clock.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -98,6 +100,38 @@ TEST(TerminalKeys, EscapeAloneNeedsTheInputToPauseAndUnknownSequencesAreSkipped)
   EXPECT_EQ(used, 5u) << "an unknown sequence is skipped whole";
   EXPECT_EQ(platform::DecodeTerminalKey("", true, used), std::nullopt);
   EXPECT_EQ(used, 0u);
+}
+
+// Parameters that run on past any key's sequence are no key: the sequence is
+// skipped whole, to its final byte, and the keys after it come out the same
+// however the bytes arrive (in blocks as long as the run, or a byte at a
+// time), instead of reading waiting for a final byte that never comes.
+TEST(TerminalKeys, ASequenceWithParametersLongerThanAnyKeysIsSkippedWhole) {
+  const auto keys_of = [](const std::string& bytes, size_t block) {
+    std::vector<Key> keys;
+    std::string buffered;
+    for (size_t at = 0; at < bytes.size() || !buffered.empty();) {
+      const size_t more = std::min(block, bytes.size() - at);
+      buffered += bytes.substr(at, more);
+      at += more;
+      size_t used = 0;
+      const std::optional<Key> key = platform::DecodeTerminalKey(buffered, at == bytes.size(), used);
+      if (key) keys.push_back(*key);
+      buffered.erase(0, used);
+    }
+    return keys;
+  };
+  const std::vector<Key> x_then_up = {{0x2D, 'x'}, {0x48, 0xE0}};
+  for (const std::string& run : {std::string(16382, ';'), std::string(16382, '7'), std::string(40, ';'),
+                                 std::string(20, '1') + ";" + std::string(20, '5')})
+    for (const size_t block : {size_t{1}, size_t{7}, size_t{4096}, size_t{16384}, size_t{1} << 20}) {
+      EXPECT_EQ(keys_of("\x1b[" + run + "A" + "x\x1b[A", block), x_then_up) << run.size() << ", block " << block;
+      EXPECT_EQ(keys_of("\x1bO" + std::string(40, '9') + "Px\x1b[A", block), x_then_up) << "block " << block;
+    }
+  // A run that ends without a final byte ends there, and the longest
+  // sequence a key sends still decodes.
+  EXPECT_EQ(keys_of("\x1b[" + std::string(40, ';') + "\x01", 5), (std::vector<Key>{{0x1E, 0x01}}));
+  EXPECT_EQ(keys_of("\x1b[24;8~", 1), (std::vector<Key>{{0x8C, 0x00}}));
 }
 
 TEST(KeyBuffer, HoldsFifteenKeysAndDropsTheSixteenth) {
