@@ -24,8 +24,7 @@ start_probe() {
   (cd "$work" && exec env RASTER_DISPLAY=window "${launcher[@]}" "$program" "$@" < input > out.txt 2> err.txt) &
   program_pid=$!
   exec 3> "$work/input"
-  window=$(timeout 20 xdotool search --sync --name "^${window_title:-$name}\$" | head -1)
-  [ -n "$window" ] || fail "no window titled ${window_title:-$name} appeared; stderr: $(cat "$work/err.txt")"
+  await_window "${window_title:-$name}"
 }
 
 # type_keys KEY... types the keys into the window, one at a time.

@@ -116,8 +116,17 @@ start_in_window() {
   program_pid=$!
   exec 3> "$work/input"
   title=${window_title:-$(basename "$program")}
-  window=$(timeout 20 xdotool search --sync --name "^$title\$" | head -1)
-  [ -n "$window" ] || fail "no window titled $title appeared; stderr: $(cat "$work/err.txt")"
+  await_window "$title"
+}
+
+# await_window TITLE waits for the program's window titled TITLE (a pattern)
+# and sets window to its id. A search fails while a window it lists goes
+# away (SDL makes and drops windows of its own as it starts): the next one
+# looks again.
+await_window() { wait_until "no window titled $1 appeared" window_titled "$1"; }
+window_titled() {
+  window=$(xdotool search --name "^$1\$" 2> /dev/null | head -1)
+  [ -n "$window" ] || { echo "stderr: $(cat "$work/err.txt")"; return 1; }
 }
 
 # ends_with WHAT COMMAND... runs the command (a key or a click that WHAT
