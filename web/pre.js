@@ -1,10 +1,13 @@
 // Runs before every program of the browser build: its settings (getenv)
-// come under node from the process's environment, and on a page from the
-// address's RASTER_ parameters (page.html?RASTER_BENCH_PASS=5). Written in
-// the plain JavaScript that Emscripten's minifier takes.
+// come under node from the process's environment (RASTER_ and, for the test
+// runner, GTEST_ settings: the host's paths, TMPDIR or HOME, name nothing in
+// the program's own file system), and on a page from the address's RASTER_
+// parameters (page.html?RASTER_BENCH_PASS=5). Written in the plain
+// JavaScript that Emscripten's minifier takes.
 Module['preRun'] = [].concat(Module['preRun'] || [], function () {
   if (typeof process == 'object' && process.env) {
-    for (var name in process.env) ENV[name] = process.env[name];
+    for (var name in process.env)
+      if (name.indexOf('RASTER_') == 0 || name.indexOf('GTEST_') == 0) ENV[name] = process.env[name];
   } else if (typeof location == 'object') {
     new URLSearchParams(location.search).forEach(function (value, key) {
       if (key.indexOf('RASTER_') == 0) ENV[key] = value;
