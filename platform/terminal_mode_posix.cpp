@@ -1,7 +1,10 @@
 #include <fcntl.h>
+#include <pthread.h>
+#include <signal.h>
 #include <termios.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <csignal>
 #include <cstdlib>
 
@@ -19,6 +22,10 @@ constexpr int kRestoringSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
 volatile std::sig_atomic_t terminal_changed = 0;
 int terminal_fd = -1;
 termios saved_modes{};
+termios key_modes{};
+// Set while the program is stopped (Ctrl-Z) out of key mode: continued in
+// the foreground, it takes key mode again.
+volatile std::sig_atomic_t stopped_in_key_mode = 0;
 
 void restore_at_exit() { RestoreTerminal(); }
 
@@ -29,20 +36,62 @@ void restore_on_signal(int signal_number) {
   std::raise(signal_number);
 }
 
+// Whether this program is in the terminal's foreground (or the terminal is
+// not its controlling one): only then may it change the modes.
+bool in_foreground() {
+  const pid_t foreground = ::tcgetpgrp(terminal_fd);
+  return foreground < 0 || foreground == ::getpgrp();
+}
+
+// Continued: key mode again, if it was left for the stop and the program is
+// in the foreground; continued in the background (bg), at the later fg.
+void take_key_mode_again(int) {
+  if (stopped_in_key_mode == 0 || !in_foreground()) return;
+  if (::tcsetattr(terminal_fd, TCSANOW, &key_modes) == 0) terminal_changed = 1;
+  stopped_in_key_mode = 0;
+}
+
+// Ctrl-Z: the shell gets its terminal back as it was while the program is
+// stopped; the stop itself is the signal's own.
+void stop_with_the_terminal_given_back(int signal_number) {
+  const int saved_errno = errno;
+  if (terminal_changed != 0) {
+    ::tcsetattr(terminal_fd, TCSANOW, &saved_modes);
+    terminal_changed = 0;
+    stopped_in_key_mode = 1;
+  }
+  std::signal(signal_number, SIG_DFL);
+  sigset_t just_this;
+  sigemptyset(&just_this);
+  sigaddset(&just_this, signal_number);
+  ::pthread_sigmask(SIG_UNBLOCK, &just_this, nullptr);
+  std::raise(signal_number);  // stops here until SIGCONT
+  struct sigaction again {};
+  again.sa_handler = stop_with_the_terminal_given_back;
+  sigemptyset(&again.sa_mask);
+  ::sigaction(signal_number, &again, nullptr);
+  errno = saved_errno;
+}
+
+// Installs handler for signal_number unless the program ignores or handles
+// the signal itself.
+void handle_unless_taken(int signal_number, void (*handler)(int)) {
+  struct sigaction current {};
+  if (::sigaction(signal_number, nullptr, &current) != 0 || current.sa_handler != SIG_DFL) return;
+  struct sigaction ours {};
+  ours.sa_handler = handler;
+  sigemptyset(&ours.sa_mask);
+  ::sigaction(signal_number, &ours, nullptr);
+}
+
 void restore_on_every_way_out() {
   static bool arranged = false;
   if (arranged) return;
   arranged = true;
   std::atexit(restore_at_exit);
-  for (int signal_number : kRestoringSignals) {
-    struct sigaction current {};
-    // Signals the program ignores or handles itself are left alone.
-    if (::sigaction(signal_number, nullptr, &current) != 0 || current.sa_handler != SIG_DFL) continue;
-    struct sigaction restoring {};
-    restoring.sa_handler = restore_on_signal;
-    sigemptyset(&restoring.sa_mask);
-    ::sigaction(signal_number, &restoring, nullptr);
-  }
+  for (int signal_number : kRestoringSignals) handle_unless_taken(signal_number, restore_on_signal);
+  handle_unless_taken(SIGTSTP, stop_with_the_terminal_given_back);
+  handle_unless_taken(SIGCONT, take_key_mode_again);
 }
 
 }  // namespace
@@ -61,6 +110,7 @@ void EnterKeyMode() {
   modes.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
   modes.c_cc[VMIN] = 1;
   modes.c_cc[VTIME] = 0;
+  key_modes = modes;
   restore_on_every_way_out();
   terminal_changed = 1;
   if (::tcsetattr(terminal_fd, TCSANOW, &modes) != 0) terminal_changed = 0;
@@ -69,12 +119,14 @@ void EnterKeyMode() {
 bool InKeyMode() { return terminal_changed != 0; }
 
 void LeaveKeyMode() {
+  stopped_in_key_mode = 0;
   if (terminal_changed == 0) return;
   ::tcsetattr(terminal_fd, TCSANOW, &saved_modes);
   terminal_changed = 0;
 }
 
 void RestoreTerminal() {
+  stopped_in_key_mode = 0;
   if (terminal_changed == 0) return;
   ::tcflush(terminal_fd, TCIFLUSH);
   ::tcsetattr(terminal_fd, TCSANOW, &saved_modes);

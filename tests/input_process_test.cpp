@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <thread>
@@ -115,6 +116,36 @@ TEST(InputProcess, AtATerminalKeysComeFromTheirSequencesAndTheModesComeBack) {
   EXPECT_EQ(::poll(&output, 1, 0), 0) << "something was echoed: "
                                        << std::string(echoed, static_cast<size_t>(std::max<ssize_t>(
                                                                   0, ::read(terminal->typist, echoed, sizeof echoed))));
+}
+
+// Ctrl-Z: stopped, the program gives the terminal back as it was (lines,
+// echo); continued, it takes key mode again and reads the next key.
+TEST(InputProcess, AtATerminalAStopGivesTheModesBackAndContinuingTakesKeyModeAgain) {
+  const auto stopped = [](pid_t pid) {
+    std::ifstream file("/proc/" + std::to_string(pid) + "/stat");
+    std::string stat;
+    std::getline(file, stat);
+    return stat.size() > stat.rfind(')') + 2 && stat[stat.rfind(')') + 2] == 'T';
+  };
+  auto terminal = std::make_unique<PseudoTerminal>();
+  ASSERT_GE(terminal->terminal, 0);
+  const termios before = terminal->Modes();
+  ChildOptions options = Probe({"keys", "1"});
+  options.in = Stream::Descriptor(terminal->terminal);
+  Child child(options);
+  ASSERT_TRUE(robustness::Eventually([&] { return robustness::ReadingStandardInput(child.Pid()); }));
+  ASSERT_FALSE(terminal->LineEditing());
+  ASSERT_TRUE(child.Signal(SIGTSTP));
+  ASSERT_TRUE(robustness::Eventually([&] { return stopped(child.Pid()); }));
+  EXPECT_TRUE(SameModes(terminal->Modes(), before)) << "the modes while the program is stopped";
+  ASSERT_TRUE(child.Signal(SIGCONT));
+  EXPECT_TRUE(robustness::Eventually([&] { return !terminal->LineEditing(); })) << "key mode after continuing";
+  EXPECT_EQ(terminal->Modes().c_lflag & ECHO, 0u);
+  ASSERT_EQ(::write(terminal->typist, "k", 1), 1);
+  const ChildResult run = child.Wait();
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out, "25 6B 00\n");
+  EXPECT_TRUE(SameModes(terminal->Modes(), before));
 }
 
 #endif  // RASTER_INPUT_PROBE
