@@ -66,7 +66,11 @@ done
 same_picture "$work/opened.png" "$4" "the window's picture against the native picture $(basename "$4")"
 echo "window 1280x960 at scale 2, fullscreen 1600x1200 and back, screenshot $screenshot equal to the snapshot and the native picture"
 
+# Once the picture is shown (its snapshot is the picture the run under
+# openbox is checked against), Alt+F4 ends the program.
 start
+await_geometry 1280x960 "before Alt+F4"
+check_picture 2 0 0 "$work/before-alt-f4.png"
 ends_with "Alt+F4" xdotool key --clearmodifiers alt+F4
 echo "Alt+F4 ended the program with exit code 0"
 
