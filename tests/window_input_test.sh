@@ -117,7 +117,10 @@ mouse_case() {
   click "$2" "$3"
   wait_for_lines 4
   local report
-  report=$(sed -n '2,4p' "$work/out.txt" | tr '\n' ' ')
+  # The probe asks for presses, then for releases, each call handling the
+  # window's events: a click that comes between the two is reported release
+  # first, so the two lines are taken in either order.
+  report=$( (sed -n '2,3p' "$work/out.txt" | sort; sed -n '4p' "$work/out.txt") | tr '\n' ' ')
   [ "$report" = "press $4 $5 1 release $4 $5 1 at $4 $5 0 " ] ||
     fail "$1: the driver reported '$report', expected 'press $4 $5 1 release $4 $5 1 at $4 $5 0'"
   finish "$1"
