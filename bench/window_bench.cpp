@@ -6,9 +6,9 @@
 #include <cstdlib>
 
 #include "bench/register.h"
-#include "graphics/graphics.h"
+#include <raster/graphics.h>
 #include "display/display.h"
-#include "display/window.h"
+#include <raster/window.h>
 
 namespace bench {
 

@@ -36,18 +36,18 @@ endif()
 install(TARGETS ${raster_libraries} EXPORT raster-targets
         ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
         INCLUDES DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
-install(FILES ${PROJECT_SOURCE_DIR}/graphics/graphics.h ${PROJECT_SOURCE_DIR}/graphics/screen.h DESTINATION ${RASTER_INSTALL_INCLUDEDIR}/graphics)
-install(FILES ${PROJECT_SOURCE_DIR}/time/timing.h ${PROJECT_SOURCE_DIR}/time/system_time.h
+install(FILES ${PROJECT_SOURCE_DIR}/include/raster/graphics.h ${PROJECT_SOURCE_DIR}/include/raster/screen.h DESTINATION ${RASTER_INSTALL_INCLUDEDIR}/graphics)
+install(FILES ${PROJECT_SOURCE_DIR}/include/raster/timing.h ${PROJECT_SOURCE_DIR}/include/raster/system_time.h
         DESTINATION ${RASTER_INSTALL_INCLUDEDIR}/time)
 # What a program uses of the emulated machine: the adapter, the wait and the
 # input queue, the console and keyboard, files, the run-time error exit; and
 # of the display layer: the display interface, the window and the snapshot.
-set(raster_platform_headers adapter.h bios_clock.h bios_keyboard.h console.h console_output.h dos_file.h input.h
-    input_queue.h keyboard.h keys.h mouse.h registers.h run_time_error.h settings.h standard_streams.h wait.h)
-list(TRANSFORM raster_platform_headers PREPEND ${PROJECT_SOURCE_DIR}/platform/)
+set(raster_platform_headers adapter.h bios_clock.h bios_keyboard.h console.h console_output.h dos_file.h
+    input_queue.h keyboard.h mouse.h registers.h run_time_error.h settings.h standard_streams.h wait.h)
+list(TRANSFORM raster_platform_headers PREPEND ${PROJECT_SOURCE_DIR}/src/platform/)
 install(FILES ${raster_platform_headers} DESTINATION ${RASTER_INSTALL_INCLUDEDIR}/platform)
-set(raster_display_headers display.h snapshot.h window.h)
-list(TRANSFORM raster_display_headers PREPEND ${PROJECT_SOURCE_DIR}/display/)
+set(raster_display_headers display.h snapshot.h)
+list(TRANSFORM raster_display_headers PREPEND ${PROJECT_SOURCE_DIR}/src/display/)
 install(FILES ${raster_display_headers} DESTINATION ${RASTER_INSTALL_INCLUDEDIR}/display)
 
 # The programs look for font.ftb in the current directory; the installed copy

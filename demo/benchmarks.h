@@ -14,12 +14,12 @@
 #include <optional>
 #include <string_view>
 
-#include "graphics/graphics.h"
+#include <raster/graphics.h>
 #include "platform/console_output.h"
 #include "platform/keyboard.h"
 #include "platform/run_time_error.h"
 #include "platform/settings.h"
-#include "time/timing.h"
+#include <raster/timing.h>
 
 namespace demo {
 

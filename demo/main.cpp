@@ -4,13 +4,13 @@
 // Built a third time with RASTER_PROGRAM_BENCH, it is rasterdemo-bench, which
 // runs the benchmark kit instead.
 #include "demo/benchmarks.h"
-#include "graphics/graphics.h"
+#include <raster/graphics.h>
 #include "platform/console.h"
 #include "platform/run_time_error.h"
 #include "platform/standard_streams.h"
-#include "time/timing.h"
+#include <raster/timing.h>
 #if RASTER_HAVE_WINDOW
-#include "display/window.h"
+#include <raster/window.h>
 #endif
 
 #ifndef RASTER_STRIPES_ROWS

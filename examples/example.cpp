@@ -1,12 +1,12 @@
 // A first program with the graphics unit: lines, a polygon clipped to a
 // viewport, filled shapes and text, drawn into the frame buffer, presented,
 // and shown until Enter. Run it where font.ftb is in the current directory.
-#include <raster/graphics/graphics.h>
-#include <raster/platform/console.h>
-#include <raster/platform/run_time_error.h>
-#include <raster/platform/standard_streams.h>
+#include <raster/graphics.h>
+#include "platform/console.h"
+#include "platform/run_time_error.h"
+#include "platform/standard_streams.h"
 #if RASTER_HAVE_WINDOW
-#include <raster/display/window.h>
+#include <raster/window.h>
 #endif
 
 namespace g = graphics;

@@ -5,12 +5,12 @@
 #include <cstdint>
 #include <string_view>
 
-#include <raster/graphics/graphics.h>
-#include <raster/platform/console.h>
-#include <raster/platform/run_time_error.h>
-#include <raster/platform/standard_streams.h>
+#include <raster/graphics.h>
+#include "platform/console.h"
+#include "platform/run_time_error.h"
+#include "platform/standard_streams.h"
 #if RASTER_HAVE_WINDOW
-#include <raster/display/window.h>
+#include <raster/window.h>
 #endif
 
 namespace g = graphics;

@@ -7,12 +7,12 @@
 // Keys can come from the terminal or from standard input too, so
 //   printf '\e[C\e[C\e[B\e' | RASTER_DISPLAY=headless RASTER_SNAPSHOT=p.png ./raster-paint
 // draws without a window and leaves the picture in p.png.
-#include <raster/graphics/graphics.h>
-#include <raster/platform/input.h>
-#include <raster/platform/run_time_error.h>
-#include <raster/platform/standard_streams.h>
+#include <raster/graphics.h>
+#include <raster/input.h>
+#include "platform/run_time_error.h"
+#include "platform/standard_streams.h"
 #if RASTER_HAVE_WINDOW
-#include <raster/display/window.h>
+#include <raster/window.h>
 #endif
 
 #include <algorithm>

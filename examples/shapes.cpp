@@ -2,12 +2,12 @@
 // axes, circles and ellipses (one cut at a viewport's edges), a bar chart in
 // 8-bit colours, and a sprite taken from the frame and put back in four
 // modes. Run it where font.ftb is in the current directory; Enter ends it.
-#include <raster/graphics/graphics.h>
-#include <raster/platform/console.h>
-#include <raster/platform/run_time_error.h>
-#include <raster/platform/standard_streams.h>
+#include <raster/graphics.h>
+#include "platform/console.h"
+#include "platform/run_time_error.h"
+#include "platform/standard_streams.h"
 #if RASTER_HAVE_WINDOW
-#include <raster/display/window.h>
+#include <raster/window.h>
 #endif
 
 #include <array>

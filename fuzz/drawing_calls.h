@@ -31,7 +31,7 @@
 #include <string_view>
 #include <vector>
 
-#include "graphics/graphics.h"
+#include <raster/graphics.h>
 
 namespace fuzz {
 
