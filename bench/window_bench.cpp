@@ -8,7 +8,7 @@
 #include "bench/register.h"
 #include <raster/graphics.h>
 #include "display/display.h"
-#include <raster/window.h>
+#include <raster/display.h>
 
 namespace bench {
 

@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-namespace platform {
+namespace services {
 
 struct Key {
   uint8_t scan = 0;       // set-1 scan code (make code); 0 for no key
@@ -58,4 +58,4 @@ inline constexpr uint8_t kCapsLock = 0x40;    // on
 inline constexpr uint8_t kInsert = 0x80;      // on
 }  // namespace shift
 
-}  // namespace platform
+}  // namespace services

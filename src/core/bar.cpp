@@ -1,7 +1,7 @@
 // Filled rectangles: one span per row, or one span over the whole block when
 // the rectangle spans whole rows, which lie one after another in Buf.
 #include "core/clip_rect.h"
-#include <raster/graphics.h>
+#include <raster/core.h>
 #include "core/span_fill.h"
 
 namespace graphics {

@@ -3,7 +3,7 @@
 #include <cassert>
 
 #include "core/clip_arithmetic.h"
-#include <raster/graphics.h>
+#include <raster/core.h>
 #include "core/polygon_clip.h"
 
 namespace graphics {

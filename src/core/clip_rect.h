@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <cstdint>
 
-#include <raster/graphics.h>
+#include <raster/core.h>
 
 namespace graphics::detail {
 

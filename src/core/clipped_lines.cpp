@@ -8,7 +8,7 @@
 #include <utility>
 
 #include "core/clip_arithmetic.h"
-#include <raster/graphics.h>
+#include <raster/core.h>
 #include "core/outline_edges.h"
 
 namespace graphics {

@@ -22,7 +22,7 @@
 
 #include "core/clip_arithmetic.h"
 #include "core/clip_rect.h"
-#include <raster/graphics.h>
+#include <raster/core.h>
 #include "core/span_fill.h"
 
 namespace graphics {

@@ -9,7 +9,7 @@
 #include <span>
 #include <utility>
 
-#include <raster/graphics.h>
+#include <raster/core.h>
 #include "core/outline_edges.h"
 #include "core/polygon_fill.h"
 #include "core/span_fill.h"

@@ -2,7 +2,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include <raster/graphics.h>
+#include <raster/core.h>
 #include "core/span_fill.h"
 
 namespace graphics {

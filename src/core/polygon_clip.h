@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <span>
 
-#include <raster/graphics.h>
+#include <raster/core.h>
 
 namespace graphics::detail {
 

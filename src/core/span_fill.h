@@ -12,7 +12,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include <raster/graphics.h>
+#include <raster/core.h>
 
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
 #define RASTER_HAVE_WIDE_SPANS 1

@@ -3,7 +3,7 @@
 #include <charconv>
 #include <cstring>
 
-#include <raster/graphics.h>
+#include <raster/core.h>
 
 namespace graphics {
 

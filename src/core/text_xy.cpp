@@ -8,7 +8,7 @@
 #include <cstring>
 
 #include "core/clip_rect.h"
-#include <raster/graphics.h>
+#include <raster/core.h>
 
 namespace graphics {
 namespace {

@@ -10,7 +10,7 @@
 #include "display/snapshot.h"
 #include "platform/adapter.h"
 #include "platform/run_time_error.h"
-#include "platform/settings.h"
+#include <raster/settings.h>
 
 namespace display {
 namespace {

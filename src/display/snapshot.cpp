@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "platform/adapter.h"
-#include "platform/settings.h"
+#include <raster/settings.h>
 
 namespace display {
 namespace {

@@ -7,7 +7,7 @@
 
 #include "png/rgb565.h"
 #include "platform/adapter.h"
-#include "platform/settings.h"
+#include <raster/settings.h>
 
 #include <fcntl.h>
 #include <limits.h>

@@ -119,9 +119,18 @@ std::span<const std::byte, kVideoMemoryBytes> VideoMemory() {
                                                        kVideoMemoryBytes);
 }
 
+}  // namespace platform
+
+namespace services {
+using namespace platform;
+
 std::span<const std::byte, graphics::kScreenBytes> ScreenBytes() {
   return VideoMemory().first<graphics::kScreenBytes>();
 }
+
+}  // namespace services
+
+namespace platform {
 
 AdapterCounters Counters() { return counters; }
 

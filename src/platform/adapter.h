@@ -16,6 +16,7 @@
 #include <span>
 
 #include <raster/screen.h>
+#include "platform/services.h"
 #include "registers.h"
 
 namespace platform {
@@ -57,9 +58,6 @@ enum class VideoMode { kText, kGraphics };
 
 // All of video memory, as bytes.
 [[nodiscard]] std::span<const std::byte, kVideoMemoryBytes> VideoMemory();
-// The picture the screen shows in mode 111h: the first 614,400 bytes of video
-// memory, 5:6:5 pixels row-major, each pixel's low byte first.
-[[nodiscard]] std::span<const std::byte, graphics::kScreenBytes> ScreenBytes();
 
 struct AdapterCounters {
   uint64_t window_moves = 0;   // accepted window moves

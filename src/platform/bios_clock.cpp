@@ -37,6 +37,11 @@ void Int1A(Registers& regs) {
   regs.ax = midnight ? 1 : 0;
 }
 
+}  // namespace platform
+
+namespace services {
+using namespace platform;
+
 int64_t Milliseconds() {
   return std::chrono::duration_cast<std::chrono::milliseconds>(WaitClock::now() - program_start).count();
 }
@@ -49,4 +54,4 @@ void Delay(int32_t ms) {
   WaitUntil(WaitClock::now() + std::chrono::milliseconds(ms));
 }
 
-}  // namespace platform
+}  // namespace services

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "registers.h"
+#include "platform/services.h"
 
 namespace platform {
 
@@ -17,12 +18,5 @@ inline constexpr uint32_t kTicksPerDay = 0x1800B0;
 // midnight, AL = 1 when midnight has passed since the last such call (the
 // flag is then cleared), else 0.
 void Int1A(Registers& regs);
-
-// Milliseconds on a monotonic clock since the program started.
-[[nodiscard]] int64_t Milliseconds();
-
-// Sleeps ms milliseconds (nothing for 0 or less), handling the display's
-// events meanwhile.
-void Delay(int32_t ms);
 
 }  // namespace platform

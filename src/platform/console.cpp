@@ -1,6 +1,7 @@
 // Standard input read as lines, merged with the characters typed into the
 // display, which arrive through the input queue. Standard input is read in
-// blocks; what follows a line's end stays in the block for the next read.
+// blocks (standard_input_block.h); what follows a line's end stays in the
+// block for the next read.
 #include "platform/console.h"
 
 #include <algorithm>
@@ -9,58 +10,38 @@
 
 #include "platform/input_queue.h"
 #include "platform/keyboard.h"
+#include "platform/standard_input_block.h"
 #include "platform/standard_streams.h"
 #include "platform/wait.h"
 
 namespace platform {
 namespace {
 
-constexpr size_t kBlockBytes = 16384;
-
-// Bytes read from standard input and not yet taken: block[next, filled).
-std::array<char, kBlockBytes> block;
-size_t next = 0;
-size_t filled = 0;
 // A line ended by CR may be followed by an LF that belongs to the same end.
 bool skip_line_feed = false;
-
-}  // namespace
-
-ReadResult ReadStandardInput() {
-  // What is left moves to the front, so the new bytes follow it.
-  if (next > 0) {
-    std::memmove(block.data(), block.data() + next, filled - next);
-    filled -= next;
-    next = 0;
-  }
-  if (filled == block.size()) return ReadResult::kBytes;
-  size_t got = 0;
-  const ReadResult result = ReadStandardInputInto(block.data() + filled, block.size() - filled, got);
-  filled += got;
-  return result;
-}
-
-std::string_view BufferedStandardInput() { return {block.data() + next, filled - next}; }
-
-void TakeStandardInput(size_t count) { next += std::min(count, filled - next); }
-
-namespace {
 
 // Takes buffered bytes into line, up to kLineLimit of them; true when the
 // line's end was taken.
 bool take_buffered(std::string& line) {
-  while (next < filled) {
-    const char byte = block[next++];
+  const std::string_view bytes = BufferedStandardInput();
+  size_t used = 0;
+  bool ended = false;
+  while (used < bytes.size() && !ended) {
+    const char byte = bytes[used++];
     // A CR LF pair's LF after a CR-ended line is not an empty line of its own.
     if (skip_line_feed && byte == '\n') {
       skip_line_feed = false;
       continue;
     }
     skip_line_feed = byte == '\r';
-    if (byte == '\n' || byte == '\r') return true;
-    if (line.size() < kLineLimit) line += byte;
+    if (byte == '\n' || byte == '\r') {
+      ended = true;
+    } else if (line.size() < kLineLimit) {
+      line += byte;
+    }
   }
-  return false;
+  TakeStandardInput(used);
+  return ended;
 }
 
 // Takes the keys typed into the display into line; true when Enter ended the
@@ -81,6 +62,11 @@ bool take_display_input(std::string& line) {
 
 }  // namespace
 
+}  // namespace platform
+
+namespace services {
+using namespace platform;
+
 std::string ReadLine() {
   LeaveKeyMode();
   std::string line;
@@ -90,6 +76,10 @@ std::string ReadLine() {
     if (ReadStandardInput() == ReadResult::kEnd) return line;
   }
 }
+
+}  // namespace services
+
+namespace platform {
 
 
 }  // namespace platform

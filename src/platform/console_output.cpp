@@ -61,6 +61,11 @@ std::string FormatFixedPoint(long double value, int decimals) {
   return sign + digits;
 }
 
+}  // namespace platform
+
+namespace services {
+using namespace platform;
+
 void WriteStandardOutput(std::string_view text) {
   // A write to a closed pipe fails with EPIPE instead of raising SIGPIPE,
   // whose default action would end the program without a report.
@@ -77,4 +82,4 @@ void WriteFixedPoint(long double value, int decimals) { WriteStandardOutput(Form
 
 void WriteLineEnd() { WriteStandardOutput("\n"); }
 
-}  // namespace platform
+}  // namespace services

@@ -9,16 +9,9 @@
 #include <string>
 #include <string_view>
 
+#include "platform/services.h"
+
 namespace platform {
-
-// Writes text to standard output.
-void WriteStandardOutput(std::string_view text);
-
-// Writes value as FormatFixedPoint(value, decimals) gives it.
-void WriteFixedPoint(long double value, int decimals);
-
-// Ends the line on standard output.
-void WriteLineEnd();
 
 // The fixed-point text of value with decimals digits after the point (0 to
 // 18; other counts are taken as the nearest of these) and no minimum width:

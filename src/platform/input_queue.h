@@ -11,7 +11,7 @@
 #include <cstddef>
 #include <optional>
 
-#include <raster/keys.h>
+#include "platform/services.h"
 
 namespace platform {
 

@@ -3,7 +3,7 @@
 #include <chrono>
 
 #include "platform/bios_keyboard.h"
-#include "platform/console.h"
+#include "platform/standard_input_block.h"
 #include "platform/input_queue.h"
 #include "platform/standard_streams.h"
 #include "platform/terminal_keys.h"
@@ -54,6 +54,11 @@ bool standard_input_key_waiting() {
 
 }  // namespace
 
+}  // namespace platform
+
+namespace services {
+using namespace platform;
+
 Key ReadKey() {
   EnterKeyMode();
   for (;;) {
@@ -81,6 +86,10 @@ bool KeyAvailable() {
   return KeyQueued() || from_standard_input;
 }
 
+}  // namespace services
+
+namespace platform {
+
 std::optional<Key> PeekKeyboard() {
   if (!KeyAvailable()) return std::nullopt;
   if (const std::optional<Key> key = PeekKey()) return key;
@@ -92,6 +101,10 @@ std::optional<Key> PeekKeyboard() {
   }
   return key;
 }
+
+}  // namespace platform
+
+namespace services {
 
 bool KeysCanCome() { return KeyAvailable() || EventsCanCome() || !standard_input_ended; }
 
@@ -114,4 +127,4 @@ bool WindowCloseRequested() {
   return CloseRequested();
 }
 
-}  // namespace platform
+}  // namespace services

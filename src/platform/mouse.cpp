@@ -103,10 +103,32 @@ bool MouseDriverReset() { return driver_reset; }
 
 std::optional<MouseState> TakeMouseWarp() { return std::exchange(warp, std::nullopt); }
 
+}  // namespace platform
+
+namespace services {
+using namespace platform;
+
 MouseState Mouse() {
   HandleEventsNow();
   return present ? state : MouseState{};
 }
+
+// The driver's reset and show-cursor calls (interrupt 33h, AX = 0 and 1),
+// for programs that want the mouse without the interrupt's registers.
+bool ResetMouse() {
+  Registers regs{.ax = 0x0000};
+  Int33(regs);
+  return regs.ax == 0xFFFF;
+}
+
+void ShowMouseCursor() {
+  Registers regs{.ax = 0x0001};
+  Int33(regs);
+}
+
+}  // namespace services
+
+namespace platform {
 
 void Int33(Registers& regs) {
   HandleEventsNow();

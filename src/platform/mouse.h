@@ -10,21 +10,11 @@
 #include <cstdint>
 #include <optional>
 
+#include "platform/services.h"
+
 #include "registers.h"
 
 namespace platform {
-
-// Buttons as the driver reports them: bit 0 left, bit 1 right, bit 2 middle.
-inline constexpr uint8_t kLeftButton = 0x01;
-inline constexpr uint8_t kRightButton = 0x02;
-inline constexpr uint8_t kMiddleButton = 0x04;
-
-struct MouseState {
-  int32_t x = 0;        // column, within the driver's horizontal range
-  int32_t y = 0;        // row, within its vertical range
-  uint8_t buttons = 0;  // the buttons held, kLeftButton | ...
-  friend bool operator==(const MouseState&, const MouseState&) = default;
-};
 
 // --- The display's side ---
 
@@ -46,9 +36,6 @@ void MouseButton(int button, bool down);
 [[nodiscard]] std::optional<MouseState> TakeMouseWarp();
 
 // --- The program's side ---
-
-// Where the pointer is and which buttons are held; all 0 without a mouse.
-[[nodiscard]] MouseState Mouse();
 
 // Mouse driver, interrupt 33h, AX = function:
 //   0000h reset: AX = FFFFh and BX = 3 buttons when a mouse is installed,

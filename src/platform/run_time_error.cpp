@@ -56,6 +56,11 @@ int OpenErrorNumber(int errno_value) {
   }
 }
 
+}  // namespace platform
+
+namespace services {
+using namespace platform;
+
 void RunTimeError(int code, std::string_view cause) {
   // A report to a closed pipe fails quietly: the exit code still tells the
   // error, where SIGPIPE would end the program with a code of its own.
@@ -71,7 +76,15 @@ void ExitProgram(int code) {
   std::exit(code);
 }
 
+}  // namespace services
+
+namespace platform {
+
 int ExitCodeAsked() { return exit_code_asked; }
+
+}  // namespace platform
+
+namespace services {
 
 void SetProgramName(std::string_view argv0) {
   const size_t slash = argv0.find_last_of(kFolderSeparators);
@@ -83,4 +96,4 @@ void SetProgramName(std::string_view argv0) {
 
 const std::string& ProgramName() { return program_name; }
 
-}  // namespace platform
+}  // namespace services

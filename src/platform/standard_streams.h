@@ -8,20 +8,9 @@
 #include <string>
 #include <string_view>
 
-namespace platform {
+#include "platform/services.h"
 
-// Call first thing in main. A program started with standard input, output or
-// error closed would hand that descriptor number to the next file it opens,
-// and the display's connection could then be read as typed keys or written
-// with report lines. Each closed one gets a stand-in that keeps the number
-// and fails as the closed stream does: standard input the writing end of a
-// pipe without a reader, output and error the reading end of a pipe without
-// a writer, so every read or write of them fails with EBADF. SIGPIPE is
-// ignored (unless the program handles it itself), so that a write to a
-// closed pipe fails with EPIPE and is reported instead of ending the program.
-// On Windows a closed stream has no handle that a file could take, and no
-// signal comes for a closed pipe: only the reports' line ends are set there.
-void PrepareStandardStreams();
+namespace platform {
 
 // Ignores SIGPIPE unless the program handles or ignores it itself, so that a
 // write to a closed pipe fails with EPIPE instead of ending the program. The

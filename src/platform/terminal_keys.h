@@ -9,7 +9,7 @@
 #include <optional>
 #include <string_view>
 
-#include <raster/keys.h>
+#include "platform/services.h"
 
 namespace platform {
 

@@ -2,11 +2,12 @@
 // single-file stb writer: pictures of 8-bit channels as a PNG file's bytes.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <vector>
 
-#include "display/snapshot.h"
+#include <raster/screen.h>
 
 namespace display {
 
@@ -17,6 +18,6 @@ namespace display {
 
 // The screen as 8-bit red, green and blue, each word widened by bit
 // replication (rgb565.h), ready for EncodePng with 3 channels.
-[[nodiscard]] std::vector<uint8_t> ScreenRgb(ScreenBytes screen);
+[[nodiscard]] std::vector<uint8_t> ScreenRgb(std::span<const std::byte, graphics::kScreenBytes> screen);
 
 }  // namespace display

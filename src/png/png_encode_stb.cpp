@@ -29,7 +29,7 @@ std::vector<uint8_t> EncodePng(std::span<const uint8_t> pixels, int width, int h
   return bytes;
 }
 
-std::vector<uint8_t> ScreenRgb(ScreenBytes screen) {
+std::vector<uint8_t> ScreenRgb(std::span<const std::byte, graphics::kScreenBytes> screen) {
   std::vector<uint8_t> rgb;
   rgb.reserve(size_t{kScreenWidth} * kScreenHeight * 3);
   for (size_t k = 0; k < screen.size(); k += 2) {

@@ -7,7 +7,7 @@
 #include <ctime>
 
 #include "display/snapshot.h"
-#include <raster/window.h>
+#include <raster/display.h>
 #include "platform/adapter.h"
 #include "platform/local_time.h"
 #include "platform/run_time_error.h"
@@ -40,6 +40,11 @@ void SaveScreenshot() {
 
 bool WindowKeysEnabled() { return window_keys_enabled; }
 
+}  // namespace display
+
+namespace services {
+using namespace display;
+
 void LeaveWindowKeysToProgram() { window_keys_enabled = false; }
 
-}  // namespace display
+}  // namespace services

@@ -9,7 +9,7 @@
 #include <random>
 #include <vector>
 
-#include <raster/graphics.h>
+#include <raster/core.h>
 #include "reference/frame.h"
 #include "shapes_test_support.h"
 #include "uniform_int.h"

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include <raster/graphics.h>
+#include <raster/core.h>
 #include "core/polygon_clip.h"
 #include "reference/fixture.h"
 #include "reference/frame.h"

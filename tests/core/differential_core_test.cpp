@@ -13,7 +13,7 @@
 #include "fuzz/differential.h"
 #include "fuzz/random_calls.h"
 #include "fuzz/seed_calls.h"
-#include <raster/graphics.h>
+#include <raster/core.h>
 
 namespace {
 

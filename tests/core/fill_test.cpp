@@ -18,7 +18,7 @@
 #include <utility>
 #include <vector>
 
-#include <raster/graphics.h>
+#include <raster/core.h>
 #include "core/polygon_fill.h"
 #include "reference/drawing.h"
 #include "reference/fill.h"

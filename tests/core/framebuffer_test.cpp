@@ -5,7 +5,7 @@
 #include <tuple>
 #include <vector>
 
-#include <raster/graphics.h>
+#include <raster/core.h>
 #include "reference/fixture.h"
 #include "reference/frame.h"
 

@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-#include <raster/graphics.h>
+#include <raster/core.h>
 #include "reference/frame.h"
 #include "shapes_test_support.h"
 

@@ -11,7 +11,7 @@
 #include <span>
 #include <vector>
 
-#include <raster/graphics.h>
+#include <raster/core.h>
 #include "lines_test_support.h"
 #include "uniform_int.h"
 

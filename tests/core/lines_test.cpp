@@ -8,7 +8,7 @@
 #include <random>
 #include <vector>
 
-#include <raster/graphics.h>
+#include <raster/core.h>
 #include "lines_test_support.h"
 #include "uniform_int.h"
 

@@ -15,7 +15,7 @@
 #include <string>
 #include <utility>
 
-#include <raster/graphics.h>
+#include <raster/core.h>
 #include "reference/fixture.h"
 #include "reference/line.h"
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include <raster/graphics.h>
+#include <raster/core.h>
 
 namespace {
 

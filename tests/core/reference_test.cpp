@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-#include <raster/graphics.h>
+#include <raster/core.h>
 #include "reference/drawing.h"
 #include "reference/fill.h"
 #include "reference/frame.h"

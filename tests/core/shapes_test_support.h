@@ -10,7 +10,7 @@
 #include <sstream>
 #include <string>
 
-#include <raster/graphics.h>
+#include <raster/core.h>
 #include "reference/drawing.h"
 #include "reference/fixture.h"
 #include "reference/frame.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include <raster/graphics.h>
+#include <raster/core.h>
 #include "reference/fixture.h"
 #include "reference/frame.h"
 #include "reference/text.h"

@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include <raster/graphics.h>
+#include <raster/core.h>
 #include "reference/frame.h"
 #include "shapes_test_support.h"
 #include "untouched_pages.h"

@@ -8,7 +8,7 @@
 #include <memory>
 #include <vector>
 
-#include <raster/graphics.h>
+#include <raster/core.h>
 
 namespace {
 

@@ -7,6 +7,7 @@
 #include "death_test_style.h"
 #include "platform/console.h"
 #include "platform/input_queue.h"
+#include "platform/standard_input_block.h"
 #include "platform/keyboard.h"
 #include "standard_input.h"
 

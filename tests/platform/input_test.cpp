@@ -7,7 +7,11 @@
 #include <vector>
 
 #include "window/window_geometry.h"
-#include <raster/input.h>
+#include "platform/bios_clock.h"
+#include "platform/bios_keyboard.h"
+#include "platform/keyboard.h"
+#include "platform/keyboard_interrupt.h"
+#include "platform/mouse.h"
 #include "platform/input_queue.h"
 #include "platform/terminal_keys.h"
 #include "standard_input.h"

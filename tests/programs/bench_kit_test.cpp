@@ -20,6 +20,7 @@
 #include "platform/adapter.h"
 #include "platform/console.h"
 #include "platform/input_queue.h"
+#include "platform/keyboard.h"
 #include "platform/run_time_error.h"
 #include "scripted_clock.h"
 #include "stdout_capture.h"

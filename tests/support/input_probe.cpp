@@ -17,11 +17,14 @@
 #include <string>
 #include <string_view>
 
-#include <raster/window.h>
+#include <raster/display.h>
 #include <raster/graphics.h>
 #include "platform/console.h"
 #include "platform/console_output.h"
-#include <raster/input.h>
+#include "platform/bios_keyboard.h"
+#include "platform/keyboard.h"
+#include "platform/keyboard_interrupt.h"
+#include "platform/mouse.h"
 #include "platform/run_time_error.h"
 #include "platform/standard_streams.h"
 
@@ -107,7 +110,7 @@ void animate() {
 int main(int argc, char** argv) {
   platform::PrepareStandardStreams();
   platform::SetProgramName(argv[0] != nullptr ? argv[0] : "");
-  display::EnableWindowDisplay();
+  services::EnableWindowDisplay();
   int first = 1;
   if (argc > first && std::string_view(argv[first]) == "--handle-close") {
     platform::HandleWindowClose();

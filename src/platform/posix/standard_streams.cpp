@@ -31,6 +31,11 @@ int poll_standard_input(int timeout_ms, short& revents) {
 
 }  // namespace
 
+}  // namespace platform
+
+namespace services {
+using namespace platform;
+
 void PrepareStandardStreams() {
   for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
     if (::fcntl(fd, F_GETFD) >= 0 || errno != EBADF) continue;
@@ -48,6 +53,10 @@ void PrepareStandardStreams() {
   }
   IgnoreBrokenPipe();
 }
+
+}  // namespace services
+
+namespace platform {
 
 void IgnoreBrokenPipe() {
   static const bool decided = [] {

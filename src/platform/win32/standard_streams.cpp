@@ -173,9 +173,18 @@ ReadResult read_console(HANDLE console, char* room, size_t size, size_t& got) {
 
 }  // namespace
 
+}  // namespace platform
+
+namespace services {
+using namespace platform;
+
 // A closed standard stream has no handle, and no file the program opens can
 // take its place: nothing to prepare.
 void PrepareStandardStreams() { static_cast<void>(reports_in_binary); }
+
+}  // namespace services
+
+namespace platform {
 
 // Nothing on Windows raises a signal for a write to a closed pipe: the write
 // fails, and is reported.

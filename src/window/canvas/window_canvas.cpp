@@ -24,7 +24,7 @@
 #include "display/display.h"
 #include "png/rgb565.h"
 #include "display/snapshot.h"
-#include <raster/window.h>
+#include <raster/display.h>
 #include "window/window_keys.h"
 #include "platform/adapter.h"
 #include "platform/bios_keyboard.h"
@@ -178,7 +178,16 @@ std::unique_ptr<Display> open_canvas(const std::string& /*title*/, std::string& 
 
 }  // namespace
 
+}  // namespace display
+
+namespace services {
+using namespace display;
+
 void EnableWindowDisplay() { RegisterWindowFactory(open_canvas); }
+
+}  // namespace services
+
+namespace display {
 
 
 }  // namespace display

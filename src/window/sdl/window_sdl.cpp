@@ -22,7 +22,7 @@
 
 #include "display/display.h"
 #include "png/rgb565.h"
-#include <raster/window.h>
+#include <raster/display.h>
 #include "window/window_geometry.h"
 #include "window/window_keys.h"
 #include "window/sdl/sdl_scancodes.h"
@@ -32,7 +32,7 @@
 #include "platform/input_queue.h"
 #include "platform/mouse.h"
 #include "platform/run_time_error.h"
-#include "platform/settings.h"
+#include <raster/settings.h>
 
 namespace display {
 namespace {
@@ -407,6 +407,11 @@ std::unique_ptr<Display> open_sdl_window(const std::string& title, std::string& 
 
 }  // namespace
 
+}  // namespace display
+
+namespace services {
+using namespace display;
+
 void EnableWindowDisplay() { RegisterWindowFactory(open_sdl_window); }
 
-}  // namespace display
+}  // namespace services

@@ -29,7 +29,7 @@
 
 #include "display/display.h"
 #include "png/rgb565.h"
-#include <raster/window.h>
+#include <raster/display.h>
 #include "window/window_geometry.h"
 #include "window/window_keys.h"
 #include "platform/bios_keyboard.h"
@@ -482,6 +482,11 @@ std::unique_ptr<Display> open_win32_window(const std::string& title, std::string
 
 }  // namespace
 
+}  // namespace display
+
+namespace services {
+using namespace display;
+
 void EnableWindowDisplay() { RegisterWindowFactory(open_win32_window); }
 
-}  // namespace display
+}  // namespace services

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include <raster/graphics.h>
+#include <raster/core.h>
 #include "reference/frame.h"
 
 namespace reference {

@@ -22,7 +22,7 @@
 #include <vector>
 
 #include "core/clip_arithmetic.h"
-#include <raster/graphics.h>
+#include <raster/core.h>
 #include "reference/ellipse.h"
 #include "reference/fill.h"
 #include "reference/frame.h"

@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include <raster/graphics.h>
+#include <raster/core.h>
 #include "reference/frame.h"
 #include "reference/text.h"
 

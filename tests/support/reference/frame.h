@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-#include <raster/graphics.h>
+#include <raster/core.h>
 
 namespace reference {
 

@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <span>
 
-#include <raster/graphics.h>
+#include <raster/core.h>
 
 namespace reference {
 

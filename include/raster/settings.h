@@ -6,7 +6,7 @@
 #include <optional>
 #include <string_view>
 
-namespace platform {
+namespace services {
 
 // The value of the environment variable name, if it is set to something.
 [[nodiscard]] inline std::optional<std::string_view> Setting(const char* name) {
@@ -15,4 +15,4 @@ namespace platform {
   return std::string_view(value);
 }
 
-}  // namespace platform
+}  // namespace services
