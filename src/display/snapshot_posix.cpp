@@ -1,21 +1,15 @@
-// PNG snapshots on POSIX systems, through libpng (or the stb encoder,
-// png_encode.h, where libpng is missing). The picture is written to a
-// temporary file in the target's folder and renamed over the target only when
-// it is complete; what is at the target decides first whether it may be
-// replaced at all.
+// PNG snapshots on POSIX systems, through the PNG codec (png/png.h). The
+// picture is written to a temporary file in the target's folder and renamed
+// over the target only when it is complete; what is at the target decides
+// first whether it may be replaced at all.
 #include "display/snapshot.h"
 
-#include "png/rgb565.h"
+#include "png/png.h"
 #include "platform/adapter.h"
 #include <raster/settings.h>
 
 #include <fcntl.h>
 #include <limits.h>
-#ifdef RASTER_PNG_STB
-#include "png/png_encode.h"
-#else
-#include <png.h>
-#endif
 #include <signal.h>
 #include <sys/random.h>
 #include <sys/stat.h>
@@ -25,7 +19,6 @@
 #include <array>
 #include <cctype>
 #include <cerrno>
-#include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -52,52 +45,11 @@ constexpr int kNameTries = 100;
 // or sticky, which mean nothing on a picture.
 constexpr mode_t kPermissionBits = 0777;
 
-#ifdef RASTER_PNG_STB
 // Encodes into an open file, the whole picture at once.
 bool encode_png(std::FILE* file, ScreenBytes screen) {
-  const std::vector<uint8_t> png = EncodePng(ScreenRgb(screen), kScreenWidth, kScreenHeight, 3);
+  const std::vector<uint8_t> png = png::Encode(png::ScreenPicture(screen));
   return !png.empty() && std::fwrite(png.data(), 1, png.size(), file) == png.size();
 }
-#else
-// One row of the screen as libpng takes it: 8-bit red, green and blue.
-void row_to_rgb(const std::byte* row, uint8_t* rgb) {
-  for (size_t x = 0; x < static_cast<size_t>(kScreenWidth); ++x) {
-    uint16_t pixel;
-    std::memcpy(&pixel, row + 2 * x, sizeof pixel);
-    *rgb++ = Red8(pixel);
-    *rgb++ = Green8(pixel);
-    *rgb++ = Blue8(pixel);
-  }
-}
-
-// libpng's own error handler prints to standard error; ours only goes back
-// to the setjmp, leaving errno as the failed write left it.
-[[noreturn]] void on_png_error(png_structp png, png_const_charp) { png_longjmp(png, 1); }
-void on_png_warning(png_structp, png_const_charp) {}
-
-// Encodes into an open file; false when libpng reports an error.
-bool encode_png(std::FILE* file, ScreenBytes screen) {
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, on_png_error, on_png_warning);
-  if (png == nullptr) return false;
-  png_infop info = png_create_info_struct(png);
-  static std::array<uint8_t, size_t{kScreenWidth} * 3> row;
-  if (info == nullptr || setjmp(png_jmpbuf(png))) {
-    png_destroy_write_struct(&png, &info);
-    return false;
-  }
-  png_init_io(png, file);
-  png_set_IHDR(png, info, kScreenWidth, kScreenHeight, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
-               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-  png_write_info(png, info);
-  for (size_t y = 0; y < static_cast<size_t>(kScreenHeight); ++y) {
-    row_to_rgb(screen.data() + y * kScreenWidth * 2, row.data());
-    png_write_row(png, row.data());
-  }
-  png_write_end(png, info);
-  png_destroy_write_struct(&png, &info);
-  return true;
-}
-#endif
 
 // The name that is written, after the symbolic links, and what is there now.
 struct Target {

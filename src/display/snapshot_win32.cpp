@@ -9,7 +9,7 @@
 #include <random>
 #include <string_view>
 
-#include "png/png_encode.h"
+#include "png/png.h"
 #include "display/snapshot.h"
 #include "platform/keyboard.h"
 #include "platform/win32/win32_system.h"
@@ -75,7 +75,7 @@ HANDLE create_temporary(const fs::path& target, fs::path& temporary, std::string
 // Writes the picture into the open temporary file and makes it durable;
 // false with the reason set. The handle is closed either way.
 bool write_whole(HANDLE file, ScreenBytes screen, std::string& reason) {
-  const std::vector<uint8_t> png = EncodePng(ScreenRgb(screen), kScreenWidth, kScreenHeight, 3);
+  const std::vector<uint8_t> png = png::Encode(png::ScreenPicture(screen));
   DWORD put = 0;
   bool ok = !png.empty();
   if (!ok) reason = "the PNG encoder failed";

@@ -1,22 +1,25 @@
-// The pixels of a PNG file (8-bit red, green, blue and alpha) and of an
-// image (colour words with a transparent colour), each way; the PNG library
-// of the system's image_file_*.cpp reads and writes the bytes.
+// The pixels of a PNG file (8-bit red, green, blue and alpha, png.h) and of
+// an image (colour words with a transparent colour), each way, through the
+// codec of png.h.
 #pragma once
 
-#include <cstddef>
 #include <cstdint>
+#include <span>
+#include <vector>
 
 #include <raster/graphics.h>
 
 namespace graphics {
 
-// width x height RGBA pixels as an image: each pixel the nearest colour
-// word, transparent where alpha is below one half; an opaque pixel that
-// would be the transparent colour has its lowest green bit flipped.
-[[nodiscard]] tImage ImageFromRgba(const uint8_t* rgba, uint32_t width, uint32_t height, tColor transparent);
+// Decodes a whole PNG file into image (png::Decode), each pixel the nearest
+// colour word, transparent where alpha is below one half; an opaque pixel
+// that would be the transparent colour has its lowest green bit flipped.
+// kNotPng or kTooLarge (more than kMaxImagePixels) leave image unchanged.
+[[nodiscard]] tImageError DecodeImage(std::span<const uint8_t> file, tColor transparent, tImage& image);
 
-// One row of an image as RGBA: each word widened by bit replication, alpha 0
-// for the transparent colour and 255 for the rest.
-void RowToRgba(const tColor* row, size_t width, tColor transparent, uint8_t* rgba);
+// A valid, non-empty image as a PNG file of 8-bit RGBA: each word widened by
+// bit replication, alpha 0 for the transparent colour and 255 for the rest.
+// Empty when the library fails.
+[[nodiscard]] std::vector<uint8_t> EncodeImage(const tImage& image);
 
 }  // namespace graphics

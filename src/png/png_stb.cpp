@@ -1,13 +1,12 @@
-#include "png/png_stb.h"
-
+// The PNG codec on the single-file stb_image and stb_image_write, for the
+// systems without libpng (Windows, the browser).
 #include <algorithm>
 #include <array>
 #include <cstdint>
 #include <string_view>
 #include <vector>
 
-#include "png/png_encode.h"
-#include "png/image_pixels.h"
+#include "png/png.h"
 
 // Static: a program that brings its own stb keeps it.
 #define STB_IMAGE_STATIC
@@ -17,8 +16,12 @@
 #define STBI_NO_LINEAR
 #define STBI_NO_HDR
 #include <stb_image.h>
+#define STB_IMAGE_WRITE_STATIC
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#define STBI_WRITE_NO_STDIO
+#include <stb_image_write.h>
 
-namespace graphics {
+namespace png {
 namespace {
 
 constexpr int kRgba = 4;
@@ -53,16 +56,14 @@ uint32_t big_endian(const uint8_t* bytes) {
 // True when bytes are a whole PNG file: the signature, an IHDR chunk first,
 // every chunk whole with its CRC right, up to IEND. stb's decoder checks no
 // CRC, so a damaged or cut-off file is told here, as libpng tells it.
-bool whole_png(const std::vector<uint8_t>& bytes) {
-  static constexpr std::array<uint8_t, 8> kSignature = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-  if (bytes.size() < kSignature.size() || !std::equal(kSignature.begin(), kSignature.end(), bytes.begin()))
-    return false;
-  for (size_t at = kSignature.size(); bytes.size() - at >= 12;) {
+bool whole_png(std::span<const uint8_t> bytes) {
+  if (!HasSignature(bytes)) return false;
+  for (size_t at = kSignatureBytes; bytes.size() - at >= 12;) {
     const uint32_t length = big_endian(&bytes[at]);
     if (length > bytes.size() - at - 12) return false;
     const uint8_t* const type = &bytes[at + 4];
     if (big_endian(type + 4 + length) != chunk_crc(type, size_t{length} + 4)) return false;
-    if (at == kSignature.size() && (length != 13 || std::string_view(reinterpret_cast<const char*>(type), 4) != "IHDR"))
+    if (at == kSignatureBytes && (length != 13 || std::string_view(reinterpret_cast<const char*>(type), 4) != "IHDR"))
       return false;
     if (std::string_view(reinterpret_cast<const char*>(type), 4) == "IEND") return true;
     at += size_t{length} + 12;
@@ -70,39 +71,48 @@ bool whole_png(const std::vector<uint8_t>& bytes) {
   return false;
 }
 
+// stb hands the file over in pieces; they are appended to the vector.
+void append(void* context, void* data, int size) {
+  auto* const bytes = static_cast<std::vector<uint8_t>*>(context);
+  const auto* const piece = static_cast<const uint8_t*>(data);
+  bytes->insert(bytes->end(), piece, piece + size);
+}
+
 }  // namespace
 
-tImageError DecodePngWithStb(const std::vector<uint8_t>& bytes, tColor transparent, tImage& image) {
-  if (!whole_png(bytes)) return tImageError::kNotPng;
-  if (uint64_t{big_endian(&bytes[16])} * big_endian(&bytes[20]) > static_cast<uint64_t>(kMaxImagePixels))
-    return tImageError::kTooLarge;
-  const auto* const data = reinterpret_cast<const stbi_uc*>(bytes.data());
-  const int size = static_cast<int>(std::min<size_t>(bytes.size(), INT32_MAX));
+Decoded Decode(std::span<const uint8_t> file, uint64_t max_pixels, Picture& rgba) {
+  if (!whole_png(file)) return Decoded::kNotPng;
+  if (uint64_t{big_endian(&file[16])} * big_endian(&file[20]) > max_pixels) return Decoded::kTooLarge;
+  const auto* const data = reinterpret_cast<const stbi_uc*>(file.data());
+  const int size = static_cast<int>(std::min<size_t>(file.size(), INT32_MAX));
   int width = 0, height = 0, channels = 0;
-  if (stbi_info_from_memory(data, size, &width, &height, &channels) == 0) return tImageError::kNotPng;
+  if (stbi_info_from_memory(data, size, &width, &height, &channels) == 0) return Decoded::kNotPng;
   const size_t count = static_cast<size_t>(width) * static_cast<size_t>(height) * kRgba;
-  std::vector<uint8_t> rgba;
+  std::vector<uint8_t> bytes;
   if (stbi_is_16_bit_from_memory(data, size) != 0) {
     stbi_us* const wide = stbi_load_16_from_memory(data, size, &width, &height, &channels, kRgba);
-    if (wide == nullptr) return tImageError::kNotPng;
-    rgba = scaled_to_8_bits(wide, count);
+    if (wide == nullptr) return Decoded::kNotPng;
+    bytes = scaled_to_8_bits(wide, count);
     stbi_image_free(wide);
   } else {
     stbi_uc* const narrow = stbi_load_from_memory(data, size, &width, &height, &channels, kRgba);
-    if (narrow == nullptr) return tImageError::kNotPng;
-    rgba.assign(narrow, narrow + count);
+    if (narrow == nullptr) return Decoded::kNotPng;
+    bytes.assign(narrow, narrow + count);
     stbi_image_free(narrow);
   }
-  image = ImageFromRgba(rgba.data(), static_cast<uint32_t>(width), static_cast<uint32_t>(height), transparent);
-  return tImageError::kNone;
+  rgba = Picture{static_cast<uint32_t>(width), static_cast<uint32_t>(height), kRgba, std::move(bytes)};
+  return Decoded::kDone;
 }
 
-std::vector<uint8_t> EncodePngWithStb(const tImage& image) {
-  const auto width = static_cast<size_t>(image.Width), height = static_cast<size_t>(image.Height);
-  std::vector<uint8_t> rgba(width * height * kRgba);
-  for (size_t y = 0; y < height; ++y)
-    RowToRgba(image.Pixels.data() + y * width, width, image.Transparent, rgba.data() + y * width * kRgba);
-  return display::EncodePng(rgba, image.Width, image.Height, kRgba);
+std::vector<uint8_t> Encode(const Picture& picture) {
+  std::vector<uint8_t> bytes;
+  const auto width = static_cast<int>(picture.width), height = static_cast<int>(picture.height);
+  const auto channels = static_cast<int>(picture.channels);
+  if (width <= 0 || height <= 0 || picture.bytes.size() != size_t{picture.width} * picture.height * picture.channels)
+    return bytes;
+  if (stbi_write_png_to_func(append, &bytes, width, height, channels, picture.bytes.data(), width * channels) == 0)
+    bytes.clear();
+  return bytes;
 }
 
-}  // namespace graphics
+}  // namespace png

@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <string>
 
-#include "png/rgb565.h"
+#include "png/png.h"
 #include "reference/frame.h"
 
 namespace {
@@ -54,9 +54,7 @@ std::string Save(const RgbImage& image, const std::string& name, const char* wha
 
 RgbImage AsRgb(const graphics::tBuf& frame) {
   RgbImage image{static_cast<uint32_t>(graphics::kScreenWidth), static_cast<uint32_t>(graphics::kScreenHeight), {}};
-  image.rgb.reserve(3 * graphics::kScreenPixels);
-  for (const auto& row : frame)
-    for (const uint16_t p : row)
-      image.rgb.insert(image.rgb.end(), {display::Red8(p), display::Green8(p), display::Blue8(p)});
+  image.rgb.resize(3 * graphics::kScreenPixels);
+  png::WidenToBytes(reinterpret_cast<const std::byte*>(frame.data()), graphics::kScreenPixels, image.rgb.data());
   return image;
 }

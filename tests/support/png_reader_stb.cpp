@@ -3,7 +3,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "png/png_encode.h"
+#include "png/png.h"
 #include "png_reader.h"
 
 #define STB_IMAGE_STATIC
@@ -51,8 +51,7 @@ bool ReadRgbPng(const std::string& path, RgbImage& image) {
 }
 
 bool WriteRgbPng(const std::string& path, const RgbImage& image) {
-  const std::vector<uint8_t> png =
-      display::EncodePng(image.rgb, static_cast<int>(image.width), static_cast<int>(image.height), 3);
+  const std::vector<uint8_t> png = png::Encode({image.width, image.height, 3, image.rgb});
   std::ofstream file(path, std::ios::binary);
   file.write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
   return !png.empty() && file.flush().good();
