@@ -63,6 +63,14 @@ struct ScreenPoint {
   friend bool operator==(const ScreenPoint&, const ScreenPoint&) = default;
 };
 
+// The centre of the emulated pixel (x, y) of the picture placed at place, in
+// the drawable's pixels: where the host's pointer goes when the program
+// moves the emulated one.
+[[nodiscard]] constexpr ScreenPoint PixelCentre(const PictureRect& place, int x, int y) noexcept {
+  return {static_cast<int>(place.x + (int64_t{x} * 2 + 1) * place.width / (2 * kScreenWidth)),
+          static_cast<int>(place.y + (int64_t{y} * 2 + 1) * place.height / (2 * kScreenHeight))};
+}
+
 // The screen pixel under the point (x, y) of a window of points_width x
 // points_height points whose drawable measures pixels_width x pixels_height
 // pixels, with the picture placed by PlacePicture: through the display's

@@ -82,3 +82,20 @@ TEST(WindowGeometry, TheWindowOpensAtTheLargestWholeScaleThatFitsTheDesktopInPix
 }
 
 }  // namespace
+
+// Where the host's pointer is put for a pixel the program chose reads back as
+// that same pixel, at whole scales with borders on either side: a warp never
+// lands on a neighbour. (Below 640 x 480 a drawable pixel covers several of
+// the screen's, so there is no such promise.)
+TEST(WindowGeometry, APointerPutAtAPixelsCentreReadsBackAsThatPixel) {
+  const WindowSize drawables[] = {{640, 480}, {1290, 980}, {2000, 1000}, {1920, 1441}};
+  const display::ScreenPoint pixels[] = {{0, 0}, {1, 0}, {0, 1}, {319, 240}, {638, 478}, {639, 479}};
+  for (const WindowSize& d : drawables) {
+    for (const display::ScreenPoint& p : pixels) {
+      const display::ScreenPoint centre = display::PixelCentre(PlacePicture(d.width, d.height), p.x, p.y);
+      const display::ScreenPoint read = display::ScreenPointAt(centre.x, centre.y, d.width, d.height, d.width, d.height);
+      EXPECT_TRUE(read == p) << "pixel (" << p.x << ", " << p.y << ") in " << d.width << " x " << d.height
+                             << " came back as (" << read.x << ", " << read.y << ")";
+    }
+  }
+}

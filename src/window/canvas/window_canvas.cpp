@@ -25,7 +25,7 @@
 #include "png/rgb565.h"
 #include "display/snapshot.h"
 #include <raster/display.h>
-#include "window/window_keys.h"
+#include "window/window_policy.h"
 #include "platform/adapter.h"
 #include "platform/bios_keyboard.h"
 #include "platform/run_time_error.h"
@@ -157,10 +157,15 @@ class Canvas final : public Display {
       const std::string_view name(code.data());
       if (name.empty()) {
         platform::ReleaseAllKeys();
-      } else if (name == "F12" && WindowKeysEnabled()) {
-        if (down != 0) download_screenshot();
       } else if (const std::optional<Set1Code> set1 = Set1CodeOfBrowserKey(name)) {
-        platform::KeyboardEvent(set1->code, set1->extended, down != 0);
+        // The page keeps fullscreen for the browser: of the window's keys it
+        // takes only the screenshot, and the page's keys come without
+        // modifiers.
+        if (WindowKeyOf(set1->code, false, true) == WindowKey::kScreenshot) {
+          if (down != 0) download_screenshot();
+        } else {
+          platform::KeyboardEvent(set1->code, set1->extended, down != 0);
+        }
       }
     }
   }

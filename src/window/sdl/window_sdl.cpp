@@ -24,7 +24,7 @@
 #include "png/rgb565.h"
 #include <raster/display.h>
 #include "window/window_geometry.h"
-#include "window/window_keys.h"
+#include "window/window_policy.h"
 #include "window/sdl/sdl_scancodes.h"
 #include "window/sdl/x11_connection.h"
 #include "platform/adapter.h"
@@ -283,11 +283,10 @@ class SdlWindow final : public Display {
     covering_desktop_ = false;
   }
 
-  // The host's pointer shows over the window as the program's mouse driver
-  // wants it (until the program resets the driver: unless fullscreen covers
-  // all), and goes where the program puts the emulated one.
+  // The host's pointer shows over the window as the policy says, and goes
+  // where the program puts the emulated one.
   void FollowMouseDriver() {
-    const bool shown = platform::MouseCursorShown() && !(Fullscreen() && !platform::MouseDriverReset());
+    const bool shown = HostPointerShown(Fullscreen());
     if (shown != cursor_shown_) {
       SDL_ShowCursor(shown ? SDL_ENABLE : SDL_DISABLE);
       cursor_shown_ = shown;
@@ -296,12 +295,10 @@ class SdlWindow final : public Display {
       int points_w = 0, points_h = 0, pixels_w = 0, pixels_h = 0;
       SDL_GetWindowSize(window_, &points_w, &points_h);
       if (SDL_GetRendererOutputSize(renderer_, &pixels_w, &pixels_h) != 0 || pixels_w <= 0 || pixels_h <= 0) return;
-      const PictureRect place = PlacePicture(pixels_w, pixels_h);
-      // The centre of the emulated pixel, in points.
-      const int64_t px = place.x + (int64_t{warp->x} * 2 + 1) * place.width / (2 * kScreenWidth);
-      const int64_t py = place.y + (int64_t{warp->y} * 2 + 1) * place.height / (2 * kScreenHeight);
-      SDL_WarpMouseInWindow(window_, static_cast<int>(px * points_w / pixels_w),
-                            static_cast<int>(py * points_h / pixels_h));
+      // In pixels, then in points.
+      const ScreenPoint at = PixelCentre(PlacePicture(pixels_w, pixels_h), warp->x, warp->y);
+      SDL_WarpMouseInWindow(window_, static_cast<int>(int64_t{at.x} * points_w / pixels_w),
+                            static_cast<int>(int64_t{at.y} * points_h / pixels_h));
     }
   }
 
@@ -313,25 +310,22 @@ class SdlWindow final : public Display {
     platform::MouseMoved(at.x, at.y);
   }
 
-  // Alt+Enter, F11 and F12 (without Shift, Ctrl or Alt) are the window's own
-  // and never reach the program; every other key goes to the keyboard, held
-  // keys repeating as the host's keyboard repeats them.
+  // The window keeps its own keys (window_policy.h); every other key goes to
+  // the keyboard, held keys repeating as the host's keyboard repeats them.
   void HandleKey(const SDL_KeyboardEvent& key, bool down) {
-    const SDL_Scancode code = key.keysym.scancode;
-    const bool enter = code == SDL_SCANCODE_RETURN || code == SDL_SCANCODE_KP_ENTER;
+    const std::optional<Set1Code> set1 = Set1CodeOf(key.keysym.scancode);
     const bool alt = (key.keysym.mod & KMOD_ALT) != 0;
     const bool plain = (key.keysym.mod & (KMOD_SHIFT | KMOD_CTRL | KMOD_ALT)) == 0;
-    if ((enter && alt) || (window_keys_ && plain && code == SDL_SCANCODE_F11)) {
-      if (down && key.repeat == 0) ToggleFullscreen();
-      return;
-    }
-    if (window_keys_ && plain && code == SDL_SCANCODE_F12) {
-      if (down && key.repeat == 0) SaveScreenshot();
+    const WindowKey role = set1 ? WindowKeyOf(set1->code, alt, plain) : WindowKey::kProgram;
+    if (role != WindowKey::kProgram) {
+      const bool first = down && key.repeat == 0;
+      if (first && role == WindowKey::kFullscreen) ToggleFullscreen();
+      if (first && role == WindowKey::kScreenshot) SaveScreenshot();
       return;
     }
     platform::SetLocks((key.keysym.mod & KMOD_CAPS) != 0, (key.keysym.mod & KMOD_NUM) != 0,
                        (key.keysym.mod & KMOD_SCROLL) != 0);
-    if (const std::optional<Set1Code> set1 = Set1CodeOf(code)) platform::KeyboardEvent(set1->code, set1->extended, down);
+    if (set1) platform::KeyboardEvent(set1->code, set1->extended, down);
   }
 
   void HandleWindowEvent(const SDL_WindowEvent& window) {
@@ -388,7 +382,6 @@ class SdlWindow final : public Display {
   bool subsystem_started_ = false;
   bool x11_ = false;           // the window is on an X server
   bool cursor_shown_ = true;   // what SDL was last told
-  bool window_keys_ = WindowKeysEnabled();
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
   SDL_Texture* texture_ = nullptr;

@@ -31,7 +31,7 @@
 #include "png/rgb565.h"
 #include <raster/display.h>
 #include "window/window_geometry.h"
-#include "window/window_keys.h"
+#include "window/window_policy.h"
 #include "platform/bios_keyboard.h"
 #include "platform/input_queue.h"
 #include "platform/mouse.h"
@@ -319,11 +319,10 @@ class Win32Window final : public Display {
     InvalidateRect(window_, nullptr, FALSE);
   }
 
-  // The host's pointer shows over the window as the program's mouse driver
-  // wants it (until the program resets the driver: unless fullscreen covers
-  // all), and goes where the program puts the emulated one.
+  // The host's pointer shows over the window as the policy says, and goes
+  // where the program puts the emulated one.
   void FollowMouseDriver() {
-    const bool shown = platform::MouseCursorShown() && !(fullscreen_ && !platform::MouseDriverReset());
+    const bool shown = HostPointerShown(fullscreen_);
     if (shown != cursor_shown_) {
       cursor_shown_ = shown;
       POINT at{};
@@ -332,10 +331,8 @@ class Win32Window final : public Display {
     if (const std::optional<platform::MouseState> warp = platform::TakeMouseWarp()) {
       RECT client{};
       GetClientRect(window_, &client);
-      const PictureRect place = PlacePicture(client.right, client.bottom);
-      // The centre of the emulated pixel.
-      POINT at{static_cast<LONG>(place.x + (int64_t{warp->x} * 2 + 1) * place.width / (2 * kScreenWidth)),
-               static_cast<LONG>(place.y + (int64_t{warp->y} * 2 + 1) * place.height / (2 * kScreenHeight))};
+      const ScreenPoint centre = PixelCentre(PlacePicture(client.right, client.bottom), warp->x, warp->y);
+      POINT at{centre.x, centre.y};
       if (ClientToScreen(window_, &at) != FALSE) SetCursorPos(at.x, at.y);
     }
   }
@@ -364,30 +361,29 @@ class Win32Window final : public Display {
       ReleaseCapture();
   }
 
-  // Alt+Enter, F11 and F12 (without Shift, Ctrl or Alt) are the window's own
-  // and never reach the program, their release neither, whatever is held by
-  // then (wine lets Alt go before Enter); every other key goes to the
-  // keyboard, held keys repeating as the host's keyboard repeats them.
+  // The window keeps its own keys (window_policy.h), their release too,
+  // whatever is held by then (wine lets Alt go before Enter); every other key
+  // goes to the keyboard, held keys repeating as the host's keyboard repeats
+  // them.
   void Key(WPARAM virtual_key, LPARAM data, bool down) {
     const size_t index = virtual_key & 0xFF;
     if (!down && window_keys_held_[index]) {
       window_keys_held_[index] = false;
       return;
     }
-    const bool first = down && (data & kRepeatBit) == 0;
+    const std::optional<KeyCode> key = key_code_of(virtual_key, data);
     const bool alt = held(VK_MENU);
     const bool plain = !held(VK_SHIFT) && !held(VK_CONTROL) && !alt;
-    const bool fullscreen_key = (virtual_key == VK_RETURN && alt) || (window_keys_ && plain && virtual_key == VK_F11);
-    const bool screenshot_key = window_keys_ && plain && virtual_key == VK_F12;
-    if (fullscreen_key || screenshot_key) {
+    const WindowKey role = key ? WindowKeyOf(key->code, alt, plain) : WindowKey::kProgram;
+    if (role != WindowKey::kProgram) {
       if (down) window_keys_held_[index] = true;
-      if (first && fullscreen_key) ToggleFullscreen();
-      if (first && screenshot_key) SaveScreenshot();
+      const bool first = down && (data & kRepeatBit) == 0;
+      if (first && role == WindowKey::kFullscreen) ToggleFullscreen();
+      if (first && role == WindowKey::kScreenshot) SaveScreenshot();
       return;
     }
     platform::SetLocks(toggled(VK_CAPITAL), toggled(VK_NUMLOCK), toggled(VK_SCROLL));
-    if (const std::optional<KeyCode> key = key_code_of(virtual_key, data))
-      platform::KeyboardEvent(key->code, key->extended, down);
+    if (key) platform::KeyboardEvent(key->code, key->extended, down);
   }
 
   LRESULT Handle(HWND window, UINT message, WPARAM w, LPARAM l) {
@@ -468,7 +464,6 @@ class Win32Window final : public Display {
   std::vector<uint32_t> shrunk_;  // the picture below 640 x 480, as last shown
   bool closing_ = false;       // the destructor destroys the window
   bool cursor_shown_ = true;   // what the pointer over the client area looks like
-  bool window_keys_ = WindowKeysEnabled();
   bool fullscreen_ = false;
   std::bitset<256> window_keys_held_;  // by virtual key: pressed as the window's own keys
   WINDOWPLACEMENT windowed_{};  // where the window was before fullscreen

@@ -1,6 +1,5 @@
-// The screenshot key's file and the window keys' switch, for every window
-// backend.
-#include "window/window_keys.h"
+// The policy every window shares: its keys, its screenshot and its pointer.
+#include "window/window_policy.h"
 
 #include <array>
 #include <cstdio>
@@ -10,6 +9,7 @@
 #include <raster/display.h>
 #include "platform/adapter.h"
 #include "platform/local_time.h"
+#include "platform/mouse.h"
 #include "platform/run_time_error.h"
 
 namespace display {
@@ -39,6 +39,17 @@ void SaveScreenshot() {
 }
 
 bool WindowKeysEnabled() { return window_keys_enabled; }
+
+WindowKey WindowKeyOf(uint8_t code, bool alt, bool plain) {
+  namespace scan = services::scan;  // the keypad's Enter has the same code
+  if ((code == scan::kEnter && alt) || (window_keys_enabled && plain && code == scan::kF11)) return WindowKey::kFullscreen;
+  if (window_keys_enabled && plain && code == scan::kF12) return WindowKey::kScreenshot;
+  return WindowKey::kProgram;
+}
+
+bool HostPointerShown(bool fullscreen) {
+  return platform::MouseCursorShown() && !(fullscreen && !platform::MouseDriverReset());
+}
 
 }  // namespace display
 
