@@ -2,6 +2,7 @@
 // adapter's mode changes, shows video memory when it may have changed, and
 // leaves the snapshot when graphics mode ends.
 #include "display/display.h"
+#include "display/display_settings.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -10,7 +11,6 @@
 #include "display/snapshot.h"
 #include "platform/adapter.h"
 #include "platform/run_time_error.h"
-#include <raster/settings.h>
 
 namespace display {
 namespace {
@@ -23,18 +23,6 @@ class Headless final : public Display {
   void HandleEvents(WaitClock::duration timeout) override { platform::SleepFor(timeout); }
   [[nodiscard]] bool HasEvents() const override { return false; }
 };
-
-enum class DisplayChoice { kAuto, kWindow, kHeadless };
-
-DisplayChoice choice_from_environment() {
-  const std::string_view choice = platform::Setting("RASTER_DISPLAY").value_or("auto");
-  if (choice == "window") return DisplayChoice::kWindow;
-  if (choice == "headless") return DisplayChoice::kHeadless;
-  if (choice == "auto") return DisplayChoice::kAuto;
-  std::fprintf(stderr, "%s: RASTER_DISPLAY=%.*s is not one of window, headless, auto; using auto\n",
-               platform::ProgramName().c_str(), static_cast<int>(choice.size()), choice.data());
-  return DisplayChoice::kAuto;
-}
 
 WindowFactory window_factory = nullptr;
 
@@ -100,7 +88,7 @@ class Monitor final : public platform::AdapterObserver, public platform::EventSo
   }
 
   void Choose() {
-    const DisplayChoice choice = choice_from_environment();
+    const DisplayChoice choice = DisplayAsked();
     if (choice != DisplayChoice::kHeadless) {
       // Without the call the window backend is not even linked in, so
       // whether the program links raster::window cannot be told here.
@@ -127,7 +115,7 @@ class Monitor final : public platform::AdapterObserver, public platform::EventSo
   // A snapshot was asked for of a program that ended well but never set
   // graphics mode: said, since the missing InitGraph is otherwise silent.
   static bool NoSnapshotFromAProgramWithoutGraphics() {
-    if (!platform::Setting("RASTER_SNAPSHOT")) return false;
+    if (!SnapshotAsked()) return false;
     std::fprintf(stderr, "snapshot: none written: the program never set graphics mode (InitGraph)\n");
     return true;
   }

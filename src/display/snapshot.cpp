@@ -1,6 +1,7 @@
-// The snapshot that RASTER_SNAPSHOT asks for; how a PNG file is written and
+// The snapshot that the display settings ask for; how a PNG file is written and
 // put in place is the system's own (snapshot_posix.cpp, snapshot_win32.cpp).
 #include "display/snapshot.h"
+#include "display/display_settings.h"
 
 #include <cctype>
 #include <cstdio>
@@ -8,7 +9,6 @@
 #include <string_view>
 
 #include "platform/adapter.h"
-#include <raster/settings.h>
 
 namespace display {
 namespace {
@@ -27,7 +27,7 @@ bool names_another_format(std::string_view path) {
 }  // namespace
 
 bool SnapshotScreenIfAsked() {
-  const std::optional<std::string_view> path = platform::Setting("RASTER_SNAPSHOT");
+  const std::optional<std::string_view> path = SnapshotAsked();
   if (!path) return true;
   std::string error;
   if (names_another_format(*path))

@@ -6,7 +6,6 @@
 
 #include "png/png.h"
 #include "platform/adapter.h"
-#include <raster/settings.h>
 
 #include <fcntl.h>
 #include <limits.h>
