@@ -17,7 +17,7 @@ void RegisterWindow() {
     RasterState();
     // A benchmark before this one may have left graphics mode on, headless.
     graphics::CloseGraph();
-    display::EnableWindowDisplay();
+    services::EnableWindowDisplay();
     graphics::InitGraph();
     if (display::CurrentDisplayKind() != display::DisplayKind::kWindow) {
       graphics::CloseGraph();

@@ -93,7 +93,7 @@ class Monitor final : public platform::AdapterObserver, public platform::EventSo
       // Without the call the window backend is not even linked in, so
       // whether the program links raster::window cannot be told here.
       std::string error =
-          "no window backend: the program must call display::EnableWindowDisplay() (window.h, in raster::window) "
+          "no window backend: the program must call services::EnableWindowDisplay() (<raster/display.h>, in raster::window) "
           "before InitGraph";
       std::unique_ptr<Display> window;
       if (window_factory != nullptr) window = window_factory(platform::ProgramName(), error);

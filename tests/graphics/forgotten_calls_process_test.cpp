@@ -21,7 +21,7 @@ TEST(ForgottenCallsProcess, TheMissingCallIsNamed) {
       {"window-call", {{"RASTER_DISPLAY", "window"}}, 1,
        // A program that never names itself (platform::SetProgramName) is "program".
        "program: RASTER_DISPLAY=window, but no window can be opened: no window backend: the program must "
-       "call display::EnableWindowDisplay() (window.h, in raster::window) before InitGraph\n",
+       "call services::EnableWindowDisplay() (<raster/display.h>, in raster::window) before InitGraph\n",
        false},
       {"graphics-mode", HeadlessEnvironment(), 101,
        "snapshot: none written: the program never set graphics mode (InitGraph)\n", false},

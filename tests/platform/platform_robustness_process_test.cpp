@@ -42,7 +42,7 @@ using std::chrono::seconds;
 constexpr const char* kNoDisplay = "no display: neither DISPLAY nor WAYLAND_DISPLAY is set";
 #else
 constexpr const char* kNoDisplay =
-    "no window backend: the program must call display::EnableWindowDisplay() (window.h, in raster::window) before "
+    "no window backend: the program must call services::EnableWindowDisplay() (<raster/display.h>, in raster::window) before "
     "InitGraph";
 #endif
 

@@ -1,6 +1,6 @@
 // A program that builds on the library and leaves out a call, for the tests
 // of what it is then told; LEAVE_OUT says which: "window-call" sets graphics
-// mode without display::EnableWindowDisplay(), "graphics-mode" draws and
+// mode without services::EnableWindowDisplay(), "graphics-mode" draws and
 // presents without InitGraph. It runs from anywhere, on the built-in font.
 #include <cstdlib>
 #include <string_view>
