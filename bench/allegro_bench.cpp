@@ -16,7 +16,7 @@
 #include "bench/register.h"
 #include "bench/scenes.h"
 #include "demo/benchmarks.h"
-#include "graphics/graphics.h"
+#include <raster/graphics.h>
 
 #define ALLEGRO_NO_MAGIC_MAIN
 #include <allegro.h>

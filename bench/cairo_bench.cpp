@@ -8,7 +8,7 @@
 
 #include "bench/register.h"
 #include "bench/scenes.h"
-#include "graphics/graphics.h"
+#include <raster/graphics.h>
 
 namespace bench {
 

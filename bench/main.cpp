@@ -8,7 +8,7 @@
 #include <string>
 
 #include "bench/register.h"
-#include "graphics/graphics.h"
+#include <raster/graphics.h>
 
 namespace {
 

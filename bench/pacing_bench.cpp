@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "bench/register.h"
-#include "graphics/graphics.h"
+#include <raster/graphics.h>
 #include "platform/adapter.h"
 
 namespace bench {

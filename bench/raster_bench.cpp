@@ -7,7 +7,7 @@
 #include "demo/benchmarks.h"
 #include "bench/register.h"
 #include "bench/scenes.h"
-#include "graphics/graphics.h"
+#include <raster/graphics.h>
 #include "platform/adapter.h"
 #include "reference/frame.h"
 

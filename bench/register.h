@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "bench/scenes.h"
-#include "graphics/graphics.h"
+#include <raster/graphics.h>
 
 namespace bench {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "graphics/graphics.h"
+#include <raster/graphics.h>
 #include "reference/scenes.h"
 
 namespace bench {

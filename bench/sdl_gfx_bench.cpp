@@ -10,7 +10,7 @@
 #include "bench/register.h"
 #include "bench/scenes.h"
 #include "demo/benchmarks.h"
-#include "graphics/graphics.h"
+#include <raster/graphics.h>
 
 #include <SDL.h>
 #include <SDL2_gfxPrimitives.h>

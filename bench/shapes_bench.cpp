@@ -9,7 +9,7 @@
 #include "bench/register.h"
 #include "bench/scenes.h"
 #include "demo/benchmarks.h"
-#include "graphics/graphics.h"
+#include <raster/graphics.h>
 #include "reference/frame.h"
 
 namespace bench {

@@ -6,9 +6,9 @@
 #include <cstdlib>
 
 #include "bench/register.h"
-#include "graphics/graphics.h"
+#include <raster/graphics.h>
 #include "display/display.h"
-#include "display/window.h"
+#include <raster/display.h>
 
 namespace bench {
 
@@ -17,7 +17,7 @@ void RegisterWindow() {
     RasterState();
     // A benchmark before this one may have left graphics mode on, headless.
     graphics::CloseGraph();
-    display::EnableWindowDisplay();
+    services::EnableWindowDisplay();
     graphics::InitGraph();
     if (display::CurrentDisplayKind() != display::DisplayKind::kWindow) {
       graphics::CloseGraph();

@@ -1,5 +1,5 @@
 # Installation: the static libraries, their public headers under
-# include/raster (included as <raster/graphics/graphics.h>), the programs, the font and its licence in share/raster, a
+# include/raster (included as <raster/raster.h>), the programs, the font and its licence in share/raster, a
 # CMake package (find_package(raster) gives raster::core, raster::graphics, raster::timing,
 # raster::platform and raster::window) and pkg-config files (raster.pc, and
 # raster-window.pc for the SDL2 window).
@@ -15,7 +15,7 @@ set(RASTER_INSTALL_INCLUDEDIR ${CMAKE_INSTALL_INCLUDEDIR}/raster)
 set(RASTER_INSTALL_DATADIR ${CMAKE_INSTALL_DATADIR}/raster)
 set(RASTER_INSTALL_CMAKEDIR ${CMAKE_INSTALL_LIBDIR}/cmake/raster)
 
-set(raster_libraries raster_core raster_graphics raster_timing raster_platform raster_display)
+set(raster_libraries raster_core raster_graphics raster_timing raster_platform raster_display raster_png)
 if(TARGET raster_window)
   list(APPEND raster_libraries raster_window)
 endif()
@@ -36,19 +36,9 @@ endif()
 install(TARGETS ${raster_libraries} EXPORT raster-targets
         ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
         INCLUDES DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
-install(FILES ${PROJECT_SOURCE_DIR}/graphics/graphics.h ${PROJECT_SOURCE_DIR}/graphics/screen.h DESTINATION ${RASTER_INSTALL_INCLUDEDIR}/graphics)
-install(FILES ${PROJECT_SOURCE_DIR}/time/timing.h ${PROJECT_SOURCE_DIR}/time/system_time.h
-        DESTINATION ${RASTER_INSTALL_INCLUDEDIR}/time)
-# What a program uses of the emulated machine: the adapter, the wait and the
-# input queue, the console and keyboard, files, the run-time error exit; and
-# of the display layer: the display interface, the window and the snapshot.
-set(raster_platform_headers adapter.h bios_clock.h bios_keyboard.h console.h console_output.h dos_file.h input.h
-    input_queue.h keyboard.h keys.h mouse.h registers.h run_time_error.h settings.h standard_streams.h wait.h)
-list(TRANSFORM raster_platform_headers PREPEND ${PROJECT_SOURCE_DIR}/platform/)
-install(FILES ${raster_platform_headers} DESTINATION ${RASTER_INSTALL_INCLUDEDIR}/platform)
-set(raster_display_headers display.h snapshot.h window.h)
-list(TRANSFORM raster_display_headers PREPEND ${PROJECT_SOURCE_DIR}/display/)
-install(FILES ${raster_display_headers} DESTINATION ${RASTER_INSTALL_INCLUDEDIR}/display)
+# The public headers are the folder include/raster, whole; the private
+# headers of the libraries stay in src/.
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/include/raster DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
 
 # The programs look for font.ftb in the current directory; the installed copy
 # is there to be copied or run beside.

@@ -1,4 +1,4 @@
-# The PNG codec of the graphics unit and the snapshot: libpng, or where that
+# The library of the PNG codec (src/png): libpng, or where that
 # is missing (Windows, the browser build) the header-only stb_image and
 # stb_image_write, whose header stays inside the build. A core-only build has none.
 if(RASTER_CORE_ONLY)
@@ -22,7 +22,6 @@ endif()
 function(raster_use_png target)
   if(RASTER_PNG_WITH_STB)
     target_include_directories(${target} SYSTEM PRIVATE ${RASTER_STB_INCLUDE_DIR})
-    target_compile_definitions(${target} PRIVATE RASTER_PNG_STB=1)
   else()
     target_link_libraries(${target} PRIVATE PNG::PNG)
   endif()

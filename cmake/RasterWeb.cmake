@@ -1,5 +1,5 @@
 # The browser build (Emscripten, the wasm preset): every program links with
-# Asyncify, so that the one wait (platform/wait.cpp, whose page_sleep is the
+# Asyncify, so that the one wait (src/platform/wait.cpp, whose page_sleep is the
 # import that sleeps besides emscripten_sleep) can hand control back to the
 # browser, and with the font in its file system, where the programs look
 # for it (the current directory, /), and with web/pre.js, which gives them

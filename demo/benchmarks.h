@@ -14,12 +14,7 @@
 #include <optional>
 #include <string_view>
 
-#include "graphics/graphics.h"
-#include "platform/console_output.h"
-#include "platform/keyboard.h"
-#include "platform/run_time_error.h"
-#include "platform/settings.h"
-#include "time/timing.h"
+#include <raster/raster.h>
 
 namespace demo {
 
@@ -87,7 +82,7 @@ inline void TestWriteS() {
 
 // True while a key pressed in the window or a byte on standard input waits;
 // answers at once and takes nothing.
-[[nodiscard]] inline bool KeyPressed() { return platform::KeyWaiting(); }
+[[nodiscard]] inline bool KeyPressed() { return services::KeyWaiting(); }
 
 using Workload = void (*)();
 
@@ -121,9 +116,9 @@ inline int32_t MeasureCalls(Workload workload, int32_t least_pass = kMeasuredPas
 // Writes "FPS=" and the rate of n calls in Time0 hundredths, rounded to a
 // whole number with halves up, then ends the line.
 inline void WriteRate(int32_t n) {
-  platform::WriteStandardOutput("FPS=");
-  platform::WriteFixedPoint(Rate(n, timing::Time0), 0);
-  platform::WriteLineEnd();
+  services::WriteStandardOutput("FPS=");
+  services::WriteFixedPoint(Rate(n, timing::Time0), 0);
+  services::WriteLineEnd();
 }
 
 // Measures TestWriteS, reports the last pass with Time3, presents the frame
@@ -160,13 +155,13 @@ inline constexpr NamedWorkload kBenchWorkloads[] = {
 inline constexpr const char* kBenchPassVariable = "RASTER_BENCH_PASS";
 
 [[nodiscard]] inline int32_t BenchPassFromEnvironment() {
-  const std::optional<std::string_view> setting = platform::Setting(kBenchPassVariable);
+  const std::optional<std::string_view> setting = services::Setting(kBenchPassVariable);
   if (!setting) return kMeasuredPass;
   const std::string_view text = *setting;
   int32_t pass = 0;
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), pass);
   if (error == std::errc{} && end == text.data() + text.size() && pass >= 1 && pass <= kMeasuredPass) return pass;
-  std::fprintf(stderr, "%s: %s=%.*s is not a whole number from 1 to %d; using %d\n", platform::ProgramName().c_str(),
+  std::fprintf(stderr, "%s: %s=%.*s is not a whole number from 1 to %d; using %d\n", services::ProgramName().c_str(),
                kBenchPassVariable, static_cast<int>(text.size()), text.data(), kMeasuredPass, kMeasuredPass);
   return kMeasuredPass;
 }
@@ -180,8 +175,8 @@ inline int BenchmarkProgram() {
   Testing();
   for (const NamedWorkload& entry : kBenchWorkloads) {
     const int32_t n = MeasureCalls(entry.workload, least_pass);
-    platform::WriteStandardOutput(entry.name);
-    platform::WriteStandardOutput(" ");
+    services::WriteStandardOutput(entry.name);
+    services::WriteStandardOutput(" ");
     WriteRate(n);
   }
   graphics::CloseGraph();

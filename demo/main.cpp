@@ -3,15 +3,9 @@
 // are horizontal, green and white; without it vertical, blue and white.
 // Built a third time with RASTER_PROGRAM_BENCH, it is rasterdemo-bench, which
 // runs the benchmark kit instead.
+#include <raster/raster.h>
+
 #include "demo/benchmarks.h"
-#include "graphics/graphics.h"
-#include "platform/console.h"
-#include "platform/run_time_error.h"
-#include "platform/standard_streams.h"
-#include "time/timing.h"
-#if RASTER_HAVE_WINDOW
-#include "display/window.h"
-#endif
 
 #ifndef RASTER_STRIPES_ROWS
 #define RASTER_STRIPES_ROWS 0
@@ -45,10 +39,10 @@ void PaintStripes() {
 }  // namespace
 
 int main(int /*argc*/, char** argv) {
-  platform::PrepareStandardStreams();
-  platform::SetProgramName(argv[0] != nullptr ? argv[0] : "");
+  services::PrepareStandardStreams();
+  services::SetProgramName(argv[0] != nullptr ? argv[0] : "");
 #if RASTER_HAVE_WINDOW
-  display::EnableWindowDisplay();
+  services::EnableWindowDisplay();
 #endif
   // Start-up: the timing unit has nothing to do; the graphics unit ends by
   // loading the font, so a missing font stops the program in text mode.
@@ -58,7 +52,7 @@ int main(int /*argc*/, char** argv) {
   graphics::InitGraph();
   PaintStripes();
   graphics::OutputToScreen();
-  static_cast<void>(platform::ReadLine());
+  static_cast<void>(services::ReadLine());
   graphics::CloseGraph();
   return 0;
 }

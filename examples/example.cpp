@@ -1,13 +1,7 @@
 // A first program with the graphics unit: lines, a polygon clipped to a
 // viewport, filled shapes and text, drawn into the frame buffer, presented,
 // and shown until Enter. Run it where font.ftb is in the current directory.
-#include <raster/graphics/graphics.h>
-#include <raster/platform/console.h>
-#include <raster/platform/run_time_error.h>
-#include <raster/platform/standard_streams.h>
-#if RASTER_HAVE_WINDOW
-#include <raster/display/window.h>
-#endif
+#include <raster/raster.h>
 
 namespace g = graphics;
 
@@ -77,10 +71,10 @@ void WriteText() {
 }  // namespace
 
 int main(int /*argc*/, char** argv) {
-  platform::PrepareStandardStreams();  // closed standard streams stay closed ones
-  platform::SetProgramName(argv[0] != nullptr ? argv[0] : "");
+  services::PrepareStandardStreams();  // closed standard streams stay closed ones
+  services::SetProgramName(argv[0] != nullptr ? argv[0] : "");
 #if RASTER_HAVE_WINDOW
-  display::EnableWindowDisplay();  // a window where a display exists
+  services::EnableWindowDisplay();  // a window where a display exists
 #endif
   g::StartGraphicsUnit();  // defaults, then font.ftb; a missing font stops here
   g::InitGraph();          // mode 111h: 640 x 480, 65,536 colours
@@ -93,7 +87,7 @@ int main(int /*argc*/, char** argv) {
   WriteText();
 
   g::OutputToScreen();                      // copy the frame to the screen at the next retrace
-  static_cast<void>(platform::ReadLine());  // wait for Enter
+  static_cast<void>(services::ReadLine());  // wait for Enter
   g::CloseGraph();                          // back to text mode
   return 0;
 }

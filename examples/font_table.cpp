@@ -2,16 +2,10 @@
 // set is code page 437, so UTF-8 text shows its bytes as these glyphs ("é" is
 // the two bytes C3h A9h, which show as a box-drawing piece and a hook).
 // Runs from any folder: it uses the font built into the library.
+#include <raster/raster.h>
 #include <cstdint>
 #include <string_view>
 
-#include <raster/graphics/graphics.h>
-#include <raster/platform/console.h>
-#include <raster/platform/run_time_error.h>
-#include <raster/platform/standard_streams.h>
-#if RASTER_HAVE_WINDOW
-#include <raster/display/window.h>
-#endif
 
 namespace g = graphics;
 
@@ -47,10 +41,10 @@ void WriteGlyphs() {
 }  // namespace
 
 int main(int /*argc*/, char** argv) {
-  platform::PrepareStandardStreams();
-  platform::SetProgramName(argv[0] != nullptr ? argv[0] : "");
+  services::PrepareStandardStreams();
+  services::SetProgramName(argv[0] != nullptr ? argv[0] : "");
 #if RASTER_HAVE_WINDOW
-  display::EnableWindowDisplay();
+  services::EnableWindowDisplay();
 #endif
   g::ResetDefaults();
   g::InitTextBuiltIn();  // no font.ftb needed
@@ -64,7 +58,7 @@ int main(int /*argc*/, char** argv) {
   g::GotoXY(3, 28);
   g::WriteS("Press Enter to end.");
   g::OutputToScreen();
-  static_cast<void>(platform::ReadLine());
+  static_cast<void>(services::ReadLine());
   g::CloseGraph();
   return 0;
 }

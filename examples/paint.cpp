@@ -7,20 +7,14 @@
 // Keys can come from the terminal or from standard input too, so
 //   printf '\e[C\e[C\e[B\e' | RASTER_DISPLAY=headless RASTER_SNAPSHOT=p.png ./raster-paint
 // draws without a window and leaves the picture in p.png.
-#include <raster/graphics/graphics.h>
-#include <raster/platform/input.h>
-#include <raster/platform/run_time_error.h>
-#include <raster/platform/standard_streams.h>
-#if RASTER_HAVE_WINDOW
-#include <raster/display/window.h>
-#endif
+#include <raster/raster.h>
 
 #include <algorithm>
 #include <array>
 #include <cstdint>
 
 namespace g = graphics;
-namespace scan = platform::scan;
+namespace scan = services::scan;
 
 namespace {
 
@@ -85,8 +79,8 @@ void move_pen(Painter& p, int32_t dx, int32_t dy) {
 // The BIOS gives the arrows with Ctrl codes of their own.
 constexpr uint8_t kControlLeft = 0x73, kControlRight = 0x74, kControlUp = 0x8D, kControlDown = 0x91;
 
-void take_key(Painter& p, platform::Key key) {
-  if (key == platform::kNoKey || key.scan == scan::kEscape) p.done = true;
+void take_key(Painter& p, services::Key key) {
+  if (key == services::kNoKey || key.scan == scan::kEscape) p.done = true;
   if (key.scan == scan::kLeft || key.scan == kControlLeft) move_pen(p, key.scan == scan::kLeft ? -1 : -8, 0);
   if (key.scan == scan::kRight || key.scan == kControlRight) move_pen(p, key.scan == scan::kRight ? 1 : 8, 0);
   if (key.scan == scan::kUp || key.scan == kControlUp) move_pen(p, 0, key.scan == scan::kUp ? -1 : -8);
@@ -98,13 +92,13 @@ void take_key(Painter& p, platform::Key key) {
 // The mouse draws a line from where it was to where it is while a button is
 // held: the left one in the colour, the right one in black.
 void follow_mouse(Painter& p) {
-  const platform::MouseState m = platform::Mouse();
-  if ((m.buttons & (platform::kLeftButton | platform::kRightButton)) == 0) {
+  const services::MouseState m = services::Mouse();
+  if ((m.buttons & (services::kLeftButton | services::kRightButton)) == 0) {
     p.last_x = -1;
     return;
   }
   use_canvas();
-  if ((m.buttons & platform::kLeftButton) != 0) {
+  if ((m.buttons & services::kLeftButton) != 0) {
     set_colour(p.colour);
   } else {
     g::SetColor(0, 0, 0);
@@ -121,23 +115,20 @@ void follow_mouse(Painter& p) {
 }  // namespace
 
 int main(int /*argc*/, char** argv) {
-  platform::PrepareStandardStreams();
-  platform::SetProgramName(argv[0] != nullptr ? argv[0] : "");
+  services::PrepareStandardStreams();
+  services::SetProgramName(argv[0] != nullptr ? argv[0] : "");
 #if RASTER_HAVE_WINDOW
-  display::EnableWindowDisplay();
+  services::EnableWindowDisplay();
 #endif
   g::StartGraphicsUnit();
   g::InitGraph();
-  platform::Registers reset{.ax = 0x0000};
-  platform::Int33(reset);  // the mouse driver, where there is a mouse
-  platform::Registers show{.ax = 0x0001};
-  platform::Int33(show);
+  if (services::ResetMouse()) services::ShowMouseCursor();  // where there is a mouse
 
   Painter painter;
   clear_canvas();
   while (!painter.done) {
-    while (!painter.done && platform::KeyAvailable()) take_key(painter, platform::ReadKey());
-    if (!platform::KeysCanCome()) painter.done = true;
+    while (!painter.done && services::KeyAvailable()) take_key(painter, services::ReadKey());
+    if (!services::KeysCanCome()) painter.done = true;
     follow_mouse(painter);
     g::SetViewport(0, 0, 639, 479);
     draw_status(painter);

@@ -2,13 +2,7 @@
 // axes, circles and ellipses (one cut at a viewport's edges), a bar chart in
 // 8-bit colours, and a sprite taken from the frame and put back in four
 // modes. Run it where font.ftb is in the current directory; Enter ends it.
-#include <raster/graphics/graphics.h>
-#include <raster/platform/console.h>
-#include <raster/platform/run_time_error.h>
-#include <raster/platform/standard_streams.h>
-#if RASTER_HAVE_WINDOW
-#include <raster/display/window.h>
-#endif
+#include <raster/raster.h>
 
 #include <array>
 #include <cmath>
@@ -133,10 +127,10 @@ void DrawImages() {
 }  // namespace
 
 int main(int /*argc*/, char** argv) {
-  platform::PrepareStandardStreams();  // closed standard streams stay closed ones
-  platform::SetProgramName(argv[0] != nullptr ? argv[0] : "");
+  services::PrepareStandardStreams();  // closed standard streams stay closed ones
+  services::SetProgramName(argv[0] != nullptr ? argv[0] : "");
 #if RASTER_HAVE_WINDOW
-  display::EnableWindowDisplay();  // a window where a display exists
+  services::EnableWindowDisplay();  // a window where a display exists
 #endif
   g::StartGraphicsUnit();  // defaults, then font.ftb; a missing font stops here
   g::InitGraph();
@@ -151,7 +145,7 @@ int main(int /*argc*/, char** argv) {
   g::DrawOutTextXY(16, 464, "Text in FFFFh, set directly. Press Enter to end.");
 
   g::OutputToScreen();
-  static_cast<void>(platform::ReadLine());  // wait for Enter
+  static_cast<void>(services::ReadLine());  // wait for Enter
   g::CloseGraph();
   return 0;
 }

@@ -13,7 +13,7 @@
 #include <string_view>
 
 #include "fuzz/differential.h"
-#include "graphics/graphics.h"
+#include <raster/graphics.h>
 #include "platform/adapter.h"
 #include "reference/adapter.h"
 #include "reference/drawing.h"

@@ -24,7 +24,7 @@
 #include <vector>
 
 #include "fuzz/drawing_calls.h"
-#include "graphics/graphics.h"
+#include <raster/core.h>
 #include "reference/drawing.h"
 #include "reference/frame.h"
 #include "reference/text.h"

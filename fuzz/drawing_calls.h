@@ -31,7 +31,7 @@
 #include <string_view>
 #include <vector>
 
-#include "graphics/graphics.h"
+#include <raster/core.h>
 
 namespace fuzz {
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "fuzz/drawing_calls.h"
-#include "graphics/graphics.h"
+#include <raster/core.h>
 
 namespace fuzz {
 

@@ -6,7 +6,8 @@
 # CMake ways copy the font with raster_copy_font and see RASTER_FONT_FILE and
 # raster_FONT_FILE.
 # Each program runs headless in its own folder with the installed font and
-# must print what it drew. Every installed header must compile on its own, as
+# must print what it drew. Only include/raster/ is installed, none of the
+# libraries' private headers. Every installed header must compile on its own, as
 # <raster/...>, with the program's own graphics/ and platform/ folders, whose
 # headers stop the compiler, first on the include path.
 # Usage: install_test.sh CMAKE BUILD_DIR CONSUMER_SOURCE_DIR CXX [CONFIG]
@@ -29,8 +30,8 @@ prefix=$work/prefix
 libdir=$(cd "$prefix" && dirname "$(find . -name libraster_graphics.a | head -1)")
 libdir=${libdir#./}
 for file in "$libdir/libraster_graphics.a" "$libdir/libraster_timing.a" "$libdir/libraster_platform.a" \
-            "$libdir/libraster_window.a" include/raster/graphics/graphics.h include/raster/time/timing.h \
-            include/raster/platform/console.h include/raster/display/window.h "$libdir/libraster_core.a" \
+            "$libdir/libraster_window.a" include/raster/raster.h include/raster/core.h \
+            include/raster/graphics/graphics.h include/raster/platform/input.h include/raster/display/window.h "$libdir/libraster_core.a" \
             "$libdir/libraster_display.a" \
             share/raster/font.ftb share/raster/OFL-1.1.txt share/raster/FONT-NOTICE.txt \
             "$libdir/cmake/raster/rasterConfig.cmake" "$libdir/cmake/raster/rasterConfigVersion.cmake" \
@@ -44,10 +45,32 @@ if grep -rq -e raster_warnings -e Werror "$prefix/$libdir/cmake/raster" "$prefix
   fail "the installed package mentions the project's warning list"
 fi
 
+# The public headers are include/raster/ and nothing of the libraries' own:
+# none includes by quotes, as private headers do, and the old paths under
+# platform/, display/, graphics/ and time/ only forward to a public header.
+[ -z "$(find "$prefix/include" -mindepth 1 -maxdepth 1 ! -name raster)" ] || fail "headers installed outside include/raster"
 for header in $(cd "$prefix/include/raster" && find . -name '*.h' | sed 's|^\./||'); do
+  grep -q '#include "[^ ]*"' "$prefix/include/raster/$header" && fail "installed $header includes a private header"
   echo "#include <raster/$header>" | "$cxx" -std=c++20 -fsyntax-only -I"$source" -I"$prefix/include" -x c++ - 2> "$work/header.log" ||
     fail "installed $header does not compile on its own: $(cat "$work/header.log")"
+  case $header in
+    */*) grep -q "warning: <raster/$header> is replaced by <raster/" "$work/header.log" ||
+           fail "the old path $header does not say which header replaces it: $(cat "$work/header.log")" ;;
+  esac
 done
+for private in "$source"/../../src/platform/*.h "$source"/../../src/display/*.h; do
+  name=platform/$(basename "$private")
+  [[ $private == */display/* ]] && name=display/$(basename "$private")
+  if [ -f "$prefix/include/raster/$name" ] && ! grep -q 'is replaced by' "$prefix/include/raster/$name"; then
+    fail "the device's or the display's private $name was installed"
+  fi
+done
+# A program written against the old paths and names still builds.
+printf '%s\n' '#include <raster/graphics/graphics.h>' '#include <raster/platform/input.h>' '#include <raster/platform/console.h>' \
+  '#include <raster/display/window.h>' '#include <raster/time/timing.h>' \
+  'int main() { platform::SetProgramName("old"); display::EnableWindowDisplay(); return platform::KeyWaiting() + timing::Time0; }' |
+  "$cxx" -std=c++20 -fsyntax-only -I"$prefix/include" -x c++ - 2> "$work/header.log" ||
+  fail "a program on the old header paths does not compile: $(cat "$work/header.log")"
 
 # Runs the program $1 in its folder, headless, with "hello" on standard input.
 expect_run() {

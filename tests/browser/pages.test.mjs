@@ -1,7 +1,7 @@
 // The browser build's pages in headless Chromium: each stripe program's and
 // each example's canvas (but the paint example's), and the PNG that F12
 // downloads, equal pixel for pixel the picture the native build snapshots
-// (docs/*.png, which the native suite keeps equal to the programs'
+// (tests/golden/*.png, which the native suite keeps equal to the programs'
 // snapshots); Enter typed into the page ends the program and the page says
 // so; a failure is shown on the page and the console; and a run of presents
 // paints frames while it lasts.
@@ -133,17 +133,17 @@ for (const {program, picture} of pictures) {
       await page.waitForFunction(() => (window.Module.rasterPictures || 0) >= 1);
       await page.waitForTimeout(200);
       const shot = await page.locator('#screen').screenshot();
-      const expected = fs.readFileSync(path.join(source, 'docs', picture));
+      const expected = fs.readFileSync(path.join(source, 'tests', 'golden', picture));
       const diff = await differences(page, shot, expected);
       if (diff.count != 0) fs.writeFileSync(path.join(build, `browser-${path.basename(program)}.png`), shot);
-      assert.equal(diff.count, 0, `pixels differ from docs/${picture}: first ${diff.first}`);
+      assert.equal(diff.count, 0, `pixels differ from tests/golden/${picture}: first ${diff.first}`);
       assert.match(await page.textContent('#status'), /running/);
       await page.locator('#screen').focus();
       const [download] = await Promise.all([page.waitForEvent('download'), page.keyboard.press('F12')]);
       assert.match(download.suggestedFilename(), /^raster-\d{8}-\d{6}-\d{3}\.png$/);
       const saved = fs.readFileSync(await download.path());
       const savedDiff = await differences(page, saved, expected);
-      assert.equal(savedDiff.count, 0, `F12's picture differs from docs/${picture}: first ${savedDiff.first}`);
+      assert.equal(savedDiff.count, 0, `F12's picture differs from tests/golden/${picture}: first ${savedDiff.first}`);
       assert.match(await page.textContent('#status'), /running/, 'F12 is not a key of the program');
       await page.keyboard.press('Enter');
       await page.waitForFunction(() => /ended/.test(document.getElementById('status').textContent), null,

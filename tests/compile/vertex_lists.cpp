@@ -1,6 +1,6 @@
 // Compiled by every compiler the build finds, with the project's warnings as
 // errors: the ways a program builds vertices, with constants and from ints.
-#include <raster/graphics/graphics.h>
+#include <raster/graphics.h>
 
 namespace g = graphics;
 

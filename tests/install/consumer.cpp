@@ -1,4 +1,5 @@
-// An outside program built against the installed package: it starts the
+// An outside program built against the installed package, through the one
+// include <raster/raster.h>: it starts the
 // graphics unit (which loads font.ftb from the current directory), draws a
 // white span, presents it, reads one line and prints what the frame buffer
 // and the screen hold at the span's end, then the line. It has folders
@@ -8,19 +9,12 @@
 #include <cstdio>
 #include <string>
 
-#include <raster/graphics/graphics.h>
-#include <raster/platform/adapter.h>
-#include <raster/platform/console.h>
-#include <raster/platform/run_time_error.h>
-#include <raster/time/timing.h>
-#if RASTER_HAVE_WINDOW
-#include <raster/display/window.h>
-#endif
+#include <raster/raster.h>
 
 int main(int /*argc*/, char** argv) {
-  platform::SetProgramName(argv[0]);
+  services::SetProgramName(argv[0]);
 #if RASTER_HAVE_WINDOW
-  display::EnableWindowDisplay();
+  services::EnableWindowDisplay();
 #endif
   timing::Time0 = 0;
   graphics::StartGraphicsUnit();
@@ -29,11 +23,11 @@ int main(int /*argc*/, char** argv) {
   graphics::DrawHLine(5, 0, 9);
   graphics::OutputToScreen();
   // Video memory holds each pixel's low byte first.
-  const auto screen_bytes = platform::ScreenBytes();
+  const auto screen_bytes = services::ScreenBytes();
   const auto screen = [&screen_bytes](size_t k) {
     return static_cast<unsigned>(screen_bytes[2 * k]) | static_cast<unsigned>(screen_bytes[2 * k + 1]) << 8;
   };
-  const std::string line = platform::ReadLine();
+  const std::string line = services::ReadLine();
   graphics::CloseGraph();
   std::printf("%04X %04X %04X %s\n", graphics::GetPixel(9, 5), screen(5 * 640 + 9), screen(5 * 640 + 10),
               line.c_str());

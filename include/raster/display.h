@@ -1,0 +1,28 @@
+// The display a program chooses and what it shows. Graphics mode shows the
+// emulated screen headless (nothing visible) unless the program enables the
+// window, which opens where a display exists: SDL2, a native window on
+// Windows, the page's canvas in the browser. RASTER_DISPLAY=headless or
+// =window asks for one of them; RASTER_SNAPSHOT=NAME.png saves what the
+// screen showed when the program ends.
+#pragma once
+
+#include <cstddef>
+#include <span>
+
+#include <raster/screen.h>
+
+namespace services {
+
+// Lets graphics mode open a window.
+void EnableWindowDisplay();
+
+// Makes F11 and F12 keys of the program like any other, for programs that
+// use them: the window then keeps only Alt+Enter (fullscreen) for itself and
+// has no screenshot key. Call before graphics mode starts.
+void LeaveWindowKeysToProgram();
+
+// The picture the screen shows in mode 111h: the first 614,400 bytes of video
+// memory, 5:6:5 pixels row-major, each pixel's low byte first.
+[[nodiscard]] std::span<const std::byte, graphics::kScreenBytes> ScreenBytes();
+
+}  // namespace services

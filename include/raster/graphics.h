@@ -1,0 +1,94 @@
+// The graphics unit whole (raster::graphics): the drawing core of
+// <raster/core.h>, the presentation that copies the frame buffer to the
+// emulated VBE adapter, the font loader and the PNG files of images.
+#pragma once
+
+#include <string>
+
+#include <raster/core.h>
+
+namespace graphics {
+
+// The unit's start-up as a program runs it first thing: ResetDefaults, then
+// InitText. A missing or unreadable font file stops the program.
+void StartGraphicsUnit();
+
+// ---------------------------------------------------------------------------
+// Video mode and frame presentation (the emulated VBE adapter)
+// ---------------------------------------------------------------------------
+
+// The adapter's 64 KB video window at A0000h as 32-bit words: a store to word j
+// lands in video memory at byte (window position * 65536) + 4 * j.
+using tScreen = std::array<int32_t, 16384>;
+
+// Switches the adapter to VBE mode 111h (640 x 480, 65,536 colours).
+void InitGraph();
+// Switches the adapter back to 80 x 25 colour text mode 03h.
+void CloseGraph();
+// Moves window A to position bank (in 64 KB units); a position outside video
+// memory is ignored.
+void SetBank(int16_t bank);
+// Returns at the start of the next vertical retrace.
+void Sync();
+// Fills the whole screen with BC after the retrace wait; Buf is unchanged.
+void ClearScreen();
+// Copies all of Buf to the screen after the retrace wait, one 64 KB window
+// position at a time (positions 0 to 9).
+void OutputToScreen();
+
+
+// The file InitText reads, by its bare name in the current directory.
+inline constexpr const char* kFontFileName = "font.ftb";
+
+// Loads "font.ftb" from the current directory into TextMassiv: byte 16 * c + r
+// of the file is row r of glyph c; positions at or past the end of a short
+// file become 1Ah, bytes past 4096 are never read. A failed open, read or
+// close stops the program with the run-time error derived from the system's
+// error code (2 when the file is missing, 5 when access is denied or the name
+// is a directory); the report says which directory it looked in and where the
+// installed copy of the font is.
+void InitText();
+
+// For programs that build on the library and may run from anywhere (the
+// design's programs call InitText): InitTextFrom reads the font as InitText
+// does, from path, absolute or relative to the current directory, and stops
+// the program the same way when it cannot; InitTextBuiltIn fills TextMassiv
+// from the copy of font.ftb compiled into the library and needs no file.
+void InitTextFrom(const std::string& path);
+void InitTextBuiltIn() noexcept;
+
+
+// What LoadPng and SavePng report about the picture. A file operation that
+// fails stops the program with its run-time error instead, as InitText does:
+// 2 when the file or its folder is missing, 3 when a name on the path is not
+// a folder, 5 when access is denied or the name is a folder, 100 when a read
+// fails, 101 when a write does.
+enum class tImageError : uint8_t {
+  kNone,      // done
+  kNotPng,    // not a PNG file, or a damaged or cut-off one
+  kTooLarge,  // more than kMaxImagePixels pixels
+  kNotValid,  // SavePng: an image that is not valid, or has no pixels
+};
+
+// The most pixels that LoadPng reads and SavePng writes: 4,194,304, so 8 MB
+// of colour words (2048 x 2048, or 13 screens).
+inline constexpr int64_t kMaxImagePixels = int64_t{1} << 22;
+
+// Reads the PNG file name into image. Any PNG is taken (palette, grey, 16-bit
+// channels, alpha, interlaced), its values as stored, without gamma: 16-bit
+// channels are first scaled to 8 bits, then each pixel becomes
+// NearestColor(r, g, b). A pixel whose alpha is below one half (below 128 of
+// 255) becomes image.Transparent as it is on entry; an opaque pixel that would
+// be that colour gets green's lowest bit flipped instead, the nearest other
+// colour, so it stays visible. On kNone image holds the picture; otherwise it
+// is unchanged. A name holding a NUL byte names no file.
+[[nodiscard]] tImageError LoadPng(const std::string& name, tImage& image);
+// Writes image to the file name as an 8-bit RGBA PNG, replacing what is
+// there: each channel widened by bit replication (so LoadPng gives back the
+// same words), alpha 0 where a pixel is the image's Transparent colour and 255
+// elsewhere. An image that is not valid, is empty or holds more than
+// kMaxImagePixels pixels is reported and nothing is written.
+[[nodiscard]] tImageError SavePng(const std::string& name, const tImage& image);
+
+
+}  // namespace graphics

@@ -1,0 +1,72 @@
+// The display layer: what shows the emulated screen. It watches the emulated
+// adapter (platform/adapter.h) as its observer:
+// - when mode 111h is set it opens a display, a window where one can be
+//   opened or headless, as RASTER_DISPLAY asks ("window" demands a window, a
+//   clear error and exit 1 when none opens; "headless" shows nothing; unset,
+//   empty or "auto" takes a window when one opens);
+// - while graphics mode lasts, it shows video memory whenever the adapter's
+//   window has moved since the last picture, at the program's next wait or
+//   retrace, and handles the display's events during every wait;
+// - when text mode returns, or the program exits in graphics mode, it writes
+//   the snapshot RASTER_SNAPSHOT asks for (snapshot.h) and closes the display;
+//   a snapshot that could not be written makes a program that would have
+//   ended with 0 end with run-time error number 101 (write failed) instead;
+//   so does a snapshot asked for of a program that ended with 0 but never set
+//   graphics mode, with "snapshot: none written: ..." on standard error.
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include <raster/screen.h>
+#include "platform/wait.h"
+
+namespace display {
+
+// A display backend: headless, the SDL2 window, and whatever else can show
+// 640 x 480 pixels. Its events come through HandleEvents, which the program's
+// one wait calls (platform/wait.h); what the user types goes to the input
+// queue (platform/input_queue.h).
+class Display : public platform::EventSource {
+ public:
+  // Shows the screen: 5:6:5 pixels, row-major, each pixel's low byte first,
+  // as video memory holds them.
+  virtual void Show(std::span<const std::byte, graphics::kScreenBytes> screen) = 0;
+};
+
+// The display that shows nothing: every call returns at once, and it has no
+// events, so a wait sleeps in one go.
+[[nodiscard]] std::unique_ptr<Display> OpenHeadless();
+
+// Opens a window titled with the program's name, or returns null and says why.
+using WindowFactory = std::unique_ptr<Display> (*)(const std::string& title, std::string& error);
+
+// Makes windows possible; programs that link the window backend call
+// EnableWindowDisplay (window.h), which registers it. Without one every
+// display is headless.
+void RegisterWindowFactory(WindowFactory factory);
+
+// Puts the display layer in charge of showing the adapter: it becomes the
+// adapter's observer and the wait's event source. InitGraph calls it; only
+// the first call does anything.
+void ConnectToAdapter();
+
+// The exit code of a program whose window cannot be opened when
+// RASTER_DISPLAY=window demands one, or whose display is lost while it runs.
+constexpr int kDisplayFailure = 1;
+
+// For a backend whose connection to its display broke: ends the program at
+// once with "PROGRAM: the display was lost: REASON" on standard error and
+// exit code kDisplayFailure, the snapshot written and the terminal restored
+// as at any exit. The backend is let go of without being destroyed, so
+// nothing calls into the broken connection again.
+[[noreturn]] void DisplayLost(std::string_view reason);
+
+enum class DisplayKind { kNone, kHeadless, kWindow };
+// What shows the screen now: nothing in text mode.
+[[nodiscard]] DisplayKind CurrentDisplayKind();
+
+}  // namespace display

@@ -1,0 +1,22 @@
+#include "display/display_settings.h"
+
+#include <cstdio>
+
+#include <raster/console.h>
+#include <raster/settings.h>
+
+namespace display {
+
+DisplayChoice DisplayAsked() {
+  const std::string_view choice = services::Setting("RASTER_DISPLAY").value_or("auto");
+  if (choice == "window") return DisplayChoice::kWindow;
+  if (choice == "headless") return DisplayChoice::kHeadless;
+  if (choice == "auto") return DisplayChoice::kAuto;
+  std::fprintf(stderr, "%s: RASTER_DISPLAY=%.*s is not one of window, headless, auto; using auto\n",
+               services::ProgramName().c_str(), static_cast<int>(choice.size()), choice.data());
+  return DisplayChoice::kAuto;
+}
+
+std::optional<std::string_view> SnapshotAsked() { return services::Setting("RASTER_SNAPSHOT"); }
+
+}  // namespace display

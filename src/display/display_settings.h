@@ -1,0 +1,21 @@
+// The display's settings, as the program's environment gives them, read
+// here and nowhere else: which display graphics mode opens (RASTER_DISPLAY)
+// and where the snapshot goes (RASTER_SNAPSHOT).
+#pragma once
+
+#include <optional>
+#include <string_view>
+
+namespace display {
+
+enum class DisplayChoice { kAuto, kWindow, kHeadless };
+
+// RASTER_DISPLAY: window, headless or auto (also when unset); any other value
+// is said on standard error and taken as auto.
+[[nodiscard]] DisplayChoice DisplayAsked();
+
+// RASTER_SNAPSHOT: the file the screen is saved to when the program ends, if
+// it is set to something.
+[[nodiscard]] std::optional<std::string_view> SnapshotAsked();
+
+}  // namespace display

@@ -1,0 +1,120 @@
+// PNG files to and from images on POSIX systems, through the PNG codec
+// (png/png.h); Windows has image_file_win32.cpp. The file operations fail as
+// the design's files do, with a run-time error that stops the program; what
+// the codec finds wrong with a picture is reported as a tImageError instead.
+//
+// Reading takes any PNG to 8-bit RGBA, its values as the file stores them;
+// then each pixel becomes a colour word. Writing widens each word back by
+// bit replication, which the rounding on reading undoes exactly.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <raster/graphics.h>
+#include "png/image_pixels.h"
+#include "png/png.h"
+#include "platform/run_time_error.h"
+
+namespace graphics {
+namespace {
+
+[[noreturn]] void file_error(int code, const char* what, const std::string& name, int error) {
+  platform::RunTimeError(code, std::string(what) + " " + name + ": " + std::strerror(error));
+}
+
+// Opens name for reading (as the font is opened: without blocking on a FIFO
+// that has no writer yet) or for writing over what is there, as a stdio
+// stream; a failure stops the program with the run-time error of its cause.
+std::FILE* open_file(const std::string& name, bool writing) {
+  const char* what = writing ? "cannot create" : "cannot open";
+  if (name.find('\0') != std::string::npos) file_error(platform::kFileNotFound, what, name, ENOENT);
+  const int flags = (writing ? O_WRONLY | O_CREAT | O_TRUNC : O_RDONLY) | O_CLOEXEC | O_NONBLOCK;
+  int fd;
+  do {
+    fd = ::open(name.c_str(), flags, 0666);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) {
+    const int error = errno;
+    int code = error == EISDIR ? platform::kAccessDenied : platform::OpenErrorNumber(error);
+    if (writing && code == platform::kDiskReadError) code = platform::kDiskWriteError;
+    file_error(code, what, name, error);
+  }
+  const int status = ::fcntl(fd, F_GETFL);
+  if (status >= 0) ::fcntl(fd, F_SETFL, status & ~O_NONBLOCK);
+  struct stat info {};
+  if (::fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
+    ::close(fd);
+    file_error(platform::kAccessDenied, what, name, EISDIR);
+  }
+  std::FILE* file = ::fdopen(fd, writing ? "wb" : "rb");
+  if (file == nullptr) {
+    const int error = errno;
+    ::close(fd);
+    file_error(platform::OpenErrorNumber(error), what, name, error);
+  }
+  return file;
+}
+
+// Closes file; a failure stops the program with code.
+void close_file(std::FILE* file, const std::string& name, int code) {
+  if (std::fclose(file) != 0) file_error(code, "cannot close", name, errno);
+}
+
+// Decodes the PNG in file into image: kNotPng for anything that is not a
+// whole PNG, a failed read included (the caller tells that one apart). A
+// file that does not start as a PNG does is not read any further.
+tImageError decode_image(std::FILE* file, tColor transparent, tImage& image) {
+  std::vector<uint8_t> bytes(png::kSignatureBytes);
+  if (std::fread(bytes.data(), 1, bytes.size(), file) != bytes.size() || !png::HasSignature(bytes))
+    return tImageError::kNotPng;
+  std::array<uint8_t, 65536> block;
+  size_t got;
+  while ((got = std::fread(block.data(), 1, block.size(), file)) > 0) bytes.insert(bytes.end(), block.data(), block.data() + got);
+  if (std::ferror(file) != 0) return tImageError::kNotPng;
+  return DecodeImage(bytes, transparent, image);
+}
+
+// Encodes a valid, non-empty image into file; false when the encoder or the
+// write failed.
+bool encode(std::FILE* file, const tImage& image) {
+  const std::vector<uint8_t> png = EncodeImage(image);
+  return !png.empty() && std::fwrite(png.data(), 1, png.size(), file) == png.size();
+}
+
+}  // namespace
+
+tImageError LoadPng(const std::string& name, tImage& image) {
+  std::FILE* file = open_file(name, false);
+  errno = 0;
+  tImage decoded;
+  const tImageError result = decode_image(file, image.Transparent, decoded);
+  if (std::ferror(file) != 0) file_error(platform::kDiskReadError, "cannot read", name, errno != 0 ? errno : EIO);
+  close_file(file, name, platform::kDiskReadError);
+  if (result == tImageError::kNone) image = std::move(decoded);
+  return result;
+}
+
+tImageError SavePng(const std::string& name, const tImage& image) {
+  if (!image.Valid() || image.Width == 0 || image.Height == 0) return tImageError::kNotValid;
+  if (int64_t{image.Width} * image.Height > kMaxImagePixels) return tImageError::kTooLarge;
+  std::FILE* file = open_file(name, true);
+  errno = 0;
+  if (!encode(file, image) || std::fflush(file) != 0) {
+    const int error = errno;
+    file_error(platform::kDiskWriteError, "cannot write", name, error != 0 ? error : EIO);
+  }
+  close_file(file, name, platform::kDiskWriteError);
+  return tImageError::kNone;
+}
+
+}  // namespace graphics

@@ -1,0 +1,180 @@
+#include "platform/mouse.h"
+
+#include <algorithm>
+#include <array>
+#include <tuple>
+#include <utility>
+
+#include "platform/wait.h"
+
+namespace platform {
+namespace {
+
+constexpr int32_t kScreenRight = 639;
+constexpr int32_t kScreenBottom = 479;
+
+struct ButtonCounts {
+  uint16_t presses = 0;
+  uint16_t releases = 0;
+  MouseState last_press;
+  MouseState last_release;
+};
+
+bool present = false;
+bool driver_reset = false;
+int cursor_level = -1;  // shown at 0 and above
+MouseState state;
+// Where the pointer is on the screen, before the driver's ranges.
+int32_t screen_x = 0, screen_y = 0;
+int32_t x_low = 0, x_high = kScreenRight, y_low = 0, y_high = kScreenBottom;
+std::array<ButtonCounts, 3> counts;
+std::optional<MouseState> warp;
+
+void place(int32_t x, int32_t y) {
+  state.x = std::clamp(x, x_low, x_high);
+  state.y = std::clamp(y, y_low, y_high);
+}
+
+void reset_driver() {
+  driver_reset = true;
+  cursor_level = -1;
+  x_low = y_low = 0;
+  x_high = kScreenRight;
+  y_high = kScreenBottom;
+  counts = {};
+  place(320, 240);
+  warp = state;
+}
+
+void button_report(Registers& regs, bool presses) {
+  const size_t k = regs.bx;
+  regs.ax = state.buttons;
+  if (k >= counts.size()) {
+    regs.bx = regs.cx = regs.dx = 0;
+    return;
+  }
+  ButtonCounts& c = counts[k];
+  uint16_t& count = presses ? c.presses : c.releases;
+  const MouseState& at = presses ? c.last_press : c.last_release;
+  regs.bx = count;
+  regs.cx = static_cast<uint16_t>(at.x);
+  regs.dx = static_cast<uint16_t>(at.y);
+  count = 0;
+}
+
+// A range from two 16-bit signed values in either order, kept on the screen.
+std::pair<int32_t, int32_t> range(uint16_t a, uint16_t b, int32_t last) {
+  const int32_t low = std::min<int32_t>(static_cast<int16_t>(a), static_cast<int16_t>(b));
+  const int32_t high = std::max<int32_t>(static_cast<int16_t>(a), static_cast<int16_t>(b));
+  return {std::clamp(low, 0, last), std::clamp(high, 0, last)};
+}
+
+}  // namespace
+
+void SetMousePresent(bool is_present) {
+  present = is_present;
+  if (!present) state.buttons = 0;
+}
+
+void MouseMoved(int32_t x, int32_t y) {
+  screen_x = std::clamp(x, 0, kScreenRight);
+  screen_y = std::clamp(y, 0, kScreenBottom);
+  place(screen_x, screen_y);
+}
+
+void MouseButton(int button, bool down) {
+  if (button < 0 || button >= static_cast<int>(counts.size())) return;
+  const auto bit = static_cast<uint8_t>(1u << button);
+  if (down == ((state.buttons & bit) != 0)) return;
+  state.buttons = static_cast<uint8_t>(down ? state.buttons | bit : state.buttons & ~bit);
+  ButtonCounts& c = counts[static_cast<size_t>(button)];
+  if (down) {
+    c.presses = static_cast<uint16_t>(c.presses + 1);
+    c.last_press = state;
+  } else {
+    c.releases = static_cast<uint16_t>(c.releases + 1);
+    c.last_release = state;
+  }
+}
+
+bool MouseCursorShown() { return !driver_reset || cursor_level >= 0; }
+
+bool MouseDriverReset() { return driver_reset; }
+
+std::optional<MouseState> TakeMouseWarp() { return std::exchange(warp, std::nullopt); }
+
+}  // namespace platform
+
+namespace services {
+using namespace platform;
+
+MouseState Mouse() {
+  HandleEventsNow();
+  return present ? state : MouseState{};
+}
+
+// The driver's reset and show-cursor calls (interrupt 33h, AX = 0 and 1),
+// for programs that want the mouse without the interrupt's registers.
+bool ResetMouse() {
+  Registers regs{.ax = 0x0000};
+  Int33(regs);
+  return regs.ax == 0xFFFF;
+}
+
+void ShowMouseCursor() {
+  Registers regs{.ax = 0x0001};
+  Int33(regs);
+}
+
+}  // namespace services
+
+namespace platform {
+
+void Int33(Registers& regs) {
+  HandleEventsNow();
+  const uint16_t function = regs.ax;
+  if (function == 0x0000) {
+    if (!present) {
+      regs.ax = 0;
+      return;
+    }
+    reset_driver();
+    regs.ax = 0xFFFF;
+    regs.bx = 3;
+    return;
+  }
+  if (!present) return;
+  switch (function) {
+    case 0x0001:
+      cursor_level = std::min(cursor_level + 1, 0);
+      break;
+    case 0x0002:
+      --cursor_level;
+      break;
+    case 0x0003:
+      regs.bx = state.buttons;
+      regs.cx = static_cast<uint16_t>(state.x);
+      regs.dx = static_cast<uint16_t>(state.y);
+      break;
+    case 0x0004:
+      place(static_cast<int16_t>(regs.cx), static_cast<int16_t>(regs.dx));
+      warp = state;
+      break;
+    case 0x0005:
+    case 0x0006:
+      button_report(regs, function == 0x0005);
+      break;
+    case 0x0007:
+      std::tie(x_low, x_high) = range(regs.cx, regs.dx, kScreenRight);
+      place(state.x, state.y);
+      break;
+    case 0x0008:
+      std::tie(y_low, y_high) = range(regs.cx, regs.dx, kScreenBottom);
+      place(state.x, state.y);
+      break;
+    default:
+      break;
+  }
+}
+
+}  // namespace platform

@@ -1,0 +1,54 @@
+// The emulated mouse and its driver, as DOS programs had it through
+// interrupt 33h. The display reports where the pointer is over the picture
+// (in screen pixels, 0 to 639 and 0 to 479, through the window's scale and
+// borders) and which buttons go down and up; the driver keeps the position
+// within its range, the buttons and their press and release counts. A
+// display without a pointer (headless, a terminal) has no mouse: the reset
+// call says "not installed".
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+#include "platform/services.h"
+
+#include "registers.h"
+
+namespace platform {
+
+// --- The display's side ---
+
+// A display with a pointer opened (present) or closed.
+void SetMousePresent(bool present);
+// The pointer is over screen pixel (x, y); values off the screen are taken
+// to the nearest pixel on it.
+void MouseMoved(int32_t x, int32_t y);
+// Button k (0 left, 1 right, 2 middle) went down or up.
+void MouseButton(int button, bool down);
+// Whether the program wants the pointer shown: true until it first resets
+// the driver, then as its show and hide calls leave it.
+[[nodiscard]] bool MouseCursorShown();
+// True once the program has reset the driver: it then decides whether the
+// pointer shows.
+[[nodiscard]] bool MouseDriverReset();
+// A position the program set (AX = 0004h) that the display should move the
+// host's pointer to, taken once.
+[[nodiscard]] std::optional<MouseState> TakeMouseWarp();
+
+// --- The program's side ---
+
+// Mouse driver, interrupt 33h, AX = function:
+//   0000h reset: AX = FFFFh and BX = 3 buttons when a mouse is installed,
+//         AX = 0 when not; the cursor hidden, the pointer at the centre, the
+//         ranges the whole screen, the counts cleared
+//   0001h show the cursor, 0002h hide it (calls count: shown at 0 and above)
+//   0003h BX = buttons, CX = x, DX = y
+//   0004h move the pointer to CX, DX (kept within the ranges)
+//   0005h for button BX: AX = buttons held, BX = presses since the last
+//         call, CX, DX = where the last one was; 0006h the same for releases
+//   0007h horizontal range CX to DX, 0008h vertical range CX to DX (either
+//         order; the pointer is moved into it)
+// Without a mouse only the reset answers; the other calls do nothing.
+void Int33(Registers& regs);
+
+}  // namespace platform

@@ -1,0 +1,18 @@
+// The block that standard input is read through, shared by the console's
+// lines and the keyboard's keys, which read from the same input.
+#pragma once
+
+#include <cstddef>
+#include <string_view>
+
+#include "platform/standard_streams.h"
+
+namespace platform {
+
+// The bytes read and not yet taken, taking some of them, and reading more
+// (after the wait has found standard input readable).
+[[nodiscard]] std::string_view BufferedStandardInput();
+void TakeStandardInput(size_t count);
+ReadResult ReadStandardInput();
+
+}  // namespace platform

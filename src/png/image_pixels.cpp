@@ -1,0 +1,61 @@
+// The pixels of a PNG file and of an image, each way, whichever library the
+// codec (png.h) stands on.
+#include "png/image_pixels.h"
+
+#include "png/png.h"
+
+namespace graphics {
+namespace {
+
+constexpr uint8_t kHalfAlpha = 128;       // alpha below this is transparent
+constexpr tColor kGreenLowestBit = 0x0020;  // flipped to keep an opaque pixel off the transparent colour
+
+// The picture's pixels as colour words, in an image with the given
+// transparent colour.
+tImage image_from_rgba(const png::Picture& rgba, tColor transparent) {
+  tImage image;
+  image.Width = static_cast<int32_t>(rgba.width);
+  image.Height = static_cast<int32_t>(rgba.height);
+  image.Transparent = transparent;
+  image.Pixels.resize(size_t{rgba.width} * rgba.height);
+  const uint8_t* p = rgba.bytes.data();
+  for (tColor& pixel : image.Pixels) {
+    pixel = NearestColor(p[0], p[1], p[2]);
+    if (p[3] < kHalfAlpha) {
+      pixel = transparent;
+    } else if (pixel == transparent) {
+      pixel ^= kGreenLowestBit;
+    }
+    p += 4;
+  }
+  return image;
+}
+
+// The image's pixels as RGBA, widened by the codec's one widening.
+png::Picture rgba_from_image(const tImage& image) {
+  png::Picture rgba{static_cast<uint32_t>(image.Width), static_cast<uint32_t>(image.Height), 4, {}};
+  const size_t count = size_t{rgba.width} * rgba.height;
+  rgba.bytes.resize(count * 4);
+  png::WidenToBytes(reinterpret_cast<const std::byte*>(image.Pixels.data()), count, rgba.bytes.data(), &image.Transparent);
+  return rgba;
+}
+
+}  // namespace
+
+tImageError DecodeImage(std::span<const uint8_t> file, tColor transparent, tImage& image) {
+  png::Picture rgba;
+  switch (png::Decode(file, static_cast<uint64_t>(kMaxImagePixels), rgba)) {
+    case png::Decoded::kDone:
+      image = image_from_rgba(rgba, transparent);
+      return tImageError::kNone;
+    case png::Decoded::kTooLarge:
+      return tImageError::kTooLarge;
+    case png::Decoded::kNotPng:
+      break;
+  }
+  return tImageError::kNotPng;
+}
+
+std::vector<uint8_t> EncodeImage(const tImage& image) { return png::Encode(rgba_from_image(image)); }
+
+}  // namespace graphics

@@ -1,0 +1,25 @@
+// The pixels of a PNG file (8-bit red, green, blue and alpha, png.h) and of
+// an image (colour words with a transparent colour), each way, through the
+// codec of png.h.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include <raster/graphics.h>
+
+namespace graphics {
+
+// Decodes a whole PNG file into image (png::Decode), each pixel the nearest
+// colour word, transparent where alpha is below one half; an opaque pixel
+// that would be the transparent colour has its lowest green bit flipped.
+// kNotPng or kTooLarge (more than kMaxImagePixels) leave image unchanged.
+[[nodiscard]] tImageError DecodeImage(std::span<const uint8_t> file, tColor transparent, tImage& image);
+
+// A valid, non-empty image as a PNG file of 8-bit RGBA: each word widened by
+// bit replication, alpha 0 for the transparent colour and 255 for the rest.
+// Empty when the library fails.
+[[nodiscard]] std::vector<uint8_t> EncodeImage(const tImage& image);
+
+}  // namespace graphics

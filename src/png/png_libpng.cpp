@@ -1,0 +1,125 @@
+// The PNG codec on libpng, reading from and writing to memory.
+#include <png.h>
+
+#include <algorithm>
+#include <csetjmp>
+#include <cstring>
+#include <vector>
+
+#include "png/png.h"
+
+namespace png {
+namespace {
+
+// libpng's own handlers print to standard error; ours only go back to the
+// setjmp.
+[[noreturn]] void on_png_error(png_structp png, png_const_charp) { png_longjmp(png, 1); }
+void on_png_warning(png_structp, png_const_charp) {}
+
+// The file being read: what is left of it.
+struct Source {
+  std::span<const uint8_t> rest;
+};
+
+// libpng asks for the next count bytes; a file that ends first is cut off.
+void read_from_memory(png_structp png, png_bytep out, size_t count) {
+  auto* const source = static_cast<Source*>(png_get_io_ptr(png));
+  if (count > source->rest.size()) png_error(png, "cut off");
+  std::memcpy(out, source->rest.data(), count);
+  source->rest = source->rest.subspan(count);
+}
+
+void write_to_memory(png_structp png, png_bytep data, size_t count) {
+  auto* const bytes = static_cast<std::vector<uint8_t>*>(png_get_io_ptr(png));
+  bytes->insert(bytes->end(), data, data + count);
+}
+void flush_memory(png_structp) {}
+
+// Asks libpng for 8-bit RGBA, whatever the file holds.
+void request_rgba(png_structp png, png_infop info) {
+  const png_byte type = png_get_color_type(png, info);
+  if (png_get_bit_depth(png, info) == 16) png_set_scale_16(png);
+  if (type == PNG_COLOR_TYPE_PALETTE) png_set_palette_to_rgb(png);
+  if (type == PNG_COLOR_TYPE_GRAY && png_get_bit_depth(png, info) < 8) png_set_expand_gray_1_2_4_to_8(png);
+  const bool transparency_chunk = png_get_valid(png, info, PNG_INFO_tRNS) != 0;
+  if (transparency_chunk) png_set_tRNS_to_alpha(png);
+  if ((type & PNG_COLOR_MASK_COLOR) == 0) png_set_gray_to_rgb(png);
+  if ((type & PNG_COLOR_MASK_ALPHA) == 0 && !transparency_chunk) png_set_add_alpha(png, 0xFF, PNG_FILLER_AFTER);
+  png_set_interlace_handling(png);
+  png_read_update_info(png, info);
+}
+
+// The row pointers libpng reads through. The picture and they live outside
+// the functions that call setjmp, so that nothing those change after the
+// setjmp is a local of their own.
+std::vector<png_bytep> rows_of(Picture& picture) {
+  std::vector<png_bytep> rows(picture.height);
+  const size_t row_bytes = size_t{picture.width} * picture.channels;
+  for (size_t y = 0; y < picture.height; ++y) rows[y] = picture.bytes.data() + y * row_bytes;
+  return rows;
+}
+
+Decoded read_png(png_structp png, png_infop info, uint64_t max_pixels, Picture& rgba, std::vector<png_bytep>& rows) {
+  if (setjmp(png_jmpbuf(png))) return Decoded::kNotPng;
+  // The size is judged here, not by libpng's default limit of a million.
+  png_set_user_limits(png, PNG_UINT_31_MAX, PNG_UINT_31_MAX);
+  png_read_info(png, info);
+  rgba.width = png_get_image_width(png, info);
+  rgba.height = png_get_image_height(png, info);
+  if (uint64_t{rgba.width} * rgba.height > max_pixels) return Decoded::kTooLarge;
+  request_rgba(png, info);
+  rgba.channels = 4;
+  rgba.bytes.resize(size_t{rgba.width} * rgba.height * 4);
+  rows = rows_of(rgba);
+  png_read_image(png, rows.data());
+  png_read_end(png, nullptr);
+  return Decoded::kDone;
+}
+
+bool write_png(png_structp png, png_infop info, const Picture& picture) {
+  if (setjmp(png_jmpbuf(png))) return false;
+  png_set_IHDR(png, info, picture.width, picture.height, 8,
+               picture.channels == 4 ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_write_info(png, info);
+  const size_t row_bytes = size_t{picture.width} * picture.channels;
+  for (size_t y = 0; y < picture.height; ++y) png_write_row(png, picture.bytes.data() + y * row_bytes);
+  png_write_end(png, info);
+  return true;
+}
+
+}  // namespace
+
+Decoded Decode(std::span<const uint8_t> file, uint64_t max_pixels, Picture& rgba) {
+  if (!HasSignature(file)) return Decoded::kNotPng;
+  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, on_png_error, on_png_warning);
+  if (png == nullptr) return Decoded::kNotPng;
+  png_infop info = png_create_info_struct(png);
+  Source source{file};
+  std::vector<png_bytep> rows;
+  Decoded result = Decoded::kNotPng;
+  if (info != nullptr) {
+    png_set_read_fn(png, &source, read_from_memory);
+    result = read_png(png, info, max_pixels, rgba, rows);
+  }
+  png_destroy_read_struct(&png, &info, nullptr);
+  return result;
+}
+
+std::vector<uint8_t> Encode(const Picture& picture) {
+  std::vector<uint8_t> bytes;
+  if (picture.width == 0 || picture.height == 0 || (picture.channels != 3 && picture.channels != 4) ||
+      picture.bytes.size() != size_t{picture.width} * picture.height * picture.channels)
+    return bytes;
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, on_png_error, on_png_warning);
+  if (png == nullptr) return bytes;
+  png_infop info = png_create_info_struct(png);
+  if (info != nullptr) {
+    png_set_write_fn(png, &bytes, write_to_memory, flush_memory);
+    if (!write_png(png, info, picture)) bytes.clear();
+  }
+  png_destroy_write_struct(&png, &info);
+  return bytes;
+}
+
+}  // namespace png

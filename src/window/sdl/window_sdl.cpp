@@ -1,0 +1,410 @@
+// The emulated screen in an SDL2 window, as a modern display of an old machine
+// behaves: it opens at the largest whole scale of 640 x 480 that fits the
+// desktop, keeps whole scales with black borders when resized, never filters
+// at those (nearest neighbour, also on HiDPI displays) and filters only a
+// picture scaled below 640 x 480, where dropped pixels would make text
+// unreadable; it toggles fullscreen with
+// Alt+Enter or F11 and saves a PNG screenshot with F12. Every other key goes
+// to the emulated keyboard by its set-1 code, the pointer and buttons to the
+// emulated mouse in screen pixels, and the close button, or the window's end
+// by another client, to the close request (platform/input_queue.h).
+#include <SDL.h>
+
+#include <algorithm>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <thread>
+
+#include "display/display.h"
+#include "png/rgb565.h"
+#include <raster/display.h>
+#include "window/window_geometry.h"
+#include "window/window_policy.h"
+#include "window/sdl/sdl_scancodes.h"
+#include "window/sdl/x11_connection.h"
+#include "platform/adapter.h"
+#include "platform/bios_keyboard.h"
+#include "platform/input_queue.h"
+#include "platform/mouse.h"
+#include "platform/run_time_error.h"
+#include <raster/settings.h>
+
+namespace display {
+namespace {
+
+using graphics::kScreenBytes;
+using graphics::kScreenHeight;
+using graphics::kScreenPixels;
+using graphics::kScreenWidth;
+using platform::ProgramName;
+using platform::WaitClock;
+
+// True when renderer is SDL's OpenGL renderer on an OpenGL that the
+// processor draws (its context is current right after it was made).
+bool renders_opengl_in_software(SDL_Renderer* renderer) {
+  SDL_RendererInfo info{};
+  if (SDL_GetRendererInfo(renderer, &info) != 0 || std::string_view(info.name).rfind("opengl", 0) != 0) return false;
+  using GetString = const unsigned char* (*)(unsigned);
+  constexpr unsigned kGlRenderer = 0x1F01;  // GL_RENDERER
+  const auto get_string = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+  const unsigned char* name = get_string != nullptr ? get_string(kGlRenderer) : nullptr;
+  if (name == nullptr) return false;
+  const std::string_view renderer_name(reinterpret_cast<const char*>(name));
+  for (const std::string_view software : {"llvmpipe", "softpipe", "swrast", "Software Rasterizer"})
+    if (renderer_name.find(software) != std::string_view::npos) return true;
+  return false;
+}
+
+// Asks SDL's default renderer on a hidden, untitled window of its own, so the
+// program's window is made once, with the renderer it keeps.
+bool opengl_is_drawn_in_software() {
+  SDL_Window* window = SDL_CreateWindow("", 0, 0, 1, 1, SDL_WINDOW_HIDDEN);
+  if (window == nullptr) return false;
+  SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, 0);
+  const bool software = renderer != nullptr && renders_opengl_in_software(renderer);
+  if (renderer != nullptr) SDL_DestroyRenderer(renderer);
+  SDL_DestroyWindow(window);
+  return software;
+}
+
+// How long the X server may take to accept a connection.
+constexpr std::chrono::seconds kServerAnswerLimit{3};
+
+bool environment_set(const char* name) { return platform::Setting(name).has_value(); }
+
+class SdlWindow final : public Display {
+ public:
+  // A display server that stopped answering would hold the program in the
+  // calls that close the window: then the window is left as it is.
+  ~SdlWindow() override {
+    platform::SetMousePresent(false);
+    platform::ReleaseAllKeys();
+    std::string error;
+    if (x11_ && !X11ServerAnswers(kServerAnswerLimit, error)) {
+      std::fprintf(stderr, "%s: %s; the window is left open\n", ProgramName().c_str(), error.c_str());
+      return;
+    }
+    if (texture_ != nullptr) SDL_DestroyTexture(texture_);
+    if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
+    if (window_ != nullptr) SDL_DestroyWindow(window_);
+    // SDL's end would put back Xlib's own error handler, which would report
+    // the errors still to come about a window that another client destroyed.
+    if (subsystem_started_ && !(x11_ && X11WindowGone())) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  }
+
+  bool Open(const std::string& title, std::string& error) {
+    // Without a display server SDL would only probe and complain.
+    if (!environment_set("DISPLAY") && !environment_set("WAYLAND_DISPLAY")) {
+      error = "no display: neither DISPLAY nor WAYLAND_DISPLAY is set";
+      return false;
+    }
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+#ifdef SDL_HINT_WINDOWS_DPI_AWARENESS
+    SDL_SetHint(SDL_HINT_WINDOWS_DPI_AWARENESS, "permonitorv2");
+#endif
+    // Only the display servers named in the environment: where they cannot
+    // be reached, SDL would fall back to drivers that show nothing
+    // (offscreen), and that is no window anyone can see.
+    bool x11 = environment_set("DISPLAY");
+    const bool wayland = environment_set("WAYLAND_DISPLAY");
+    // An X server that accepts the connection and never answers would hold
+    // SDL forever: it is asked first, with a time limit.
+    if (x11 && !X11ServerAnswers(kServerAnswerLimit, error)) {
+      if (!wayland) return false;
+      x11 = false;
+    }
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, x11 && wayland ? "x11,wayland" : x11 ? "x11" : "wayland");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+      error = std::string("cannot reach the display server: ") + SDL_GetError();
+      return false;
+    }
+    subsystem_started_ = true;
+    const std::string driver = SDL_GetCurrentVideoDriver() != nullptr ? SDL_GetCurrentVideoDriver() : "none";
+    x11_ = driver == "x11";
+    if (x11_) EndProgramWhenX11ConnectionBreaks();
+    if (driver != "x11" && driver != "wayland") {
+      error = "no display: SDL can use only its " + driver + " video driver";
+      return false;
+    }
+    // OpenGL drawn by the processor (Mesa's llvmpipe, softpipe or swrast)
+    // costs several times what SDL's own software renderer does for the
+    // same picture: where it is what SDL would take, the window gets that one.
+    if (!environment_set("SDL_RENDER_DRIVER") && opengl_is_drawn_in_software()) {
+      SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+      SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+    }
+    if (!CreateWindowAndRenderer(title, error)) return false;
+    texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, kScreenWidth,
+                                 kScreenHeight);
+    if (texture_ == nullptr) return Failed(error);
+    SDL_SetTextureScaleMode(texture_, SDL_ScaleModeNearest);
+    SizeToDesktop();
+    SDL_ShowWindow(window_);
+    if (x11_) {
+      SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
+      WatchX11Window(window_);
+    }
+    platform::SetMousePresent(true);
+    return true;
+  }
+
+  // Widened here rather than by SDL, so the window shows the same 8-bit
+  // colours as a snapshot of the same screen.
+  // The conversion writes straight into the streaming texture's pixels: the
+  // one copy between video memory and what SDL shows.
+  void Show(std::span<const std::byte, kScreenBytes> screen) override {
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(texture_, nullptr, &pixels, &pitch) != 0) return;
+    constexpr auto kWidth = static_cast<size_t>(kScreenWidth);
+    for (size_t y = 0; y < static_cast<size_t>(kScreenHeight); ++y)
+      WidenRow(screen.data() + y * kWidth * 2,
+               reinterpret_cast<uint32_t*>(static_cast<unsigned char*>(pixels) + y * static_cast<size_t>(pitch)), kWidth);
+    SDL_UnlockTexture(texture_);
+    Paint();
+  }
+
+  // SDL waits in whole milliseconds; a shorter wait sleeps after the poll.
+  void HandleEvents(WaitClock::duration timeout) override {
+    FollowMouseDriver();
+    SDL_Event event;
+    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(timeout).count();
+    if (ms > 0) {
+      if (SDL_WaitEventTimeout(&event, static_cast<int>(std::min<decltype(ms)>(ms, INT_MAX))) == 0) return;
+      Handle(event);
+    } else if (timeout > WaitClock::duration::zero() && SDL_PollEvent(nullptr) == 0) {
+      std::this_thread::sleep_for(timeout);
+    }
+    while (SDL_PollEvent(&event) != 0) Handle(event);
+    if (x11_ && X11WindowGone()) platform::RequestClose();
+  }
+
+  [[nodiscard]] bool HasEvents() const override { return true; }
+
+ private:
+  // Hidden until it has its size, so it appears once, in its place.
+  bool CreateWindowAndRenderer(const std::string& title, std::string& error) {
+    window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kScreenWidth,
+                               kScreenHeight, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN);
+    if (window_ == nullptr) return Failed(error);
+    renderer_ = SDL_CreateRenderer(window_, -1, 0);
+    return renderer_ != nullptr || Failed(error);
+  }
+
+  static bool Failed(std::string& error) {
+    error = SDL_GetError();
+    return false;
+  }
+
+  // The scale is chosen in drawable pixels, so a HiDPI display gets the
+  // largest whole scale its pixels allow, not that of its points.
+  void SizeToDesktop() {
+    SDL_Rect usable{};
+    if (SDL_GetDisplayUsableBounds(SDL_GetWindowDisplayIndex(window_), &usable) != 0) return;
+    int top = 0;
+    int left = 0;
+    int bottom = 0;
+    int right = 0;
+    if (SDL_GetWindowBordersSize(window_, &top, &left, &bottom, &right) == 0) {
+      usable.w -= left + right;
+      usable.h -= top + bottom;
+    }
+    int points_w = 0;
+    int points_h = 0;
+    int pixels_w = 0;
+    int pixels_h = 0;
+    SDL_GetWindowSize(window_, &points_w, &points_h);
+    if (SDL_GetRendererOutputSize(renderer_, &pixels_w, &pixels_h) != 0) return;
+    const WindowSize size = OpeningWindowSize(usable.w, usable.h, points_w, points_h, pixels_w, pixels_h);
+    SDL_SetWindowSize(window_, size.width, size.height);
+    SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+  }
+
+  void Paint() {
+    int width = 0;
+    int height = 0;
+    if (SDL_GetRendererOutputSize(renderer_, &width, &height) != 0) return;
+    const PictureRect place = PlacePicture(width, height);
+    const SDL_Rect target{place.x, place.y, place.width, place.height};
+    FilterOnlyBelowWholeScale(place);
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+    SDL_RenderCopy(renderer_, texture_, nullptr, &target);
+    SDL_RenderPresent(renderer_);
+  }
+
+  // A picture smaller than 640 x 480 is scaled down linearly, so thin
+  // strokes blend instead of vanishing; whole scales stay exact blocks.
+  void FilterOnlyBelowWholeScale(const PictureRect& place) {
+    const bool filtered = place.width < kScreenWidth;
+    if (filtered == filtered_) return;
+    SDL_SetTextureScaleMode(texture_, filtered ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+    filtered_ = filtered;
+  }
+
+  [[nodiscard]] bool Fullscreen() const {
+    return covering_desktop_ || (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
+  }
+
+  // Desktop fullscreen: the desktop keeps its mode and the picture is scaled
+  // into it like into any window. Under X without a window manager nobody
+  // carries out SDL's request, and SDL would go on painting for a desktop
+  // that the window never covered, shifted and cut off: there the window
+  // itself is laid over the whole desktop, and put back.
+  void ToggleFullscreen() {
+    if (covering_desktop_)
+      UncoverDesktop();
+    else if (!Fullscreen() && x11_ && !X11WindowManagerRuns(window_))
+      CoverDesktop();
+    else
+      SDL_SetWindowFullscreen(window_, Fullscreen() ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    Paint();
+  }
+
+  void CoverDesktop() {
+    SDL_Rect desktop{};
+    if (SDL_GetDisplayBounds(SDL_GetWindowDisplayIndex(window_), &desktop) != 0) return;
+    SDL_GetWindowPosition(window_, &windowed_.x, &windowed_.y);
+    SDL_GetWindowSize(window_, &windowed_.w, &windowed_.h);
+    SDL_SetWindowPosition(window_, desktop.x, desktop.y);
+    SDL_SetWindowSize(window_, desktop.w, desktop.h);
+    covering_desktop_ = true;
+  }
+
+  void UncoverDesktop() {
+    SDL_SetWindowSize(window_, windowed_.w, windowed_.h);
+    SDL_SetWindowPosition(window_, windowed_.x, windowed_.y);
+    covering_desktop_ = false;
+  }
+
+  // The host's pointer shows over the window as the policy says, and goes
+  // where the program puts the emulated one.
+  void FollowMouseDriver() {
+    const bool shown = HostPointerShown(Fullscreen());
+    if (shown != cursor_shown_) {
+      SDL_ShowCursor(shown ? SDL_ENABLE : SDL_DISABLE);
+      cursor_shown_ = shown;
+    }
+    if (const std::optional<platform::MouseState> warp = platform::TakeMouseWarp()) {
+      int points_w = 0, points_h = 0, pixels_w = 0, pixels_h = 0;
+      SDL_GetWindowSize(window_, &points_w, &points_h);
+      if (SDL_GetRendererOutputSize(renderer_, &pixels_w, &pixels_h) != 0 || pixels_w <= 0 || pixels_h <= 0) return;
+      // In pixels, then in points.
+      const ScreenPoint at = PixelCentre(PlacePicture(pixels_w, pixels_h), warp->x, warp->y);
+      SDL_WarpMouseInWindow(window_, static_cast<int>(int64_t{at.x} * points_w / pixels_w),
+                            static_cast<int>(int64_t{at.y} * points_h / pixels_h));
+    }
+  }
+
+  void MovePointer(int x, int y) {
+    int points_w = 0, points_h = 0, pixels_w = 0, pixels_h = 0;
+    SDL_GetWindowSize(window_, &points_w, &points_h);
+    if (SDL_GetRendererOutputSize(renderer_, &pixels_w, &pixels_h) != 0) return;
+    const ScreenPoint at = ScreenPointAt(x, y, points_w, points_h, pixels_w, pixels_h);
+    platform::MouseMoved(at.x, at.y);
+  }
+
+  // The window keeps its own keys (window_policy.h); every other key goes to
+  // the keyboard, held keys repeating as the host's keyboard repeats them.
+  void HandleKey(const SDL_KeyboardEvent& key, bool down) {
+    const std::optional<Set1Code> set1 = Set1CodeOf(key.keysym.scancode);
+    const bool alt = (key.keysym.mod & KMOD_ALT) != 0;
+    const bool plain = (key.keysym.mod & (KMOD_SHIFT | KMOD_CTRL | KMOD_ALT)) == 0;
+    const WindowKey role = set1 ? WindowKeyOf(set1->code, alt, plain) : WindowKey::kProgram;
+    if (role != WindowKey::kProgram) {
+      const bool first = down && key.repeat == 0;
+      if (first && role == WindowKey::kFullscreen) ToggleFullscreen();
+      if (first && role == WindowKey::kScreenshot) SaveScreenshot();
+      return;
+    }
+    platform::SetLocks((key.keysym.mod & KMOD_CAPS) != 0, (key.keysym.mod & KMOD_NUM) != 0,
+                       (key.keysym.mod & KMOD_SCROLL) != 0);
+    if (set1) platform::KeyboardEvent(set1->code, set1->extended, down);
+  }
+
+  void HandleWindowEvent(const SDL_WindowEvent& window) {
+    switch (window.event) {
+      case SDL_WINDOWEVENT_CLOSE:
+        platform::RequestClose();
+        break;
+      case SDL_WINDOWEVENT_FOCUS_LOST:
+        platform::ReleaseAllKeys();
+        break;
+      case SDL_WINDOWEVENT_EXPOSED:
+      case SDL_WINDOWEVENT_SIZE_CHANGED:
+        Paint();
+        break;
+      default:
+        break;
+    }
+  }
+
+  void Handle(const SDL_Event& event) {
+    switch (event.type) {
+      case SDL_QUIT:
+        platform::RequestClose();
+        break;
+      case SDL_KEYDOWN:
+      case SDL_KEYUP:
+        HandleKey(event.key, event.type == SDL_KEYDOWN);
+        break;
+      case SDL_MOUSEMOTION:
+        MovePointer(event.motion.x, event.motion.y);
+        break;
+      case SDL_MOUSEBUTTONDOWN:
+      case SDL_MOUSEBUTTONUP: {
+        MovePointer(event.button.x, event.button.y);
+        const int button = event.button.button == SDL_BUTTON_LEFT    ? 0
+                           : event.button.button == SDL_BUTTON_RIGHT ? 1
+                           : event.button.button == SDL_BUTTON_MIDDLE ? 2
+                                                                      : -1;
+        platform::MouseButton(button, event.type == SDL_MOUSEBUTTONDOWN);
+        break;
+      }
+      case SDL_WINDOWEVENT:
+        HandleWindowEvent(event.window);
+        break;
+      case SDL_SYSWMEVENT:
+        // Another client destroyed the window: as if it had been closed.
+        if (x11_ && X11WindowGone(event.syswm.msg)) platform::RequestClose();
+        break;
+      default:
+        break;
+    }
+  }
+
+  bool subsystem_started_ = false;
+  bool x11_ = false;           // the window is on an X server
+  bool cursor_shown_ = true;   // what SDL was last told
+  SDL_Window* window_ = nullptr;
+  SDL_Renderer* renderer_ = nullptr;
+  SDL_Texture* texture_ = nullptr;
+  bool filtered_ = false;  // the texture is scaled linearly (below 640 x 480)
+  // Fullscreen without a window manager: the window covers the desktop, and
+  // windowed_ is where it was before.
+  bool covering_desktop_ = false;
+  SDL_Rect windowed_{};
+};
+
+std::unique_ptr<Display> open_sdl_window(const std::string& title, std::string& error) {
+  auto window = std::make_unique<SdlWindow>();
+  if (!window->Open(title, error)) return nullptr;
+  return window;
+}
+
+}  // namespace
+
+}  // namespace display
+
+namespace services {
+using namespace display;
+
+void EnableWindowDisplay() { RegisterWindowFactory(open_sdl_window); }
+
+}  // namespace services

@@ -1,0 +1,139 @@
+// A program for the input tests: it goes into graphics mode (in a window
+// where one opens) and reports what it gets, one line each, on standard
+// output, as the tests drive it.
+//   input_probe keys N         ReadKey N times: "SS CC FF" (scan, character, shift flags), "none" for kNoKey
+//   input_probe bios N         interrupt 16h AH = 00h N times: "AAAA" (AX)
+//   input_probe mouse N        resets the driver ("reset AX BX"), then reports N presses and releases
+//                              of the left button: "press X Y COUNT", "release X Y COUNT"; a key ends
+//                              it early; last where the mouse is: "at X Y BUTTONS"
+//   input_probe held SCAN      waits until the key with that scan code is held, then until it is
+//                              let go: "down", "up"
+//   input_probe animate        presents frame after frame until the window is closed
+//   input_probe line           reads one line: "line TEXT"
+//   input_probe pressed        KeyPressed once, then ReadKey: "pressed 0/1", then the key
+// With --handle-close first, the program handles the close button itself and says "close requested".
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+#include <raster/display.h>
+#include <raster/graphics.h>
+#include "platform/console.h"
+#include "platform/console_output.h"
+#include "platform/bios_keyboard.h"
+#include "platform/keyboard.h"
+#include "platform/keyboard_interrupt.h"
+#include "platform/mouse.h"
+#include "platform/run_time_error.h"
+#include "platform/standard_streams.h"
+
+namespace {
+
+void say(const std::string& text) { platform::WriteStandardOutput(text + "\n"); }
+
+std::string hex(unsigned value, int digits) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%0*X", digits, value);
+  return text;
+}
+
+void report_close() {
+  if (platform::WindowCloseRequested()) say("close requested");
+}
+
+void keys(int count) {
+  for (int k = 0; k < count; ++k) {
+    const platform::Key key = platform::ReadKey();
+    if (key == platform::kNoKey) {
+      say("none");
+      report_close();
+      return;
+    }
+    say(hex(key.scan, 2) + " " + hex(key.character, 2) + " " + hex(platform::ShiftState(), 2));
+  }
+}
+
+void bios(int count) {
+  for (int k = 0; k < count; ++k) {
+    platform::Registers regs{.ax = 0x0000};
+    platform::Int16(regs);
+    say(hex(regs.ax, 4));
+    if (regs.ax == 0) return;
+  }
+}
+
+void mouse(int count) {
+  platform::Registers reset{.ax = 0x0000};
+  platform::Int33(reset);
+  say("reset " + hex(reset.ax, 4) + " " + hex(reset.bx, 4));
+  platform::Registers show{.ax = 0x0001};
+  platform::Int33(show);
+  // Press and release counts of the left button, as a program polling the
+  // driver sees a click that came and went between two of its looks.
+  for (int k = 0; k < count && !platform::KeyAvailable();) {
+    for (const uint16_t function : {uint16_t{0x0005}, uint16_t{0x0006}}) {
+      platform::Registers counts{.ax = function, .bx = 0};
+      platform::Int33(counts);
+      if (counts.bx == 0) continue;
+      say(std::string(function == 0x0005 ? "press " : "release ") + std::to_string(counts.cx) + " " +
+          std::to_string(counts.dx) + " " + std::to_string(counts.bx));
+      ++k;
+    }
+    platform::Delay(5);
+  }
+  const platform::MouseState now = platform::Mouse();
+  say("at " + std::to_string(now.x) + " " + std::to_string(now.y) + " " + std::to_string(now.buttons));
+}
+
+void held(uint8_t scan) {
+  while (!platform::KeyDown(scan)) platform::Delay(5);
+  say("down");
+  while (platform::KeyDown(scan)) platform::Delay(5);
+  say("up");
+}
+
+void animate() {
+  for (int32_t frame = 0;; ++frame) {
+    graphics::SetColor(frame % 32, 0, 0);
+    graphics::DrawHLine(frame % 480, 0, 639);
+    graphics::OutputToScreen();
+    if (platform::WindowCloseRequested()) {
+      say("close requested");
+      return;
+    }
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  platform::PrepareStandardStreams();
+  platform::SetProgramName(argv[0] != nullptr ? argv[0] : "");
+  services::EnableWindowDisplay();
+  int first = 1;
+  if (argc > first && std::string_view(argv[first]) == "--handle-close") {
+    platform::HandleWindowClose();
+    ++first;
+  }
+  const std::string_view mode = argc > first ? argv[first] : "";
+  const int number = argc > first + 1 ? std::atoi(argv[first + 1]) : 1;
+  graphics::ResetDefaults();
+  graphics::InitGraph();
+  graphics::OutputToScreen();
+  if (mode == "keys") keys(number);
+  if (mode == "bios") bios(number);
+  if (mode == "mouse") mouse(number);
+  if (mode == "held") held(static_cast<uint8_t>(std::strtol(argv[first + 1], nullptr, 16)));
+  if (mode == "animate") animate();
+  if (mode == "line") {
+    say("line " + platform::ReadLine());
+    report_close();
+  }
+  if (mode == "pressed") {
+    say(std::string("pressed ") + (platform::KeyWaiting() ? "1" : "0"));
+    keys(1);
+  }
+  graphics::CloseGraph();
+  return 0;
+}

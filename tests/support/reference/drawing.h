@@ -1,0 +1,353 @@
+// A plain per-pixel reference of the graphics unit's drawing, written from
+// the rules of each procedure rather than from its code: every pixel goes
+// through one bounds-checked Plot, lines are walked step by step with their
+// error term, spans and cells are painted pixel by pixel. Slow and obvious on
+// purpose; the differential check (fuzz/differential.h) compares the
+// library's results with it. The presentation has its reference beside it
+// (adapter.h).
+//
+// Beyond the limits that callers must respect, it follows what graphics.h
+// promises: pixels, spans and lines off the screen are cut to it, a viewport
+// off the screen clips to what lies on the screen, a text cursor outside the
+// grid draws nothing.
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <span>
+#include <string_view>
+#include <tuple>
+#include <vector>
+
+#include "core/clip_arithmetic.h"
+#include <raster/core.h>
+#include "reference/ellipse.h"
+#include "reference/fill.h"
+#include "reference/frame.h"
+#include "reference/line.h"
+#include "reference/text.h"
+
+namespace reference {
+
+// The drawing state and the frame buffer of the unit, and its procedures.
+class Graphics {
+ public:
+  // Lines up to this many steps are walked; longer ones are cut to the screen
+  // by the rounding rule, which gives the walk's pixels without the walk.
+  static constexpr int64_t kWalkedSteps = 1 << 12;
+
+  graphics::tBuf buf{};
+  graphics::tColor cc = 0, bc = 0, color_text = 0, color_bg_text = 0;
+  int16_t left = 0, top = 0, right = 0, bottom = 0;
+  int32_t where_x = 1, where_y = 1;
+
+  // The unit's start-up values.
+  void ResetDefaults() {
+    bc = Pack(0, 0, 0);
+    cc = Pack(31, 31, 0);
+    ClearDevice();
+    where_x = where_y = 1;
+    color_text = cc;
+    color_bg_text = bc;
+    left = top = 0;
+    right = static_cast<int16_t>(kWidth - 1);
+    bottom = static_cast<int16_t>(kHeight - 1);
+  }
+
+  void Plot(int64_t x, int64_t y) {
+    if (x >= 0 && x < kWidth && y >= 0 && y < kHeight) buf[static_cast<size_t>(y)][static_cast<size_t>(x)] = cc;
+  }
+  [[nodiscard]] graphics::tColor Pixel(int64_t x, int64_t y) const {
+    return x >= 0 && x < kWidth && y >= 0 && y < kHeight ? buf[static_cast<size_t>(y)][static_cast<size_t>(x)] : 0;
+  }
+
+  void SetViewport(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
+    left = Low16(x1);
+    top = Low16(y1);
+    right = Low16(x2);
+    bottom = Low16(y2);
+  }
+
+  void ClearDevice() { FillFrame(bc, buf); }
+
+  // Only the part of a span that can lie on the screen is visited.
+  void DrawHLine(int64_t y, int64_t x1, int64_t x2) {
+    for (int64_t x = std::max<int64_t>(x1, -1); x <= std::min<int64_t>(x2, kWidth); ++x) Plot(x, y);
+  }
+  void DrawVLine(int64_t x, int64_t y1, int64_t y2) {
+    for (int64_t y = std::max<int64_t>(y1, -1); y <= std::min<int64_t>(y2, kHeight); ++y) Plot(x, y);
+  }
+
+  void DrawLine(int64_t x1, int64_t y1, int64_t x2, int64_t y2) {
+    if (std::max(std::abs(x2 - x1), std::abs(y2 - y1)) <= kWalkedSteps) {
+      WalkLine(x1, y1, x2, y2, [this](int64_t x, int64_t y) { Plot(x, y); });
+    } else {
+      RoundLine(x1, y1, x2, y2, kWidth, kHeight, [this](int64_t x, int64_t y) { Plot(x, y); });
+    }
+  }
+
+  // Clipped against the viewport, each move by the library's own offset
+  // arithmetic. Returns false if the clip did not end in four passes.
+  bool Line(int64_t x1, int64_t y1, int64_t x2, int64_t y2) {
+    x1 += left;
+    x2 += left;
+    y1 += top;
+    y2 += top;
+    const ClipOutcome clip = ClipToBounds(x1, y1, x2, y2, left, top, right, bottom, graphics::detail::ClipOffset);
+    if (clip == ClipOutcome::kAccepted) DrawLine(x1, y1, x2, y2);
+    return clip != ClipOutcome::kUnended;
+  }
+
+  bool Rectangle(int64_t x1, int64_t y1, int64_t x2, int64_t y2) {
+    bool ended = Line(x1, y1, x2, y1);
+    ended = Line(x1, y2, x2, y2) && ended;
+    ended = Line(x1, y1, x1, y2) && ended;
+    return Line(x2, y1, x2, y2) && ended;
+  }
+
+  // Edges 1-2 ... (n-1)-n, then 1-n; n is cut to the vertices there are.
+  template <typename Edge>
+  static void Outline(int32_t n, std::span<const graphics::tPoint> p, Edge edge) {
+    const int64_t count = std::min<int64_t>(n, static_cast<int64_t>(p.size()));
+    if (count <= 0) return;
+    for (size_t i = 0; i + 1 < static_cast<size_t>(count); ++i) edge(p[i], p[i + 1]);
+    edge(p[0], p[static_cast<size_t>(count) - 1]);
+  }
+  bool DrawPoly(int32_t n, const std::vector<graphics::tPoint>& p) {
+    bool ended = true;
+    Outline(n, p, [&](graphics::tPoint a, graphics::tPoint b) { ended = Line(a.x, a.y, b.x, b.y) && ended; });
+    return ended;
+  }
+  void DrawDrawPoly(int32_t n, const std::vector<graphics::tPoint>& p) {
+    Outline(n, p, [&](graphics::tPoint a, graphics::tPoint b) { DrawLine(a.x, a.y, b.x, b.y); });
+  }
+
+  // --- Filled polygons ---
+
+  // The fill (fill.h), then the outline through Line, moved back by the
+  // viewport origin so that it lands on the fill.
+  void DrawFillPoly(int32_t n, const std::vector<graphics::tPoint>& vertices) {
+    const int64_t count = std::min<int64_t>(n, static_cast<int64_t>(vertices.size()));
+    if (count <= 2) return;
+    const std::span<const graphics::tPoint> p(vertices.data(), static_cast<size_t>(count));
+    FillSpans(buf, cc, p);
+    Outline(static_cast<int32_t>(count), p, [&](graphics::tPoint a, graphics::tPoint b) {
+      Line(int64_t{a.x} - left, int64_t{a.y} - top, int64_t{b.x} - left, int64_t{b.y} - top);
+    });
+  }
+
+  // Moved by the viewport origin in 16 bits, clipped left, right, top and
+  // bottom, then filled. Nothing for more than 1000 vertices, or when a pass
+  // leaves none or more than 1000.
+  void FillPoly(int32_t n, const std::vector<graphics::tPoint>& vertices) {
+    if (n <= 0) return;
+    const size_t count = std::min<size_t>(static_cast<size_t>(n), vertices.size());
+    if (count == 0 || count > 1000) return;
+    std::vector<graphics::tPoint> a(count);
+    for (size_t i = 0; i < count; ++i) a[i] = {Low16(vertices[i].x + left), Low16(vertices[i].y + top)};
+    const bool by_x = true, by_y = false;
+    for (const auto& [tested_x, keep_above, bound] : {std::tuple{by_x, true, left}, std::tuple{by_x, false, right},
+                                                      std::tuple{by_y, true, top}, std::tuple{by_y, false, bottom}}) {
+      a = ClipPass(a, tested_x, keep_above, bound);
+      if (a.empty() || a.size() > 1000) return;
+    }
+    DrawFillPoly(static_cast<int32_t>(a.size()), a);
+  }
+
+  // --- Text ---
+
+  [[nodiscard]] bool CursorInGrid() const { return where_x >= 1 && where_x <= 80 && where_y >= 1 && where_y <= 30; }
+
+  void PutChar(char c) {
+    if (CursorInGrid()) PaintCell(static_cast<unsigned char>(c));
+  }
+
+  void WriteS(std::string_view s) {
+    if (!CursorInGrid()) return;
+    for (char c : s) {
+      PaintCell(static_cast<unsigned char>(c));
+      Advance();
+    }
+  }
+
+  void WriteI(int32_t n) {
+    char text[16];
+    const int length = std::snprintf(text, sizeof text, "%d", static_cast<int>(n));
+    WriteS(std::string_view(text, static_cast<size_t>(length)));
+  }
+
+  void WriteSF(std::string_view s, int32_t w) {
+    if (!CursorInGrid()) return;
+    const int64_t field = std::abs(int64_t{w});
+    const int64_t spaces = std::max<int64_t>(field - static_cast<int64_t>(s.size()), 0);
+    if (w >= 0) {
+      WriteSpaces(spaces);
+      WriteS(s);
+    } else {
+      WriteS(s);
+      WriteSpaces(spaces);
+    }
+  }
+
+  void WriteIF(int32_t n, int32_t w) {
+    char text[16];
+    const int length = std::snprintf(text, sizeof text, "%d", static_cast<int>(n));
+    WriteSF(std::string_view(text, static_cast<size_t>(length)), w);
+  }
+
+  // --- Bars, circles and ellipses, text at any pixel, images ---
+
+  // A rectangle of the screen, all four bounds included.
+  struct Box {
+    int64_t left, top, right, bottom;
+  };
+  static constexpr Box kScreen{0, 0, kWidth - 1, kHeight - 1};
+  // What the clipped procedures may draw in: the viewport's part of the screen.
+  [[nodiscard]] Box Viewport() const {
+    return {std::max<int64_t>(left, 0), std::max<int64_t>(top, 0), std::min<int64_t>(right, kWidth - 1),
+            std::min<int64_t>(bottom, kHeight - 1)};
+  }
+
+  // Every pixel from (x1, y1) to (x2, y2), corners in either order, that lies
+  // in clip.
+  void BarIn(int64_t x1, int64_t y1, int64_t x2, int64_t y2, Box clip) {
+    for (int64_t y = std::max(std::min(y1, y2), clip.top); y <= std::min(std::max(y1, y2), clip.bottom); ++y)
+      for (int64_t x = std::max(std::min(x1, x2), clip.left); x <= std::min(std::max(x1, x2), clip.right); ++x)
+        Plot(x, y);
+  }
+  void Bar(int64_t x1, int64_t y1, int64_t x2, int64_t y2) {
+    BarIn(x1 + left, y1 + top, x2 + left, y2 + top, Viewport());
+  }
+  void DrawBar(int64_t x1, int64_t y1, int64_t x2, int64_t y2) { BarIn(x1, y1, x2, y2, kScreen); }
+
+  // The ellipse's pixels that lie in clip, row by row: each row's filled
+  // pixels are the span out to its half width (the rule makes every row one
+  // span), and its outline pixels those at the span's ends or beyond the
+  // span of the next row out, the two neighbours that can lie outside.
+  void EllipseIn(int64_t cx, int64_t cy, int64_t a, int64_t b, bool filled, Box clip) {
+    if (a < 0 || b < 0) return;
+    for (int64_t y = std::max(cy - b, clip.top); y <= std::min(cy + b, clip.bottom); ++y) {
+      const int64_t dy = std::abs(y - cy), width = EllipseHalfWidth(a, b, dy);
+      const int64_t beyond = EllipseHalfWidth(a, b, dy + 1);
+      for (int64_t x = std::max(cx - width, clip.left); x <= std::min(cx + width, clip.right); ++x) {
+        const int64_t dx = std::abs(x - cx);
+        if (filled || dx == width || dx > beyond) Plot(x, y);
+      }
+    }
+  }
+  void Ellipse(int64_t x, int64_t y, int64_t a, int64_t b, bool filled) {
+    EllipseIn(x + left, y + top, a, b, filled, Viewport());
+  }
+  void DrawEllipse(int64_t x, int64_t y, int64_t a, int64_t b, bool filled) { EllipseIn(x, y, a, b, filled, kScreen); }
+
+  // Each set bit of each character's glyph, character k's cell at (x + 8k, y).
+  void OutTextIn(int64_t x, int64_t y, std::string_view s, Box clip) {
+    for (size_t k = 0; k < s.size(); ++k) {
+      const int64_t cell = x + 8 * static_cast<int64_t>(k);
+      if (cell > clip.right) break;
+      ForEachCellPixel(graphics::TextMassiv[static_cast<unsigned char>(s[k])], 1, 0,
+                       [&](size_t dx, size_t dy, graphics::tColor set) {
+                         const int64_t px = cell + static_cast<int64_t>(dx), py = y + static_cast<int64_t>(dy);
+                         if (set != 0 && px >= clip.left && px <= clip.right && py >= clip.top && py <= clip.bottom)
+                           buf[static_cast<size_t>(py)][static_cast<size_t>(px)] = color_text;
+                       });
+    }
+  }
+  void OutTextXY(int64_t x, int64_t y, std::string_view s) { OutTextIn(x + left, y + top, s, Viewport()); }
+  void DrawOutTextXY(int64_t x, int64_t y, std::string_view s) { OutTextIn(x, y, s, kScreen); }
+
+  // The pixels of the rectangle that lie in clip, row by row.
+  void GetImageIn(int64_t x1, int64_t y1, int64_t x2, int64_t y2, Box clip, graphics::tImage& image) const {
+    const int64_t l = std::max(std::min(x1, x2), clip.left), r = std::min(std::max(x1, x2), clip.right);
+    const int64_t t = std::max(std::min(y1, y2), clip.top), b = std::min(std::max(y1, y2), clip.bottom);
+    image.Pixels.clear();
+    image.Width = image.Height = 0;
+    if (l > r || t > b) return;
+    image.Width = static_cast<int32_t>(r - l + 1);
+    image.Height = static_cast<int32_t>(b - t + 1);
+    for (int64_t y = t; y <= b; ++y)
+      for (int64_t x = l; x <= r; ++x) image.Pixels.push_back(Pixel(x, y));
+  }
+  void GetImage(int64_t x1, int64_t y1, int64_t x2, int64_t y2, graphics::tImage& image) const {
+    GetImageIn(x1 + left, y1 + top, x2 + left, y2 + top, Viewport(), image);
+  }
+  void DrawGetImage(int64_t x1, int64_t y1, int64_t x2, int64_t y2, graphics::tImage& image) const {
+    GetImageIn(x1, y1, x2, y2, kScreen, image);
+  }
+
+  // Image pixel (i, j) onto (x + i, y + j) where that lies in clip.
+  void PutImageIn(int64_t x, int64_t y, const graphics::tImage& image, graphics::tPutMode mode, Box clip) {
+    const int64_t w = image.Width, h = image.Height;
+    if (w < 0 || h < 0 || static_cast<uint64_t>(w * h) > image.Pixels.size()) return;
+    for (int64_t py = std::max(y, clip.top); py <= std::min(y + h - 1, clip.bottom); ++py)
+      for (int64_t px = std::max(x, clip.left); px <= std::min(x + w - 1, clip.right); ++px) {
+        const graphics::tColor s = image.Pixels[static_cast<size_t>((py - y) * w + (px - x))];
+        graphics::tColor& d = buf[static_cast<size_t>(py)][static_cast<size_t>(px)];
+        switch (mode) {
+          case graphics::tPutMode::kCopy: d = s; break;
+          case graphics::tPutMode::kXor: d = static_cast<graphics::tColor>(d ^ s); break;
+          case graphics::tPutMode::kAnd: d = static_cast<graphics::tColor>(d & s); break;
+          case graphics::tPutMode::kOr: d = static_cast<graphics::tColor>(d | s); break;
+          case graphics::tPutMode::kNot: d = static_cast<graphics::tColor>(~s); break;
+          case graphics::tPutMode::kTransparent: if (s != image.Transparent) d = s; break;
+          default: return;
+        }
+      }
+  }
+  void PutImage(int64_t x, int64_t y, const graphics::tImage& image, graphics::tPutMode mode) {
+    PutImageIn(x + left, y + top, image, mode, Viewport());
+  }
+  void DrawPutImage(int64_t x, int64_t y, const graphics::tImage& image, graphics::tPutMode mode) {
+    PutImageIn(x, y, image, mode, kScreen);
+  }
+
+ private:
+  // One Sutherland-Hodgman pass: the edges (last -> first), (first -> second)
+  // ... emit their crossing when one end is inside, then their end when that
+  // is; the crossing is measured from the end C.
+  static std::vector<graphics::tPoint> ClipPass(const std::vector<graphics::tPoint>& in, bool tested_x,
+                                                bool keep_above, int16_t bound) {
+    const auto tested = [tested_x](graphics::tPoint v) { return int64_t{tested_x ? v.x : v.y}; };
+    const auto other = [tested_x](graphics::tPoint v) { return int64_t{tested_x ? v.y : v.x}; };
+    const auto inside = [&](graphics::tPoint v) { return keep_above ? tested(v) >= bound : tested(v) <= bound; };
+    std::vector<graphics::tPoint> out;
+    graphics::tPoint p = in.back();
+    for (const graphics::tPoint c : in) {
+      if (inside(p) != inside(c)) {
+        const int16_t at = Low16(other(c) + graphics::detail::ClipOffset(other(p) - other(c), tested(p) - tested(c),
+                                                                       bound - tested(c)));
+        out.push_back(tested_x ? graphics::tPoint{bound, at} : graphics::tPoint{at, bound});
+      }
+      if (inside(c)) out.push_back(c);
+      p = c;
+    }
+    return out;
+  }
+
+  void PaintCell(unsigned char code) {
+    reference::PaintCell(buf, 8 * (where_x - 1), 16 * (where_y - 1), graphics::TextMassiv[code], color_text,
+                         color_bg_text);
+  }
+
+  void Advance() {
+    if (++where_x > 80) {
+      where_x = 1;
+      if (++where_y > 30) where_y = 1;
+    }
+  }
+
+  // 2,400 spaces or more cover every cell; the cursor still ends where the
+  // count says.
+  void WriteSpaces(int64_t count) {
+    const int64_t painted = std::min<int64_t>(count, 2400);
+    for (int64_t k = 0; k < painted; ++k) {
+      PaintCell(' ');
+      Advance();
+    }
+    for (int64_t k = painted; k < painted + (count - painted) % 2400; ++k) Advance();
+  }
+};
+
+}  // namespace reference
