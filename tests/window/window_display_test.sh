@@ -7,7 +7,7 @@
 # Alt+Enter switch fullscreen and back, the picture whole and centred each
 # time, without a window manager and with openbox where it is installed; none of these keys ends the line
 # the program waits for. Enter does, with exit code 0.
-# Every picture the window shows equals the program's picture in docs/.
+# Every picture the window shows equals the program's golden picture.
 # With "opening" last, only the opening picture is checked and Enter ends
 # the program: the rest is the same window code whatever the program.
 # Usage: window_display_test.sh PROGRAM FONT_FILE PICTURE [opening]
