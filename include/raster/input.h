@@ -12,7 +12,9 @@
 // line (<raster/console.h>) or ends. The modes come back however it ends:
 // normally, by a run-time error, or by SIGINT, SIGTERM, SIGHUP or SIGQUIT; at
 // the end, keys typed and not read are thrown away rather than left for the
-// shell. There is no mouse and no table of held keys in a terminal.
+// shell. Stopped by Ctrl-Z, the program gives the shell the modes back, and
+// takes key mode again once continued in the foreground. There is no mouse
+// and no table of held keys in a terminal.
 #pragma once
 
 #include <cstdint>
