@@ -132,6 +132,7 @@ TEST(InputProcess, AtATerminalAStopGivesTheModesBackAndContinuingTakesKeyModeAga
   const termios before = terminal->Modes();
   ChildOptions options = Probe({"keys", "1"});
   options.in = Stream::Descriptor(terminal->terminal);
+  options.own_process_group = true;
   Child child(options);
   ASSERT_TRUE(robustness::Eventually([&] { return robustness::ReadingStandardInput(child.Pid()); }));
   ASSERT_FALSE(terminal->LineEditing());

@@ -50,6 +50,10 @@ struct ChildOptions {
   std::string directory;          // the child's current folder; empty keeps the test's
   std::vector<std::pair<std::string, std::string>> env;  // set in the child
   std::vector<std::string> unset;                        // removed from the child's environment
+  // In a process group of its own, whose parent (the test) is in another:
+  // a group that is not orphaned, so that job control can stop it (the
+  // system ignores SIGTSTP in an orphaned group, as the test's may be).
+  bool own_process_group = false;
   Stream in = Stream::Pipe(), out = Stream::Pipe(), err = Stream::Pipe();
 };
 
@@ -170,6 +174,7 @@ class Child {
     ::prctl(PR_SET_PDEATHSIG, SIGTERM);
     if (::getppid() != test) ::_exit(124);
     ::signal(SIGPIPE, SIG_DFL);  // as a program started from a shell has it
+    if (options.own_process_group && ::setpgid(0, 0) != 0) ::_exit(126);
     int fds[3];
     for (int k = 0; k < 3; ++k) {
       const Stream& s = *streams[k];
