@@ -67,8 +67,11 @@ for private in "$source"/../../src/platform/*.h "$source"/../../src/display/*.h;
 done
 # A program written against the old paths and names still builds.
 printf '%s\n' '#include <raster/graphics/graphics.h>' '#include <raster/platform/input.h>' '#include <raster/platform/console.h>' \
-  '#include <raster/display/window.h>' '#include <raster/time/timing.h>' \
-  'int main() { platform::SetProgramName("old"); display::EnableWindowDisplay(); return platform::KeyWaiting() + timing::Time0; }' |
+  '#include <raster/display/window.h>' '#include <raster/time/timing.h>' '#include <raster/platform/adapter.h>' \
+  '#include <raster/display/snapshot.h>' \
+  'int main() { platform::SetProgramName("old"); display::EnableWindowDisplay();' \
+  '  platform::SetRetraceTiming(platform::RetraceTiming::kImmediate); std::string error;' \
+  '  return platform::KeyWaiting() + timing::Time0 + display::WritePng("a.png", services::ScreenBytes(), error); }' |
   "$cxx" -std=c++20 -fsyntax-only -I"$prefix/include" -x c++ - 2> "$work/header.log" ||
   fail "a program on the old header paths does not compile: $(cat "$work/header.log")"
 

@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <span>
+#include <string>
 
 #include <raster/screen.h>
 
@@ -24,5 +25,20 @@ void LeaveWindowKeysToProgram();
 // The picture the screen shows in mode 111h: the first 614,400 bytes of video
 // memory, 5:6:5 pixels row-major, each pixel's low byte first.
 [[nodiscard]] std::span<const std::byte, graphics::kScreenBytes> ScreenBytes();
+
+// Writes screen (ScreenBytes(): what the screen shows now) to path as a PNG
+// file, the picture that F12 and RASTER_SNAPSHOT write, with the snapshot's
+// rules (a new file, or a regular one replaced whole; never a partial file);
+// false with the reason in error.
+[[nodiscard]] bool WritePng(const std::string& path, std::span<const std::byte, graphics::kScreenBytes> screen,
+                            std::string& error);
+
+// How the emulated adapter's retrace comes. kRefresh: the retrace bit follows
+// a 60 Hz refresh of the monotonic clock, so OutputToScreen paces a frame
+// loop at 60 frames a second. kImmediate: every status read flips the bit,
+// so a retrace wait returns at once: presenting uncapped, and benchmarks of
+// the copy itself.
+enum class RetraceTiming { kRefresh, kImmediate };
+void SetRetraceTiming(RetraceTiming timing);
 
 }  // namespace services

@@ -39,3 +39,8 @@ bool SnapshotScreenIfAsked() {
 }
 
 }  // namespace display
+
+bool services::WritePng(const std::string& path, std::span<const std::byte, graphics::kScreenBytes> screen,
+                        std::string& error) {
+  return display::WritePng(path, screen, error);
+}

@@ -140,6 +140,6 @@ AdapterObserver* SetAdapterObserver(AdapterObserver* new_observer) {
   return previous;
 }
 
-void SetRetraceTiming(RetraceTiming timing) { retrace_timing = timing; }
-
 }  // namespace platform
+
+void services::SetRetraceTiming(RetraceTiming timing) { platform::retrace_timing = timing; }

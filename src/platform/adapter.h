@@ -81,10 +81,6 @@ class AdapterObserver {
 // The one observer (null: none); returns the previous one.
 AdapterObserver* SetAdapterObserver(AdapterObserver* observer);
 
-// kRefresh: the retrace bit follows a 60 Hz refresh of the monotonic clock.
-// kImmediate: every status read flips the bit, so a retrace wait returns at
-// once; meant for benchmarks of the copy itself and for presenting uncapped.
-enum class RetraceTiming { kRefresh, kImmediate };
-void SetRetraceTiming(RetraceTiming timing);
+// RetraceTiming and SetRetraceTiming are the program's (<raster/display.h>).
 
 }  // namespace platform
