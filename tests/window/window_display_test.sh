@@ -21,7 +21,7 @@ start_xvfb 1600x1200
 # Starts the program in its window and gives the window the focus.
 start() {
   start_in_window "$program" RASTER_SNAPSHOT=snapshot.png
-  xdotool windowfocus --sync "$window" 2> /dev/null || xdotool windowfocus "$window"
+  focus_window
 }
 finish() {
   end_with_enter

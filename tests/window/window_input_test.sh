@@ -29,7 +29,7 @@ start_probe() {
 
 # type_keys KEY... types the keys into the window, one at a time.
 type_keys() {
-  xdotool windowfocus --sync "$window" 2> /dev/null || xdotool windowfocus "$window"
+  focus_window
   local key
   for key in "$@"; do xdotool key --clearmodifiers "$key"; done
 }
@@ -89,7 +89,7 @@ echo "interrupt 16h AH=00h: $(tr '\n' ' ' < "$work/out.txt")"
 
 # A held key: down while held, up once let go (left Shift, 2Ah).
 start_probe held 2A
-xdotool windowfocus --sync "$window" 2> /dev/null
+focus_window
 xdotool keydown Shift_L
 wait_for_lines 1
 xdotool keyup Shift_L

@@ -24,7 +24,7 @@ start_xvfb 1600x1200
 
 start() {
   start_in_window "$program" RASTER_SNAPSHOT=snapshot.png
-  xdotool windowfocus --sync "$window" 2> /dev/null || xdotool windowfocus "$window"
+  focus_window
 }
 colour() { convert "$work/opened.png" -format "%[hex:p{$1,$2}]" info:; }
 

@@ -120,12 +120,13 @@ start_in_window() {
 }
 
 # await_window TITLE waits for the program's window titled TITLE (a pattern)
-# and sets window to its id. A search fails while a window it lists goes
+# to be shown (mapped, and framed where a window manager runs) and sets
+# window to its id. A search fails while a window it lists goes
 # away (SDL makes and drops windows of its own as it starts): the next one
 # looks again.
 await_window() { wait_until "no window titled $1 appeared" window_titled "$1"; }
 window_titled() {
-  window=$(xdotool search --name "^$1\$" 2> /dev/null | head -1)
+  window=$(xdotool search --onlyvisible --name "^$1\$" 2> /dev/null | head -1)
   [ -n "$window" ] || { echo "stderr: $(cat "$work/err.txt")"; return 1; }
 }
 
@@ -144,8 +145,13 @@ ends_with() {
 
 program_ended() { ! kill -0 "$program_pid" 2> /dev/null; }
 
+# Gives the window the keyboard's focus, once the server takes it (a window
+# manager may still be framing the window, and the request fails meanwhile).
+focus_window() { wait_until "the window did not take the focus" focus_taken; }
+focus_taken() { xdotool windowfocus --sync "$window" 2> /dev/null || xdotool windowfocus "$window"; }
+
 # end_with_enter types Enter into the window; the program must end with exit code 0.
 end_with_enter() {
-  xdotool windowfocus --sync "$window" 2> /dev/null || xdotool windowfocus "$window"
+  focus_window
   ends_with Enter xdotool key --clearmodifiers Return
 }
