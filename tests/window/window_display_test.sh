@@ -77,6 +77,8 @@ if ! start_window_manager; then
 fi
 start
 await_geometry 1280x960 "under openbox"
+# Shown, as a user sees it before pressing a key.
+check_picture 2 0 0 "$work/managed.png"
 xdotool key --clearmodifiers F11
 await_geometry 1600x1200 "after F11"
 check_picture 2 160 120 "$work/fullscreen.png"
