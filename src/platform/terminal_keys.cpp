@@ -118,7 +118,7 @@ std::optional<Key> escape_sequence(std::string_view bytes, size_t& used) {
   size_t run = 2;
   while (run < bytes.size() && parameter_byte(bytes[run], csi)) ++run;
   if (run > kLongestSequence) {
-    skip_long_run(bytes, 2, csi, used);
+    skip_long_run(bytes, run, csi, used);
     return std::nullopt;
   }
   int parameters[2] = {1, 1};
