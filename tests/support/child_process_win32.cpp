@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <map>
+#include <string>
 #include <thread>
 #include <utility>
 
@@ -102,12 +103,15 @@ ProcessResult RunProcess(const std::string& program, const ProcessOptions& optio
   const bool started = ::CreateProcessW(nullptr, command.data(), nullptr, nullptr, TRUE, CREATE_UNICODE_ENVIRONMENT,
                                         environment.data(), directory.empty() ? nullptr : directory.c_str(), &startup,
                                         &process) != 0;
+  const DWORD create_error = started ? 0 : ::GetLastError();
   ::CloseHandle(startup.hStdInput);
   ::CloseHandle(startup.hStdOutput);
   ::CloseHandle(startup.hStdError);
   std::thread writer(write_all, in, options.unreadable_input ? std::string() : options.input);
   std::thread out_reader(read_all, out, std::ref(result.out));
   std::thread err_reader(read_all, err, std::ref(result.err));
+  // Wine's process creation has been seen to fail now and then: say why.
+  if (!started) result.err = "CreateProcessW failed with error " + std::to_string(create_error) + "\n";
   if (started) {
     // The guard only keeps a hanging program from hanging the test.
     if (::WaitForSingleObject(process.hProcess, 600'000) == WAIT_TIMEOUT) ::TerminateProcess(process.hProcess, 124);
