@@ -14,8 +14,12 @@ set(RASTER_WITH_SDL OFF CACHE BOOL "No SDL window in a browser" FORCE)
 # Kept for raster_add_web_page, which a project that adds this one with
 # add_subdirectory calls from its own folders.
 set(RASTER_WEB_SOURCE_DIR ${PROJECT_SOURCE_DIR} CACHE INTERNAL "")
+# The page names an uncaught C++ exception through raster_exception_text
+# (src/platform/web), the one function built to catch, which every program
+# links.
 set(RASTER_WEB_LINK_FLAGS
   "-sASYNCIFY -sASYNCIFY_IMPORTS=page_sleep -sASYNCIFY_STACK_SIZE=65536 -sALLOW_MEMORY_GROWTH=1 -sEXIT_RUNTIME=1 -sENVIRONMENT=web,node \
+-sEXCEPTION_CATCHING_ALLOWED=[raster_exception_text] -Wl,-u,raster_exception_text \
 --embed-file ${PROJECT_SOURCE_DIR}/data/font.ftb@/font.ftb --pre-js ${PROJECT_SOURCE_DIR}/web/pre.js" CACHE INTERNAL "")
 string(APPEND CMAKE_EXE_LINKER_FLAGS " ${RASTER_WEB_LINK_FLAGS}")
 

@@ -4,6 +4,10 @@
 // the program's own file system), and on a page from the address's RASTER_
 // parameters (page.html?RASTER_BENCH_PASS=5). Written in the plain
 // JavaScript that Emscripten's minifier takes.
+//
+// Module.exceptionText(thrown) says what an error that ended the program
+// was: a C++ exception that no catch took arrives as a bare number, which
+// the library names by its type and what() (src/platform/web).
 Module['preRun'] = [].concat(Module['preRun'] || [], function () {
   if (typeof process == 'object' && process.env) {
     for (var name in process.env)
@@ -14,3 +18,9 @@ Module['preRun'] = [].concat(Module['preRun'] || [], function () {
     });
   }
 });
+
+Module['exceptionText'] = function (thrown) {
+  if (typeof thrown == 'number' && Module['_raster_exception_text'])
+    return 'uncaught exception ' + UTF8ToString(Module['_raster_exception_text'](thrown));
+  return String(thrown);
+};

@@ -212,3 +212,24 @@ test('demo/rasterdemo-bench: frames are painted while the presents run, and its 
     await page.close();
   }
 });
+
+test('a C++ exception that no catch takes is named on the page by its type and what()', async () => {
+  const cases = [
+    {query: '', shown: 'uncaught exception (anonymous namespace)::LevelMissing: level 3 is not in the file'},
+    {query: '?RASTER_TEST_THROW=int', shown: 'uncaught exception of a type not derived from std::exception'},
+  ];
+  for (const {query, shown} of cases) {
+    const page = await browser.newPage();
+    const logged = [];
+    page.on('console', (message) => { if (message.type() == 'error') logged.push(message.text()); });
+    try {
+      await page.goto(`http://127.0.0.1:${port}/tests/raster-uncaught-exception.html${query}`);
+      await page.waitForFunction(() => /stopped|ended/.test(document.getElementById('status').textContent));
+      assert.equal(await page.textContent('#status'), `raster-uncaught-exception: stopped: ${shown}`);
+      assert.equal(await page.getAttribute('#status', 'class'), 'error');
+      assert.ok(logged.includes(shown), logged.join('|'));
+    } finally {
+      await page.close();
+    }
+  }
+});
