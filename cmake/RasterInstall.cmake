@@ -36,6 +36,9 @@ endif()
 install(TARGETS ${raster_libraries} EXPORT raster-targets
         ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
         INCLUDES DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
+# An install to another prefix than the configured one builds that prefix's
+# font path into the installed graphics library.
+raster_install_font_path(raster_graphics)
 # The public headers are the folder include/raster, whole; the private
 # headers of the libraries stay in src/.
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/include/raster DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})

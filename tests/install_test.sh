@@ -6,7 +6,8 @@
 # CMake ways copy the font with raster_copy_font and see RASTER_FONT_FILE and
 # raster_FONT_FILE.
 # Each program runs headless in its own folder with the installed font and
-# must print what it drew. Only include/raster/ is installed, none of the
+# must print what it drew, and without the font must name the installed copy
+# in the prefix it was installed to. Only include/raster/ is installed, none of the
 # libraries' private headers. Every installed header must compile on its own, as
 # <raster/...>, with the program's own graphics/ and platform/ folders, whose
 # headers stop the compiler, first on the include path.
@@ -84,11 +85,26 @@ expect_run() {
   [ "$out" = "FFDF FFDF 0000 hello" ] || fail "$2: printed '$out', expected 'FFDF FFDF 0000 hello'"
 }
 
+# Run from a folder without font.ftb, a program stops with run-time error 2
+# and names the copy that this install put into the prefix, though the build
+# was configured for another.
+expect_font_report() {
+  local empty
+  empty=$(mktemp -d "$work/no-font.XXXXXX")
+  (cd "$empty" && RASTER_DISPLAY=headless "$1" < /dev/null > /dev/null 2> "$work/run.log")
+  local code=$?
+  [ "$code" = 2 ] || fail "$2 without font.ftb: exit code $code, expected 2: $(cat "$work/run.log")"
+  grep -qF "the installed copy is $prefix/share/raster/font.ftb)" "$work/run.log" ||
+    fail "$2 without font.ftb does not name $prefix/share/raster/font.ftb: $(cat "$work/run.log")"
+}
+[ -x "$prefix/bin/rasterdemo-columns" ] && expect_font_report "$prefix/bin/rasterdemo-columns" "the installed rasterdemo-columns"
+
 "$cmake" -S "$source" -B "$work/cmake-build" -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_CXX_COMPILER="$cxx" \
   > "$work/cmake.log" 2>&1 || fail "configuring with find_package(raster) failed: $(cat "$work/cmake.log")"
 "$cmake" --build "$work/cmake-build" > "$work/cmake.log" 2>&1 ||
   fail "building with find_package(raster) failed: $(cat "$work/cmake.log")"
 expect_run "$work/cmake-build/consumer" "find_package(raster)"
+expect_font_report "$work/cmake-build/consumer" "find_package(raster)"
 
 # The library built inside a parent project with add_subdirectory.
 "$cmake" -S "$source/subdirectory" -B "$work/subdirectory-build" -DRASTER_SOURCE_DIR="$source/../.." \
@@ -106,6 +122,7 @@ for package in raster-window raster; do
     2> "$work/cc.log" || fail "building with pkg-config $package failed: $(cat "$work/cc.log")"
   cp "$(pkg-config --variable=datadir raster)/font.ftb" "$work/$package/"
   expect_run "$work/$package/consumer" "pkg-config $package"
+  expect_font_report "$work/$package/consumer" "pkg-config $package"
 done
 # The library alone does without SDL.
 ldd "$work/raster/consumer" | grep -q libSDL2 && fail "pkg-config raster links SDL2, which only the window needs"

@@ -5,14 +5,18 @@
 #include <system_error>
 
 #include "graphics/built_in_font.h"
+#include "graphics/installed_font.h"
 #include <raster/graphics.h>
 #include "platform/dos_file.h"
+#include "platform/program_file.h"
 
 namespace graphics {
 namespace {
 
-// Where the installed package keeps its font, fixed when the library is built.
-constexpr const char* kInstalledFontFile = RASTER_INSTALLED_FONT_FILE;
+std::string utf8(const std::filesystem::path& path) {
+  const std::u8string text = path.u8string();
+  return std::string(text.begin(), text.end());
+}
 
 // The note on a failed open of font.ftb: the folder it was looked for in, in
 // full, and the installed copy that can be put there.
@@ -20,7 +24,7 @@ std::string where_the_font_was_looked_for() {
   std::error_code error;
   const std::filesystem::path here = std::filesystem::current_path(error);
   const std::string folder = error ? std::string("the current directory") : here.string();
-  return "looked in " + folder + "; the installed copy is " + kInstalledFontFile;
+  return "looked in " + folder + "; the installed copy is " + InstalledFontCopy();
 }
 
 // Byte 16 * c + r of the file is row r of glyph c; a short file reads as 1Ah.
@@ -31,6 +35,20 @@ void read_font(platform::ReadOnlyFile& file) {
 }
 
 }  // namespace
+
+std::string InstalledFontCopy() {
+  namespace fs = std::filesystem;
+  const fs::path program = platform::ProgramFile();
+  if (!program.empty()) {
+    const fs::path beside = (program.parent_path() / RASTER_FONT_FROM_PROGRAM_FOLDER).lexically_normal();
+    std::error_code error;
+    if (fs::is_regular_file(beside, error)) return utf8(beside);
+  }
+  // A package for Windows installed on another system names a path of that
+  // system, which means nothing here.
+  if (fs::path(kInstalledFontFile).is_absolute()) return kInstalledFontFile;
+  return utf8(fs::path(RASTER_FONT_IN_PACKAGE).make_preferred()) + " in the folder the package was installed to";
+}
 
 void InitText() {
   platform::ReadOnlyFile file(kFontFileName, where_the_font_was_looked_for());

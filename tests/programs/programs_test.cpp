@@ -61,6 +61,29 @@ TEST(StripePrograms, StopInTextModeWithErrorTwoWithoutTheFont) {
   }
 }
 
+// An installed program (in bin/, with share/raster/font.ftb beside it) run
+// where there is no font names that copy, wherever the package went.
+TEST(StripePrograms, NameTheFontOfThePackageTheyAreInstalledIn) {
+  TempDir dir;
+  const std::filesystem::path package = dir.path() / "package";
+  std::filesystem::create_directories(package / "bin");
+  std::filesystem::create_directories(package / "share" / "raster");
+  std::filesystem::create_directory("elsewhere");
+  std::filesystem::copy_file(RASTER_FONT_FILE, package / "share" / "raster" / "font.ftb");
+  const std::filesystem::path installed_font =
+      std::filesystem::canonical(package / "share" / "raster" / "font.ftb").make_preferred();
+  for (const DemoProgram& program : kStripePrograms) {
+    const std::filesystem::path copy = package / "bin" / std::filesystem::path(program.path).filename();
+    std::filesystem::copy_file(program.path, copy);
+    ProcessOptions options = Headless("\n");
+    options.directory = (dir.path() / "elsewhere").string();
+    const ProcessResult run = RunProcess(copy.string(), options);
+    EXPECT_EQ(run.exit_code, 2) << program.name;
+    EXPECT_EQ(run.err, std::string(program.name) + ": run-time error 2: cannot open font.ftb: " + NoSuchFileText() +
+                           FontReportNote(dir.path() / "elsewhere", installed_font.string()) + "\n");
+  }
+}
+
 TEST(StripePrograms, ADemandedWindowWithoutADisplayIsAClearError) {
   TempDir dir;
   std::filesystem::copy_file(RASTER_FONT_FILE, "font.ftb");
