@@ -1,6 +1,6 @@
 // PNG snapshots: the picture encoded by the PNG codec (png/png.h) and put in
-// place whole by the platform's ReplaceFile, and the snapshot that the display
-// settings ask for.
+// place whole by the platform's ReplaceFileWhole, and the snapshot that the
+// display settings ask for.
 #include "display/snapshot.h"
 #include "display/display_settings.h"
 
@@ -35,7 +35,7 @@ bool WritePng(const std::string& path, ScreenBytes screen, std::string& error) {
   platform::ReplaceFailure failure;
   if (png.empty())
     error = "cannot write " + path + ": the PNG encoder failed";
-  else if (platform::ReplaceFile(path, png, failure))
+  else if (platform::ReplaceFileWhole(path, png, failure))
     return true;
   else
     error = failure.Describe("cannot write", path);

@@ -1,7 +1,7 @@
 // SavePng on every system: the image encoded by the PNG codec, then put in
-// place whole by the platform's ReplaceFile, the snapshot's way of writing a
-// file. A failure stops the program with its run-time error, as the design's
-// file operations do.
+// place whole by the platform's ReplaceFileWhole, the snapshot's way of
+// writing a file. A failure stops the program with its run-time error, as the
+// design's file operations do.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -22,7 +22,7 @@ tImageError SavePng(const std::string& name, const tImage& image) {
     failure.reason = "the PNG encoder failed";
     platform::RunTimeError(platform::kDiskWriteError, failure.Describe("cannot write", name));
   }
-  if (!platform::ReplaceFile(name, png, failure)) {
+  if (!platform::ReplaceFileWhole(name, png, failure)) {
     const bool writing = failure.step == platform::ReplaceFailure::Step::kWrite;
     platform::RunTimeError(platform::ReplaceErrorNumber(failure),
                            failure.Describe(writing ? "cannot write" : "cannot create", name));

@@ -1,5 +1,6 @@
-// What the systems' ReplaceFile (posix/replace_file.cpp, win32/replace_file.cpp)
-// share: how a failure is told and which run-time error it is.
+// What the systems' ReplaceFileWhole (posix/replace_file.cpp,
+// win32/replace_file.cpp) share: how a failure is told and which run-time
+// error it is.
 #include "platform/replace_file.h"
 
 #include "platform/run_time_error.h"

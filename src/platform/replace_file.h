@@ -11,11 +11,11 @@
 
 namespace platform {
 
-// Why ReplaceFile failed.
+// Why ReplaceFileWhole failed.
 struct ReplaceFailure {
   enum class Step : uint8_t {
     kNone,
-    kRefused,  // what is at the name may not be replaced (see ReplaceFile)
+    kRefused,  // what is at the name may not be replaced (see ReplaceFileWhole)
     kCreate,   // the name could not be looked up, the temporary file not made, or not renamed into place
     kWrite,    // the bytes could not be written or made durable (a full disk, a file size limit)
   };
@@ -53,7 +53,8 @@ struct ReplaceFailure {
 // of ending the program; on Windows Ctrl+C and Ctrl+Break wait likewise.
 // A name holding a NUL byte names no file. False with failure set, and no
 // temporary file left.
-[[nodiscard]] bool ReplaceFile(const std::string& path, std::span<const uint8_t> bytes, ReplaceFailure& failure);
+[[nodiscard]] bool ReplaceFileWhole(const std::string& path, std::span<const uint8_t> bytes,
+                                    ReplaceFailure& failure);
 
 // The run-time error number of a failed replace: 5 (access denied) for a
 // refused target, 101 (a write failed) when the bytes could not be written,

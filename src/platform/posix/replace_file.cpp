@@ -1,5 +1,5 @@
-// ReplaceFile on POSIX systems. The bytes are written to a temporary file in
-// the target's folder and renamed over the target only when they are
+// ReplaceFileWhole on POSIX systems. The bytes are written to a temporary
+// file in the target's folder and renamed over the target only when they are
 // complete; what is at the target decides first whether it may be replaced at
 // all.
 #include "platform/replace_file.h"
@@ -243,7 +243,7 @@ bool replace_target(const Target& target, std::span<const uint8_t> bytes, Replac
 
 }  // namespace
 
-bool ReplaceFile(const std::string& path, std::span<const uint8_t> bytes, ReplaceFailure& failure) {
+bool ReplaceFileWhole(const std::string& path, std::span<const uint8_t> bytes, ReplaceFailure& failure) {
   failure = {};
   if (path.find('\0') != std::string::npos) return fail(failure, Step::kCreate, ENOENT);
   Target target;

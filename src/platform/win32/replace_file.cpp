@@ -1,4 +1,4 @@
-// ReplaceFile on Windows. The bytes are written to a temporary file in the
+// ReplaceFileWhole on Windows. The bytes are written to a temporary file in the
 // target's folder and moved over the target only when they are complete
 // (MoveFileExW replaces a file where rename cannot); what is at the target
 // decides first whether it may be replaced at all.
@@ -137,7 +137,7 @@ bool replace_target(const fs::path& target, std::span<const uint8_t> bytes, Repl
 
 }  // namespace
 
-bool ReplaceFile(const std::string& path, std::span<const uint8_t> bytes, ReplaceFailure& failure) {
+bool ReplaceFileWhole(const std::string& path, std::span<const uint8_t> bytes, ReplaceFailure& failure) {
   failure = {};
   if (path.empty()) return fail(failure, Step::kCreate, ERROR_PATH_NOT_FOUND);
   if (path.find('\0') != std::string::npos) return fail(failure, Step::kCreate, ERROR_FILE_NOT_FOUND);
