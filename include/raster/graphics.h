@@ -92,14 +92,14 @@ inline constexpr int64_t kMaxImagePixels = int64_t{1} << 22;
 // under a temporary name in the same folder and renamed over name once it is
 // complete, so a reader sees the old file or the new one, and a failed write
 // (101: a full disk, a file size limit) leaves the old file as it was and no
-// temporary file; a signal that ends a program (SIGKILL and faults aside)
-// waits until the file is in place. A symbolic link is followed to its final
-// target and stays a link; a replaced file keeps its permission bits, a new
-// one gets 0666 less the umask. Refused with run-time error 5, nothing
-// changed: a device, FIFO, socket or folder, a file with more than one hard
-// link, and a read-only file: one the process may not write, or one that
-// nobody may (no write bit at all, or the read-only attribute on Windows),
-// which root is refused too.
+// temporary file; a signal that ends a program (SIGKILL and faults aside;
+// Ctrl+C on Windows) waits until the file is in place. On POSIX a symbolic
+// link is followed to its final target and stays a link, a replaced file
+// keeps its permission bits and a new one gets 0666 less the umask. Refused
+// with run-time error 5, nothing changed: a device, FIFO, socket or folder, a
+// file with more than one hard link, and a read-only file: one the process
+// may not write, or one that nobody may (no write bit at all, or the
+// read-only attribute on Windows), which root is refused too.
 [[nodiscard]] tImageError SavePng(const std::string& name, const tImage& image);
 
 

@@ -3,6 +3,8 @@
 // error it is.
 #include "platform/replace_file.h"
 
+#include <utility>
+
 #include "platform/run_time_error.h"
 #if defined(_WIN32)
 #include "platform/win32/win32_system.h"
@@ -14,6 +16,13 @@ std::string ReplaceFailure::Describe(std::string_view what, const std::string& p
   std::string text = std::string(what) + " " + path;
   if (!link_target.empty()) text += " (a link to " + link_target + ")";
   return text + ": " + reason;
+}
+
+bool ReplaceFailure::Set(Step failed, unsigned long system_error, std::string why) {
+  step = failed;
+  error = system_error;
+  reason = std::move(why);
+  return false;
 }
 
 int ReplaceErrorNumber(const ReplaceFailure& failure) {

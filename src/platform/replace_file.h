@@ -32,6 +32,8 @@ struct ReplaceFailure {
   // "what path (a link to TARGET): reason", naming the name asked for and
   // never the temporary file.
   [[nodiscard]] std::string Describe(std::string_view what, const std::string& path) const;
+  // Sets the step, error and reason; false, which the systems' code returns.
+  bool Set(Step failed, unsigned long system_error, std::string why);
 };
 
 // Writes bytes to the file path, replacing what is there whole or leaving it

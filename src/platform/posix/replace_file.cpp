@@ -18,6 +18,7 @@
 #include <ctime>
 #include <filesystem>
 #include <system_error>
+#include <utility>
 
 namespace platform {
 namespace {
@@ -37,20 +38,12 @@ constexpr int kNameTries = 100;
 // or sticky, which mean nothing on a picture.
 constexpr mode_t kPermissionBits = 0777;
 
-// Sets failure to the step and errno's error; false, for the callers' returns.
+// Sets failure to the step and errno's error; false.
 bool fail(ReplaceFailure& failure, Step step, int error) {
-  failure.step = step;
-  failure.error = static_cast<unsigned long>(error);
-  failure.reason = std::strerror(error);
-  return false;
+  return failure.Set(step, static_cast<unsigned long>(error), std::strerror(error));
 }
 
-bool refuse(ReplaceFailure& failure, std::string reason) {
-  failure.step = Step::kRefused;
-  failure.error = 0;
-  failure.reason = std::move(reason);
-  return false;
-}
+bool refuse(ReplaceFailure& failure, std::string reason) { return failure.Set(Step::kRefused, 0, std::move(reason)); }
 
 // The name that is written, after the symbolic links, and what is there now.
 struct Target {

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <random>
 #include <string_view>
+#include <utility>
 
 #include "platform/keyboard.h"
 #include "platform/win32/win32_system.h"
@@ -26,21 +27,12 @@ constexpr std::string_view kNameCharacters = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefgh
 // Taken names tried before giving up; each try is one of 62^6 names.
 constexpr int kNameTries = 100;
 
-// Sets failure to the step and the system's error; false, for the callers'
-// returns.
+// Sets failure to the step and the system's error; false.
 bool fail(ReplaceFailure& failure, Step step, DWORD error) {
-  failure.step = step;
-  failure.error = error;
-  failure.reason = SystemErrorMessage(error);
-  return false;
+  return failure.Set(step, error, SystemErrorMessage(error));
 }
 
-bool refuse(ReplaceFailure& failure, std::string reason) {
-  failure.step = Step::kRefused;
-  failure.error = 0;
-  failure.reason = std::move(reason);
-  return false;
-}
+bool refuse(ReplaceFailure& failure, std::string reason) { return failure.Set(Step::kRefused, 0, std::move(reason)); }
 
 // Whether the target may be written; false with the failure set. Only a new
 // name or a file with one name that may be written qualifies.
