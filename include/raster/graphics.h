@@ -61,8 +61,8 @@ void InitTextBuiltIn() noexcept;
 // What LoadPng and SavePng report about the picture. A file operation that
 // fails stops the program with its run-time error instead, as InitText does:
 // 2 when the file or its folder is missing, 3 when a name on the path is not
-// a folder, 5 when access is denied or the name is a folder, 100 when a read
-// fails, 101 when a write does.
+// a folder, 5 when access is denied, the name is a folder or SavePng refuses
+// what is there (see SavePng), 100 when a read fails, 101 when a write does.
 enum class tImageError : uint8_t {
   kNone,      // done
   kNotPng,    // not a PNG file, or a damaged or cut-off one
@@ -83,11 +83,23 @@ inline constexpr int64_t kMaxImagePixels = int64_t{1} << 22;
 // colour, so it stays visible. On kNone image holds the picture; otherwise it
 // is unchanged. A name holding a NUL byte names no file.
 [[nodiscard]] tImageError LoadPng(const std::string& name, tImage& image);
-// Writes image to the file name as an 8-bit RGBA PNG, replacing what is
-// there: each channel widened by bit replication (so LoadPng gives back the
-// same words), alpha 0 where a pixel is the image's Transparent colour and 255
-// elsewhere. An image that is not valid, is empty or holds more than
-// kMaxImagePixels pixels is reported and nothing is written.
+// Writes image to the file name as an 8-bit RGBA PNG: each channel widened by
+// bit replication (so LoadPng gives back the same words), alpha 0 where a
+// pixel is the image's Transparent colour and 255 elsewhere. An image that is
+// not valid, is empty or holds more than kMaxImagePixels pixels is reported
+// and nothing is written. The file is replaced whole or not at all, by the
+// snapshot's rules (WritePng in <raster/display.h>): the picture is written
+// under a temporary name in the same folder and renamed over name once it is
+// complete, so a reader sees the old file or the new one, and a failed write
+// (101: a full disk, a file size limit) leaves the old file as it was and no
+// temporary file; a signal that ends a program (SIGKILL and faults aside;
+// Ctrl+C on Windows) waits until the file is in place. On POSIX a symbolic
+// link is followed to its final target and stays a link, a replaced file
+// keeps its permission bits and a new one gets 0666 less the umask. Refused
+// with run-time error 5, nothing changed: a device, FIFO, socket or folder, a
+// file with more than one hard link, and a read-only file: one the process
+// may not write, or one that nobody may (no write bit at all, or the
+// read-only attribute on Windows), which root is refused too.
 [[nodiscard]] tImageError SavePng(const std::string& name, const tImage& image);
 
 

@@ -1,5 +1,6 @@
-// The snapshot that the display settings ask for; how a PNG file is written and
-// put in place is the system's own (snapshot_posix.cpp, snapshot_win32.cpp).
+// PNG snapshots: the picture encoded by the PNG codec (png/png.h) and put in
+// place whole by the platform's ReplaceFileWhole, and the snapshot that the
+// display settings ask for.
 #include "display/snapshot.h"
 #include "display/display_settings.h"
 
@@ -7,8 +8,11 @@
 #include <cstdio>
 #include <filesystem>
 #include <string_view>
+#include <vector>
 
 #include "platform/adapter.h"
+#include "platform/replace_file.h"
+#include "png/png.h"
 
 namespace display {
 namespace {
@@ -25,6 +29,18 @@ bool names_another_format(std::string_view path) {
 }
 
 }  // namespace
+
+bool WritePng(const std::string& path, ScreenBytes screen, std::string& error) {
+  const std::vector<uint8_t> png = png::Encode(png::ScreenPicture(screen));
+  platform::ReplaceFailure failure;
+  if (png.empty())
+    error = "cannot write " + path + ": the PNG encoder failed";
+  else if (platform::ReplaceFileWhole(path, png, failure))
+    return true;
+  else
+    error = failure.Describe("cannot write", path);
+  return false;
+}
 
 bool SnapshotScreenIfAsked() {
   const std::optional<std::string_view> path = SnapshotAsked();

@@ -1,11 +1,12 @@
-// PNG files to and from images on POSIX systems, through the PNG codec
-// (png/png.h); Windows has image_file_win32.cpp. The file operations fail as
-// the design's files do, with a run-time error that stops the program; what
-// the codec finds wrong with a picture is reported as a tImageError instead.
+// PNG files to images on POSIX systems, through the PNG codec (png/png.h);
+// Windows has image_file_win32.cpp, and SavePng is save_png.cpp. The file
+// operations fail as the design's files do, with a run-time error that stops
+// the program; what the codec finds wrong with a picture is reported as a
+// tImageError instead.
 //
 // Reading takes any PNG to 8-bit RGBA, its values as the file stores them;
-// then each pixel becomes a colour word. Writing widens each word back by
-// bit replication, which the rounding on reading undoes exactly.
+// then each pixel becomes a colour word, rounded so that SavePng's widening
+// by bit replication comes back exactly.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -84,13 +85,6 @@ tImageError decode_image(std::FILE* file, tColor transparent, tImage& image) {
   return DecodeImage(bytes, transparent, image);
 }
 
-// Encodes a valid, non-empty image into file; false when the encoder or the
-// write failed.
-bool encode(std::FILE* file, const tImage& image) {
-  const std::vector<uint8_t> png = EncodeImage(image);
-  return !png.empty() && std::fwrite(png.data(), 1, png.size(), file) == png.size();
-}
-
 }  // namespace
 
 tImageError LoadPng(const std::string& name, tImage& image) {
@@ -102,19 +96,6 @@ tImageError LoadPng(const std::string& name, tImage& image) {
   close_file(file, name, platform::kDiskReadError);
   if (result == tImageError::kNone) image = std::move(decoded);
   return result;
-}
-
-tImageError SavePng(const std::string& name, const tImage& image) {
-  if (!image.Valid() || image.Width == 0 || image.Height == 0) return tImageError::kNotValid;
-  if (int64_t{image.Width} * image.Height > kMaxImagePixels) return tImageError::kTooLarge;
-  std::FILE* file = open_file(name, true);
-  errno = 0;
-  if (!encode(file, image) || std::fflush(file) != 0) {
-    const int error = errno;
-    file_error(platform::kDiskWriteError, "cannot write", name, error != 0 ? error : EIO);
-  }
-  close_file(file, name, platform::kDiskWriteError);
-  return tImageError::kNone;
 }
 
 }  // namespace graphics

@@ -1,5 +1,5 @@
-// PNG files to and from images on Windows, through the PNG codec
-// (png/png.h, stb there). The file operations fail as the design's
+// PNG files to images on Windows, through the PNG codec (png/png.h, stb
+// there); SavePng is save_png.cpp. The file operations fail as the design's
 // files do, with a run-time error that stops the program; what the decoder
 // finds wrong with a picture is reported as a tImageError instead.
 #include <windows.h>
@@ -60,22 +60,6 @@ tImageError LoadPng(const std::string& name, tImage& image) {
   const std::vector<uint8_t> bytes = read_whole(file, name);
   if (::CloseHandle(file) == 0) file_error(platform::kDiskReadError, "cannot close", name, ::GetLastError());
   return DecodeImage(bytes, image.Transparent, image);
-}
-
-tImageError SavePng(const std::string& name, const tImage& image) {
-  if (!image.Valid() || image.Width == 0 || image.Height == 0) return tImageError::kNotValid;
-  if (int64_t{image.Width} * image.Height > kMaxImagePixels) return tImageError::kTooLarge;
-  const std::vector<uint8_t> png = EncodeImage(image);
-  const HANDLE file = open_file(name, true);
-  DWORD put = 0;
-  if (png.empty() || ::WriteFile(file, png.data(), static_cast<DWORD>(png.size()), &put, nullptr) == 0 ||
-      put != png.size()) {
-    const DWORD error = png.empty() ? ERROR_NOT_ENOUGH_MEMORY : ::GetLastError();
-    ::CloseHandle(file);
-    file_error(platform::kDiskWriteError, "cannot write", name, error);
-  }
-  if (::CloseHandle(file) == 0) file_error(platform::kDiskWriteError, "cannot close", name, ::GetLastError());
-  return tImageError::kNone;
 }
 
 }  // namespace graphics

@@ -9,23 +9,20 @@
 #include <signal.h>
 #include <sys/inotify.h>
 #include <sys/resource.h>
-#include <sys/socket.h>
 #include <sys/stat.h>
-#include <sys/un.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <array>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <functional>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "display/snapshot.h"
+#include "file_fixtures.h"
 #include "png_reader.h"
 #include "robustness_child.h"
 #include "temp_dir.h"
@@ -57,34 +54,6 @@ bool holds_picture(const fs::path& path) {
   RgbImage image;
   return ReadRgbPng(path.string(), image) && image.width == 640 && image.height == 480 &&
          image.At(0, 0) == 0x0000FF && image.At(1, 0) == 0x00FB00 && image.At(639, 479) == 0xFFFBFF;
-}
-
-std::string contents(const fs::path& path) {
-  std::ifstream file(path, std::ios::binary);
-  std::ostringstream text;
-  text << file.rdbuf();
-  return text.str();
-}
-
-void make_file(const fs::path& path, const std::string& text, mode_t mode) {
-  std::ofstream(path, std::ios::binary) << text;
-  ASSERT_EQ(::chmod(path.c_str(), mode), 0);
-}
-
-struct stat status_of(const fs::path& path) {
-  struct stat status {};
-  if (::lstat(path.c_str(), &status) != 0) status.st_mode = 0;
-  return status;
-}
-
-void make_socket(const fs::path& path) {
-  const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
-  ASSERT_GE(fd, 0);
-  sockaddr_un address{};
-  address.sun_family = AF_UNIX;
-  std::snprintf(address.sun_path, sizeof address.sun_path, "%s", path.c_str());
-  ASSERT_EQ(::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
-  ::close(fd);
 }
 
 // The names created in the folder that watcher watches since it began.
@@ -162,7 +131,7 @@ TEST(SnapshotFiles, RefusesWhatIsNotARegularFileAndLeavesItAsItWas) {
   const Case cases[] = {
       {"pipe", [] { ASSERT_EQ(::mkfifo("pipe", 0644), 0); },
        "cannot write pipe: it is a FIFO; only a regular file is replaced"},
-      {"socket", [] { make_socket("socket"); }, "cannot write socket: it is a socket; only a regular file is replaced"},
+      {"socket", [] { MakeSocket("socket"); }, "cannot write socket: it is a socket; only a regular file is replaced"},
       {"folder", [] { fs::create_directory("folder"); }, "cannot write folder: Is a directory"},
       {"link",
        [] {
@@ -176,11 +145,11 @@ TEST(SnapshotFiles, RefusesWhatIsNotARegularFileAndLeavesItAsItWas) {
     TempDir dir;
     c.make();
     const Entries before = FolderEntries(".");
-    const struct stat was = status_of(c.name);
+    const struct stat was = StatusOf(c.name);
     std::string error;
     EXPECT_FALSE(write_picture(c.name, error)) << c.name;
     EXPECT_EQ(error, c.report);
-    const struct stat is = status_of(c.name);
+    const struct stat is = StatusOf(c.name);
     EXPECT_EQ(is.st_ino, was.st_ino) << c.name << " is still the same node";
     EXPECT_EQ(is.st_mode, was.st_mode) << c.name;
     EXPECT_EQ(FolderEntries("."), before) << c.name << ": nothing added";
@@ -192,13 +161,13 @@ TEST(SnapshotFiles, RefusesWhatIsNotARegularFileAndLeavesItAsItWas) {
 TEST(SnapshotFiles, RefusesADeviceNodeAndLeavesItADevice) {
   if (::geteuid() != 0) GTEST_SKIP() << "only root could replace a device node; the FIFO case covers the rest";
   for (const char* device : {"/dev/null", "/dev/full"}) {
-    const struct stat was = status_of(device);
+    const struct stat was = StatusOf(device);
     ASSERT_TRUE(S_ISCHR(was.st_mode)) << device;
     std::string error;
     EXPECT_FALSE(write_picture(device, error)) << device;
     EXPECT_EQ(error,
               std::string("cannot write ") + device + ": it is a character device; only a regular file is replaced");
-    const struct stat is = status_of(device);
+    const struct stat is = StatusOf(device);
     EXPECT_TRUE(S_ISCHR(is.st_mode)) << device;
     EXPECT_EQ(is.st_rdev, was.st_rdev) << device;
     EXPECT_EQ(is.st_ino, was.st_ino) << device;
@@ -222,18 +191,18 @@ TEST(SnapshotFiles, RefusesAReadOnlyOrHardLinkedFileAndKeepsIt) {
   };
   for (const Case& c : cases) {
     TempDir dir;
-    make_file(c.name, "old", c.mode);
+    MakeFile(c.name, "old", c.mode);
     if (c.second_name) fs::create_hard_link(c.name, "other");
     const Entries before = FolderEntries(".");
-    const struct stat was = status_of(c.name);
+    const struct stat was = StatusOf(c.name);
     std::string error;
     EXPECT_FALSE(write_picture(c.name, error)) << c.name;
     EXPECT_EQ(error, std::string("cannot write ") + c.name + ": " + c.because);
-    const struct stat is = status_of(c.name);
+    const struct stat is = StatusOf(c.name);
     EXPECT_EQ(is.st_ino, was.st_ino) << c.name;
     EXPECT_EQ(is.st_mode, was.st_mode) << c.name;
     EXPECT_EQ(is.st_nlink, was.st_nlink) << c.name;
-    EXPECT_EQ(contents(c.name), "old") << c.name;
+    EXPECT_EQ(FileContents(c.name), "old") << c.name;
     EXPECT_EQ(FolderEntries("."), before) << c.name;
   }
 }
@@ -254,7 +223,7 @@ TEST(SnapshotFiles, WritesThroughSymbolicLinksToTheirFinalTargetAndKeepsTheLinks
   for (const Case& c : cases) {
     TempDir dir;
     fs::create_directory("pictures");
-    if (c.target_exists) make_file(c.target, "old", 0644);
+    if (c.target_exists) MakeFile(c.target, "old", 0644);
     for (const auto& [name, points_to] : c.links) fs::create_symlink(points_to, name);
     const Entries outer = FolderEntries("."), inner = FolderEntries("pictures");
     std::string error;
@@ -273,14 +242,14 @@ TEST(SnapshotFiles, WritesThroughSymbolicLinksToTheirFinalTargetAndKeepsTheLinks
   // An absolute link into another folder: the temporary file is made there.
   TempDir dir;
   TempDir elsewhere;
-  make_file(elsewhere.path() / "real.png", "old", 0600);
+  MakeFile(elsewhere.path() / "real.png", "old", 0600);
   fs::create_symlink(elsewhere.path() / "real.png", dir.path() / "shot.png");
   std::string error;
   EXPECT_TRUE(write_picture((dir.path() / "shot.png").string(), error)) << error;
   EXPECT_TRUE(holds_picture(elsewhere.path() / "real.png"));
   EXPECT_EQ(FolderEntries(elsewhere.path()), Entries{"real.png"});
   EXPECT_EQ(FolderEntries(dir.path()), Entries{"shot.png"});
-  EXPECT_EQ(status_of(elsewhere.path() / "real.png").st_mode & 07777, 0600u);
+  EXPECT_EQ(StatusOf(elsewhere.path() / "real.png").st_mode & 07777, 0600u);
 }
 
 TEST(SnapshotFiles, AReplacedFileKeepsItsPermissionBitsAndANewOneFollowsTheUmask) {
@@ -296,14 +265,14 @@ TEST(SnapshotFiles, AReplacedFileKeepsItsPermissionBitsAndANewOneFollowsTheUmask
   };
   for (const Case& c : cases) {
     TempDir dir;
-    if (c.existing >= 0) make_file("shot.png", "old", static_cast<mode_t>(c.existing));
+    if (c.existing >= 0) MakeFile("shot.png", "old", static_cast<mode_t>(c.existing));
     const mode_t previous = ::umask(c.umask);
     std::string error;
     const bool written = write_picture("shot.png", error);
     ::umask(previous);
     EXPECT_TRUE(written) << error;
     EXPECT_TRUE(holds_picture("shot.png"));
-    EXPECT_EQ(status_of("shot.png").st_mode & 07777, c.expected)
+    EXPECT_EQ(StatusOf("shot.png").st_mode & 07777, c.expected)
         << std::oct << "old mode " << c.existing << ", umask " << c.umask;
     EXPECT_EQ(FolderEntries("."), Entries{"shot.png"});
   }
@@ -312,11 +281,11 @@ TEST(SnapshotFiles, AReplacedFileKeepsItsPermissionBitsAndANewOneFollowsTheUmask
 TEST(SnapshotFiles, AFileReplacedByRootKeepsItsOwnerAndGroup) {
   if (::geteuid() != 0) GTEST_SKIP() << "only root can give a file to someone else";
   TempDir dir;
-  make_file("shot.png", "old", 0640);
+  MakeFile("shot.png", "old", 0640);
   ASSERT_EQ(::chown("shot.png", 65534, 65534), 0);
   std::string error;
   EXPECT_TRUE(write_picture("shot.png", error)) << error;
-  const struct stat is = status_of("shot.png");
+  const struct stat is = StatusOf("shot.png");
   EXPECT_EQ(is.st_uid, 65534u);
   EXPECT_EQ(is.st_gid, 65534u);
   EXPECT_EQ(is.st_mode & 07777, 0640u);
@@ -359,12 +328,12 @@ TEST(SnapshotFiles, ANameThatFitsTheFolderIsWrittenHoweverLong) {
 TEST(SnapshotFiles, AFileSizeLimitFailsTheWriteAndLeavesNothingBehind) {
   for (const bool existing : {false, true}) {
     TempDir dir;
-    if (existing) make_file("shot.png", "old", 0644);
+    if (existing) MakeFile("shot.png", "old", 0644);
     EXPECT_EXIT(write_under_size_limit(), ::testing::ExitedWithCode(0), "^cannot write shot\\.png: File too large\n$")
         << "existing file: " << existing;
     EXPECT_EQ(FolderEntries("."), existing ? Entries{"shot.png"} : Entries{});
     if (existing) {
-      EXPECT_EQ(contents("shot.png"), "old");
+      EXPECT_EQ(FileContents("shot.png"), "old");
     }
   }
 }

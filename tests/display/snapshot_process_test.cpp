@@ -17,8 +17,8 @@
 #include <vector>
 
 #include "demo_programs.h"
-#include "png_reader.h"
 #include "robustness_child.h"
+#include "snapshot_child.h"
 #include "temp_dir.h"
 
 namespace {
@@ -29,26 +29,10 @@ using robustness::ChildResult;
 using robustness::FolderEntries;
 using Entries = std::vector<std::string>;
 
-// rasterdemo-columns headless in dir with the font, writing its snapshot to
-// snapshot when Enter ends graphics mode.
-ChildOptions columns_writing(const TempDir& dir, const std::string& snapshot) {
-  std::filesystem::copy_file(RASTER_FONT_FILE, dir.path() / "font.ftb");
-  ChildOptions options = HeadlessStart(kColumnsProgram, dir.path());
-  for (auto& [name, value] : options.env)
-    if (name == "RASTER_SNAPSHOT") value = snapshot;
-  return options;
-}
-
 ChildResult run_to_end(const ChildOptions& options) {
   Child child(options);
   child.Type("\n");
   return child.Wait();
-}
-
-bool holds_stripes(const std::filesystem::path& path) {
-  RgbImage screen;
-  return ReadRgbPng(path.string(), screen) && screen.At(0, 0) == kStripeBlue && screen.At(1, 0) == kStripeWhite &&
-         screen.At(639, 479) == kStripeWhite;
 }
 
 // Waits for the first file created in the folder that watcher watches;
@@ -80,7 +64,7 @@ TEST(SnapshotProcess, ADeviceOrAFifoIsRefusedWithAMessageAndLeftAsItWas) {
     }
     struct stat was {};
     ASSERT_EQ(::lstat(c.snapshot.c_str(), &was), 0);
-    const ChildResult run = run_to_end(columns_writing(dir, c.snapshot));
+    const ChildResult run = run_to_end(ColumnsWriting(dir.path(), c.snapshot));
     EXPECT_LT(run.status, 128) << c.snapshot << ": the program ends by itself";
     EXPECT_EQ(run.err,
               "snapshot: cannot write " + c.snapshot + ": it is " + c.kind + "; only a regular file is replaced\n");
@@ -97,7 +81,7 @@ TEST(SnapshotProcess, ADeviceOrAFifoIsRefusedWithAMessageAndLeftAsItWas) {
 // write and leaves the partial temporary file.
 TEST(SnapshotProcess, AFileSizeLimitFailsTheSnapshotButDoesNotEndTheProgram) {
   TempDir dir;
-  ChildOptions options = columns_writing(dir, "screen.png");
+  ChildOptions options = ColumnsWriting(dir.path(), "screen.png");
   options.argv = {"/bin/sh", "-c", "ulimit -f 1 && exec \"$0\"", kColumnsProgram.path};
   const ChildResult run = run_to_end(options);
   EXPECT_LT(run.status, 128) << "ended by signal " << run.status - 128 << ": " << run.err;
@@ -110,7 +94,7 @@ TEST(SnapshotProcess, AFileSizeLimitFailsTheSnapshotButDoesNotEndTheProgram) {
 TEST(SnapshotProcess, SIGUSR1OrSIGALRMWhileTheSnapshotIsWrittenLeavesItWholeAndNoTemporaryFile) {
   for (const int signal_number : {SIGUSR1, SIGALRM}) {
     TempDir dir;
-    const ChildOptions options = columns_writing(dir, "screen.png");
+    const ChildOptions options = ColumnsWriting(dir.path(), "screen.png");
     const int watcher = ::inotify_init1(IN_CLOEXEC);
     ASSERT_GE(watcher, 0);
     ASSERT_GE(::inotify_add_watch(watcher, dir.path().c_str(), IN_CREATE), 0);
@@ -123,7 +107,7 @@ TEST(SnapshotProcess, SIGUSR1OrSIGALRMWhileTheSnapshotIsWrittenLeavesItWholeAndN
     ::close(watcher);
     EXPECT_EQ(run.status, 128 + signal_number) << run.err;
     EXPECT_EQ(FolderEntries(dir.path()), (Entries{"font.ftb", "screen.png"})) << "signal " << signal_number;
-    EXPECT_TRUE(holds_stripes(dir.path() / "screen.png")) << "signal " << signal_number;
+    EXPECT_TRUE(HoldsStripes(dir.path() / "screen.png")) << "signal " << signal_number;
   }
 }
 
@@ -132,11 +116,11 @@ TEST(SnapshotProcess, SIGUSR1OrSIGALRMWhileTheSnapshotIsWrittenLeavesItWholeAndN
 TEST(SnapshotProcess, ALongNameThatTheFolderAllowsIsWritten) {
   TempDir dir;
   const std::string name = std::string(250, 's') + ".png";
-  const ChildResult run = run_to_end(columns_writing(dir, name));
+  const ChildResult run = run_to_end(ColumnsWriting(dir.path(), name));
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.err, "");
   EXPECT_EQ(FolderEntries(dir.path()), (Entries{"font.ftb", name}));
-  EXPECT_TRUE(holds_stripes(dir.path() / name));
+  EXPECT_TRUE(HoldsStripes(dir.path() / name));
 }
 
 // A name with another extension would hold PNG data under a false name: it is
@@ -151,11 +135,11 @@ TEST(SnapshotProcess, ANameWithAnotherExtensionThanPngIsRefused) {
                         {"picture.Png", true},  {"picture", true},          {".hidden", true}};
   for (const Case& c : cases) {
     TempDir dir;
-    const ChildResult run = run_to_end(columns_writing(dir, c.snapshot));
+    const ChildResult run = run_to_end(ColumnsWriting(dir.path(), c.snapshot));
     if (c.written) {
       EXPECT_EQ(run.status, 0) << c.snapshot;
       EXPECT_EQ(run.err, "") << c.snapshot;
-      EXPECT_TRUE(holds_stripes(dir.path() / c.snapshot)) << c.snapshot;
+      EXPECT_TRUE(HoldsStripes(dir.path() / c.snapshot)) << c.snapshot;
     } else {
       EXPECT_EQ(run.status, 101) << c.snapshot;
       EXPECT_EQ(run.err, std::string("snapshot: cannot write ") + c.snapshot +

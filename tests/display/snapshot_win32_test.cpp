@@ -7,11 +7,10 @@
 #include <array>
 #include <filesystem>
 #include <fstream>
-#include <functional>
-#include <sstream>
 #include <string>
 
 #include "display/snapshot.h"
+#include "file_fixtures.h"
 #include "png_reader.h"
 #include "temp_dir.h"
 
@@ -33,19 +32,6 @@ bool write_picture(const std::string& path, std::string& error) {
   return display::WritePng(path, std::as_bytes(std::span(test_picture())), error);
 }
 
-std::string contents(const fs::path& path) {
-  std::ifstream file(path, std::ios::binary);
-  std::ostringstream text;
-  text << file.rdbuf();
-  return text.str();
-}
-
-size_t entries(const fs::path& folder) {
-  size_t count = 0;
-  for ([[maybe_unused]] const auto& entry : fs::directory_iterator(folder)) ++count;
-  return count;
-}
-
 }  // namespace
 
 TEST(SnapshotOnWindows, ReplacesAnExistingFileWhole) {
@@ -57,44 +43,22 @@ TEST(SnapshotOnWindows, ReplacesAnExistingFileWhole) {
   ASSERT_TRUE(ReadRgbPng("shot.png", image));
   EXPECT_EQ(image.At(0, 0), 0x00FB00u);
   EXPECT_EQ(image.At(639, 479), 0xFFFBFFu);
-  EXPECT_EQ(entries("."), 1u) << "no temporary file stays behind";
+  EXPECT_EQ(EntryCount("."), 1u) << "no temporary file stays behind";
   ASSERT_TRUE(write_picture("shot.png", error)) << "a second time over the first picture: " << error;
-  EXPECT_EQ(entries("."), 1u);
+  EXPECT_EQ(EntryCount("."), 1u);
 }
 
 TEST(SnapshotOnWindows, RefusesWhatMayNotBeReplacedAndKeepsIt) {
-  struct Case {
-    const char* name;
-    std::function<void()> prepare;
-    const char* because;
-    size_t entries;  // in the folder afterwards
-  };
-  const Case cases[] = {
-      {"read-only.png",
-       [] {
-         std::ofstream("read-only.png") << "kept";
-         fs::permissions("read-only.png", fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
-                         fs::perm_options::remove);
-       },
-       "it is read-only", 1},
-      {"linked.png",
-       [] {
-         std::ofstream("linked.png") << "kept";
-         fs::create_hard_link("linked.png", "other-name");
-       },
-       "it has 2 hard links, which replacing it would break", 2},
-      {"folder.png", [] { fs::create_directory("folder.png"); }, "it is a folder", 1},
-  };
-  for (const Case& c : cases) {
+  for (const RefusedTarget& c : RefusedTargetsOnWindows()) {
     TempDir dir;
     c.prepare();
     std::string error;
     EXPECT_FALSE(write_picture(c.name, error)) << c.name;
     EXPECT_EQ(error, std::string("cannot write ") + c.name + ": " + c.because);
     if (fs::is_regular_file(c.name)) {
-      EXPECT_EQ(contents(c.name), "kept") << c.name;
+      EXPECT_EQ(FileContents(c.name), "kept") << c.name;
     }
-    EXPECT_EQ(entries("."), c.entries) << c.name << ": no temporary file stays behind";
+    EXPECT_EQ(EntryCount("."), c.entries) << c.name << ": no temporary file stays behind";
     fs::permissions(c.name, fs::perms::owner_write, fs::perm_options::add);
   }
 }

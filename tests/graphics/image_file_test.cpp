@@ -299,7 +299,8 @@ TEST(PngFileDeathTest, AFileThatCannotBeCreatedOrWrittenStopsTheProgram) {
           {"in a missing folder", [] {}, "no/such.png", 2, "run-time error 2: cannot create no/such.png"},
           {"a folder", [] { std::filesystem::create_directory("folder.png"); }, "folder.png", 5,
            "run-time error 5: cannot create folder.png: Is a directory"},
-          {"a full device", [] {}, "/dev/full", 101, "run-time error 101: cannot write /dev/full: No space left"},
+          {"a device, refused", [] {}, "/dev/full", 5,
+           "run-time error 5: cannot create /dev/full: it is a character device; only a regular file is replaced"},
 #endif
       },
       [](const std::string& file) {

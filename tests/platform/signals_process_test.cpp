@@ -8,9 +8,7 @@
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <signal.h>
-#include <sys/ptrace.h>
 #include <sys/syscall.h>
-#include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -23,6 +21,7 @@
 #include "demo_programs.h"
 #include "pseudo_terminal.h"
 #include "robustness_child.h"
+#include "syscall_trace.h"
 #include "temp_dir.h"
 
 namespace {
@@ -38,30 +37,11 @@ ChildOptions Headless(const DemoProgram& program, const TempDir& dir) {
   return HeadlessStart(program, dir.path());
 }
 
-// Runs the child under ptrace until it enters fsync: the snapshot's
-// temporary file holds the picture then and is yet to be renamed. A signal
-// sent there comes during the write however late the test is scheduled;
-// held back, it takes effect once the picture is in place, and otherwise at
-// fsync's return, with the temporary file left. False if the child cannot be
-// traced or ended first.
-bool StopAtFsync(pid_t pid) {
-  if (::ptrace(PTRACE_SEIZE, pid, 0, PTRACE_O_TRACESYSGOOD) != 0 || ::ptrace(PTRACE_INTERRUPT, pid, 0, 0) != 0)
-    return false;
-  for (;;) {
-    int status = 0;
-    if (::waitpid(pid, &status, 0) != pid || !WIFSTOPPED(status)) return false;
-    int pass_on = 0;  // a signal the child got meanwhile, given back to it
-    if (WSTOPSIG(status) == (SIGTRAP | 0x80)) {
-      __ptrace_syscall_info call{};
-      if (::ptrace(PTRACE_GET_SYSCALL_INFO, pid, sizeof call, &call) > 0 && call.op == PTRACE_SYSCALL_INFO_ENTRY &&
-          call.entry.nr == SYS_fsync)
-        return true;
-    } else if (status >> 16 != PTRACE_EVENT_STOP) {
-      pass_on = WSTOPSIG(status);
-    }
-    if (::ptrace(PTRACE_SYSCALL, pid, 0, pass_on) != 0) return false;
-  }
-}
+// Whether call is fsync: the snapshot's temporary file holds the picture then
+// and is yet to be renamed. A signal sent there comes during the write however
+// late the test is scheduled; held back, it takes effect once the picture is
+// in place, and otherwise at fsync's return, with the temporary file left.
+bool IsFsync(const robustness::SyscallInfo& call) { return call.entry.nr == SYS_fsync; }
 
 }  // namespace
 
@@ -95,9 +75,11 @@ TEST(SignalProcess, ASignalWhileTheSnapshotIsWrittenLeavesItWholeAndNoTemporaryF
     // Enter ends the wait; text mode then writes the snapshot under a
     // temporary name, and the signal comes before it is renamed.
     ASSERT_TRUE(child.Type("\n"));
-    ASSERT_TRUE(StopAtFsync(child.Pid())) << "the program could not be traced to its snapshot's fsync";
+    robustness::SyscallTrace trace(child.Pid());
+    ASSERT_TRUE(trace.Attached() && trace.RunToEntry(IsFsync))
+        << "the program could not be traced to its snapshot's fsync";
     ASSERT_TRUE(child.Signal(signal_number));
-    ASSERT_EQ(::ptrace(PTRACE_DETACH, child.Pid(), 0, 0), 0);
+    ASSERT_TRUE(trace.Detach());
     const ChildResult run = child.Wait();
     EXPECT_EQ(run.status, 128 + signal_number) << run.err;
     EXPECT_EQ(robustness::FolderEntries(dir.path()), (Entries{"font.ftb", "screen.png"})) << "signal " << signal_number;

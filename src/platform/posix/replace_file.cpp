@@ -1,11 +1,8 @@
-// PNG snapshots on POSIX systems, through the PNG codec (png/png.h). The
-// picture is written to a temporary file in the target's folder and renamed
-// over the target only when it is complete; what is at the target decides
-// first whether it may be replaced at all.
-#include "display/snapshot.h"
-
-#include "png/png.h"
-#include "platform/adapter.h"
+// ReplaceFileWhole on POSIX systems. The bytes are written to a temporary
+// file in the target's folder and renamed over the target only when they are
+// complete; what is at the target decides first whether it may be replaced at
+// all.
+#include "platform/replace_file.h"
 
 #include <fcntl.h>
 #include <limits.h>
@@ -15,22 +12,19 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <array>
-#include <cctype>
 #include <cerrno>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
-#include <string_view>
 #include <system_error>
-#include <vector>
+#include <utility>
 
-namespace display {
+namespace platform {
 namespace {
 
 namespace fs = std::filesystem;
+using Step = ReplaceFailure::Step;
 
 // Symbolic links followed from the asked-for name at most, as many as the
 // kernel follows in one path.
@@ -44,11 +38,12 @@ constexpr int kNameTries = 100;
 // or sticky, which mean nothing on a picture.
 constexpr mode_t kPermissionBits = 0777;
 
-// Encodes into an open file, the whole picture at once.
-bool encode_png(std::FILE* file, ScreenBytes screen) {
-  const std::vector<uint8_t> png = png::Encode(png::ScreenPicture(screen));
-  return !png.empty() && std::fwrite(png.data(), 1, png.size(), file) == png.size();
+// Sets failure to the step and errno's error; false.
+bool fail(ReplaceFailure& failure, Step step, int error) {
+  return failure.Set(step, static_cast<unsigned long>(error), std::strerror(error));
 }
+
+bool refuse(ReplaceFailure& failure, std::string reason) { return failure.Set(Step::kRefused, 0, std::move(reason)); }
 
 // The name that is written, after the symbolic links, and what is there now.
 struct Target {
@@ -59,8 +54,8 @@ struct Target {
 
 // Follows symbolic links from the asked-for name to the name that is written:
 // the first that is not a link, or that does not exist (a new name, or the
-// name a dangling link points to). False with the reason set.
-bool find_target(const std::string& asked, Target& target, std::string& reason) {
+// name a dangling link points to). False with the failure set.
+bool find_target(const std::string& asked, Target& target, ReplaceFailure& failure) {
   target.path = asked;
   for (int links = 0;; ++links) {
     if (::lstat(target.path.c_str(), &target.status) != 0) {
@@ -76,16 +71,15 @@ bool find_target(const std::string& asked, Target& target, std::string& reason) 
       errno = ELOOP;
       break;
     }
-    std::error_code failure;
-    const fs::path content = fs::read_symlink(target.path, failure);
-    if (failure) {
-      errno = failure.value();
+    std::error_code error;
+    const fs::path content = fs::read_symlink(target.path, error);
+    if (error) {
+      errno = error.value();
       break;
     }
     target.path = target.path.parent_path() / content;  // an absolute content replaces the folder
   }
-  reason = std::strerror(errno);
-  return false;
+  return fail(failure, Step::kCreate, errno);
 }
 
 // How a refusal names what is there instead of a regular file.
@@ -99,29 +93,24 @@ const char* kind_of(mode_t mode) {
   }
 }
 
-// Whether the target may be written; false with the reason set. Only a new
+// Whether the target may be written; false with the failure set. Only a new
 // name or a regular file with one name that may be written qualifies. Root
 // may write anything, so a file with no write bit at all counts as read-only
 // whoever asks.
-bool may_write(const Target& target, std::string& reason) {
+bool may_write(const Target& target, ReplaceFailure& failure) {
   const struct stat& status = target.status;
   if (!target.exists) {
     const fs::path name = target.path.filename();
-    if (name.empty() || name == "." || name == "..") reason = std::strerror(EISDIR);
-    return reason.empty();
+    return !(name.empty() || name == "." || name == "..") || refuse(failure, std::strerror(EISDIR));
   }
-  if (S_ISDIR(status.st_mode)) {
-    reason = std::strerror(EISDIR);
-  } else if (!S_ISREG(status.st_mode)) {
-    reason = std::string("it is ") + kind_of(status.st_mode) + "; only a regular file is replaced";
-  } else if (status.st_nlink > 1) {
-    reason = "it has " + std::to_string(status.st_nlink) + " hard links, which replacing it would break";
-  } else if (::faccessat(AT_FDCWD, target.path.c_str(), W_OK, AT_EACCESS) != 0) {
-    reason = std::strerror(errno);
-  } else if ((status.st_mode & 0222) == 0) {
-    reason = "it is read-only";
-  }
-  return reason.empty();
+  if (S_ISDIR(status.st_mode)) return refuse(failure, std::strerror(EISDIR));
+  if (!S_ISREG(status.st_mode))
+    return refuse(failure, std::string("it is ") + kind_of(status.st_mode) + "; only a regular file is replaced");
+  if (status.st_nlink > 1)
+    return refuse(failure, "it has " + std::to_string(status.st_nlink) + " hard links, which replacing it would break");
+  if (::faccessat(AT_FDCWD, target.path.c_str(), W_OK, AT_EACCESS) != 0) return fail(failure, Step::kCreate, errno);
+  if ((status.st_mode & 0222) == 0) return refuse(failure, "it is read-only");
+  return true;
 }
 
 // The temporary name without its random part: the target's name and a dot,
@@ -180,26 +169,20 @@ void keep_owner_and_mode(int fd, const struct stat& status) {
   static_cast<void>(::fchmod(fd, status.st_mode & kPermissionBits));
 }
 
-// Writes the picture into the open temporary file and makes it durable;
-// false with the reason set. The descriptor is closed either way.
-bool write_whole(int fd, ScreenBytes screen, std::string& reason) {
+// Writes the bytes into the open temporary file and makes them durable;
+// false with the failure set. The descriptor is closed either way.
+bool write_whole(int fd, std::span<const uint8_t> bytes, ReplaceFailure& failure) {
   std::FILE* file = ::fdopen(fd, "wb");
   if (file == nullptr) {
-    reason = std::strerror(errno);
+    const int error = errno;
     ::close(fd);
-    return false;
+    return fail(failure, Step::kWrite, error);
   }
   errno = 0;
-  bool ok = encode_png(file, screen);
-  if (!ok) reason = std::ferror(file) != 0 && errno != 0 ? std::strerror(errno) : "the PNG encoder failed";
-  if (ok && (std::fflush(file) != 0 || ::fsync(fd) != 0)) {
-    reason = std::strerror(errno);
-    ok = false;
-  }
-  if (std::fclose(file) != 0 && ok) {
-    reason = std::strerror(errno);
-    ok = false;
-  }
+  bool ok = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+  if (!ok) fail(failure, Step::kWrite, errno != 0 ? errno : EIO);
+  if (ok && (std::fflush(file) != 0 || ::fsync(fd) != 0)) ok = fail(failure, Step::kWrite, errno);
+  if (std::fclose(file) != 0 && ok) ok = fail(failure, Step::kWrite, errno);
   return ok;
 }
 
@@ -237,37 +220,30 @@ class SignalsHeldBack {
   struct sigaction previous_xfsz_ {};
 };
 
-// Writes the picture under a temporary name beside the target and renames it
-// over the target; false with the reason set, and no temporary file left.
-bool replace_target(const Target& target, ScreenBytes screen, std::string& reason) {
+// Writes the bytes under a temporary name beside the target and renames it
+// over the target; false with the failure set, and no temporary file left.
+bool replace_target(const Target& target, std::span<const uint8_t> bytes, ReplaceFailure& failure) {
   const SignalsHeldBack held;
   fs::path temporary;
   const int fd = create_temporary(target, target.exists ? 0600 : 0666, temporary);
-  if (fd < 0) {
-    reason = std::strerror(errno);
-    return false;
-  }
+  if (fd < 0) return fail(failure, Step::kCreate, errno);
   if (target.exists) keep_owner_and_mode(fd, target.status);
-  bool ok = write_whole(fd, screen, reason);
-  if (ok && std::rename(temporary.c_str(), target.path.c_str()) != 0) {
-    reason = std::strerror(errno);
-    ok = false;
-  }
+  bool ok = write_whole(fd, bytes, failure);
+  if (ok && std::rename(temporary.c_str(), target.path.c_str()) != 0) ok = fail(failure, Step::kCreate, errno);
   if (!ok) ::unlink(temporary.c_str());
   return ok;
 }
 
 }  // namespace
 
-bool WritePng(const std::string& path, ScreenBytes screen, std::string& error) {
+bool ReplaceFileWhole(const std::string& path, std::span<const uint8_t> bytes, ReplaceFailure& failure) {
+  failure = {};
+  if (path.find('\0') != std::string::npos) return fail(failure, Step::kCreate, ENOENT);
   Target target;
-  std::string reason;
-  if (find_target(path, target, reason) && may_write(target, reason) && replace_target(target, screen, reason))
+  if (find_target(path, target, failure) && may_write(target, failure) && replace_target(target, bytes, failure))
     return true;
-  error = "cannot write " + path;
-  if (target.path != fs::path(path)) error += " (a link to " + target.path.string() + ")";
-  error += ": " + reason;
+  if (target.path != fs::path(path)) failure.link_target = target.path.string();
   return false;
 }
 
-}  // namespace display
+}  // namespace platform
