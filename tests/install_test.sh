@@ -97,6 +97,13 @@ expect_font_report() {
   grep -qF "the installed copy is $prefix/share/raster/font.ftb)" "$work/run.log" ||
     fail "$2 without font.ftb does not name $prefix/share/raster/font.ftb: $(cat "$work/run.log")"
 }
+# A program linked with the window has it without calling
+# EnableWindowDisplay: asked for one where there is no display, it says so.
+expect_window_linked() {
+  (cd "$work" && env -u DISPLAY -u WAYLAND_DISPLAY RASTER_DISPLAY=window "$1" > /dev/null 2> "$work/run.log")
+  grep -q "no display: neither DISPLAY nor WAYLAND_DISPLAY is set" "$work/run.log" ||
+    fail "$2: linking the window did not enable it: $(cat "$work/run.log")"
+}
 [ -x "$prefix/bin/rasterdemo-columns" ] && expect_font_report "$prefix/bin/rasterdemo-columns" "the installed rasterdemo-columns"
 
 "$cmake" -S "$source" -B "$work/cmake-build" -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_CXX_COMPILER="$cxx" \
@@ -105,6 +112,7 @@ expect_font_report() {
   fail "building with find_package(raster) failed: $(cat "$work/cmake.log")"
 expect_run "$work/cmake-build/consumer" "find_package(raster)"
 expect_font_report "$work/cmake-build/consumer" "find_package(raster)"
+expect_window_linked "$work/cmake-build/window_without_call" "find_package(raster)"
 
 # The library built inside a parent project with add_subdirectory.
 "$cmake" -S "$source/subdirectory" -B "$work/subdirectory-build" -DRASTER_SOURCE_DIR="$source/../.." \
@@ -113,6 +121,7 @@ expect_font_report "$work/cmake-build/consumer" "find_package(raster)"
 "$cmake" --build "$work/subdirectory-build" --parallel 4 > "$work/cmake.log" 2>&1 ||
   fail "building with add_subdirectory failed: $(cat "$work/cmake.log")"
 expect_run "$work/subdirectory-build/consumer" "add_subdirectory"
+expect_window_linked "$work/subdirectory-build/window_without_call" "add_subdirectory"
 
 export PKG_CONFIG_PATH=$prefix/$libdir/pkgconfig
 for package in raster-window raster; do
@@ -124,6 +133,11 @@ for package in raster-window raster; do
   expect_run "$work/$package/consumer" "pkg-config $package"
   expect_font_report "$work/$package/consumer" "pkg-config $package"
 done
+# shellcheck disable=SC2046  # the flags are words
+"$cxx" -std=c++20 "$source/window_without_call.cpp" -o "$work/raster-window/window_without_call" \
+  $(pkg-config --cflags --libs raster-window) 2> "$work/cc.log" ||
+  fail "building with pkg-config raster-window failed: $(cat "$work/cc.log")"
+expect_window_linked "$work/raster-window/window_without_call" "pkg-config raster-window"
 # The library alone does without SDL.
 ldd "$work/raster/consumer" | grep -q libSDL2 && fail "pkg-config raster links SDL2, which only the window needs"
 

@@ -14,7 +14,9 @@
 
 namespace services {
 
-// Lets graphics mode open a window.
+// Lets graphics mode open a window. A program that links the window library
+// (raster::window, pkg-config raster-window) has it enabled at start-up
+// without this call, which is kept for the programs that make it.
 void EnableWindowDisplay();
 
 // Makes F11 and F12 keys of the program like any other, for programs that

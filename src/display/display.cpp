@@ -90,11 +90,12 @@ class Monitor final : public platform::AdapterObserver, public platform::EventSo
   void Choose() {
     const DisplayChoice choice = DisplayAsked();
     if (choice != DisplayChoice::kHeadless) {
-      // Without the call the window backend is not even linked in, so
-      // whether the program links raster::window cannot be told here.
+      // A program that links the window library has registered it at
+      // start-up (window_linked.cpp), unless it was linked by hand without
+      // the link option that brings that in.
       std::string error =
-          "no window backend: the program must call services::EnableWindowDisplay() (<raster/display.h>, in raster::window) "
-          "before InitGraph";
+          "no window backend: link the program with the window library (raster::window, pkg-config raster-window), "
+          "or call services::EnableWindowDisplay() before InitGraph";
       std::unique_ptr<Display> window;
       if (window_factory != nullptr) window = window_factory(platform::ProgramName(), error);
       if (window != nullptr) {

@@ -20,8 +20,9 @@ TEST(ForgottenCallsProcess, TheMissingCallIsNamed) {
   const std::vector<Case> cases = {
       {"window-call", {{"RASTER_DISPLAY", "window"}}, 1,
        // A program that never names itself (platform::SetProgramName) is "program".
-       "program: RASTER_DISPLAY=window, but no window can be opened: no window backend: the program must "
-       "call services::EnableWindowDisplay() (<raster/display.h>, in raster::window) before InitGraph\n",
+       "program: RASTER_DISPLAY=window, but no window can be opened: no window backend: link the program with "
+       "the window library (raster::window, pkg-config raster-window), or call services::EnableWindowDisplay() "
+       "before InitGraph\n",
        false},
       {"graphics-mode", HeadlessEnvironment(), 101,
        "snapshot: none written: the program never set graphics mode (InitGraph)\n", false},
@@ -40,3 +41,20 @@ TEST(ForgottenCallsProcess, TheMissingCallIsNamed) {
     EXPECT_EQ(std::filesystem::exists("screen.png"), c.snapshot) << "leaving out the " << c.left_out;
   }
 }
+
+#if defined(RASTER_FORGETFUL_WINDOW_PROGRAM) && !defined(_WIN32)
+// Linked with the window, a program that never calls EnableWindowDisplay has
+// the window all the same: demanded where there is no display, it is the
+// display that is missing, not the backend.
+TEST(ForgottenCallsProcess, LinkingTheWindowIsEnoughForAWindow) {
+  TempDir dir;
+  const ProcessResult run =
+      RunProcess(RASTER_FORGETFUL_WINDOW_PROGRAM,
+                 {dir.path().string(), {{"RASTER_DISPLAY", "window"}, {"LEAVE_OUT", "window-call"}},
+                  {"DISPLAY", "WAYLAND_DISPLAY"}, ""});
+  EXPECT_EQ(run.exit_code, 1);
+  EXPECT_EQ(run.err,
+            "program: RASTER_DISPLAY=window, but no window can be opened: no display: neither DISPLAY nor "
+            "WAYLAND_DISPLAY is set\n");
+}
+#endif

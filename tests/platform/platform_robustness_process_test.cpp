@@ -42,8 +42,8 @@ using std::chrono::seconds;
 constexpr const char* kNoDisplay = "no display: neither DISPLAY nor WAYLAND_DISPLAY is set";
 #else
 constexpr const char* kNoDisplay =
-    "no window backend: the program must call services::EnableWindowDisplay() (<raster/display.h>, in raster::window) before "
-    "InitGraph";
+    "no window backend: link the program with the window library (raster::window, pkg-config raster-window), or call "
+    "services::EnableWindowDisplay() before InitGraph";
 #endif
 
 constexpr uint64_t kMiB = uint64_t{1} << 20;
