@@ -23,9 +23,24 @@ inline void FeedStandardInput(const std::string& text, bool end = true) {
   ASSERT_NE(::SetStdHandle(STD_INPUT_HANDLE, read_end), 0);
 }
 
-// Windows has no file in memory; a pipe that holds the whole text takes a
-// text of any length before anything reads it all the same.
-inline void FeedStandardInputFromMemory(const std::string& text) { FeedStandardInput(text); }
+// Standard input becomes a file that holds text, as a file in memory does
+// elsewhere: a temporary file, gone when the handle closes. A pipe would have
+// to take all of a long text before anything reads it, which a pipe's
+// buffer need not do: under wine such a write now and then waited forever.
+inline void FeedStandardInputFromMemory(const std::string& text) {
+  wchar_t folder[MAX_PATH + 1];
+  wchar_t name[MAX_PATH + 1];
+  ASSERT_NE(::GetTempPathW(MAX_PATH + 1, folder), 0u);
+  ASSERT_NE(::GetTempFileNameW(folder, L"in", 0, name), 0u);
+  const HANDLE file = ::CreateFileW(name, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
+                                    CREATE_ALWAYS, FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+  ASSERT_NE(file, INVALID_HANDLE_VALUE);
+  DWORD put = 0;
+  ASSERT_NE(::WriteFile(file, text.data(), static_cast<DWORD>(text.size()), &put, nullptr), 0);
+  ASSERT_EQ(put, text.size());
+  ASSERT_NE(::SetFilePointer(file, 0, nullptr, FILE_BEGIN), INVALID_SET_FILE_POINTER);
+  ASSERT_NE(::SetStdHandle(STD_INPUT_HANDLE, file), 0);
+}
 // Standard input becomes a pipe that this keeps the writing end of.
 class StandardInputPipe {
  public:
