@@ -6,9 +6,13 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
+#include "fuzz/png_seeds.h"
 #include "png/png.h"
 #include "png_samples.h"
 
@@ -156,6 +160,50 @@ TEST(PngCodec, APaletteGivesItsColoursAndTrnsAlphaAtEveryBitDepth) {
       expected.insert(expected.end(), {palette[3 * index], palette[3 * index + 1], palette[3 * index + 2],
                                        index < alpha.size() ? alpha[index] : uint8_t{255}});
     EXPECT_EQ(result.rgba, expected) << depth << " bits";
+  }
+}
+
+// What a picture of samples decodes to, worked out from the samples alone:
+// samples below 8 bits spread over 0 to 255, 16-bit ones scaled as libpng
+// scales them, a palette looked up, a key or tRNS made alpha.
+std::vector<uint8_t> ExpectedRgba(const PngSamples& png) {
+  const auto eight_bits = [&png](uint32_t v) {
+    if (png.bit_depth == 16) return static_cast<uint8_t>((v * 255 + 32895) >> 16);
+    return static_cast<uint8_t>(v * 255 / ((1u << png.bit_depth) - 1));
+  };
+  const size_t channels = png.color_type == 2 ? 3 : png.color_type == 4 ? 2 : png.color_type == 6 ? 4 : 1;
+  std::vector<uint8_t> rgba;
+  for (size_t p = 0; p < size_t{png.width} * png.height; ++p) {
+    const uint16_t* s = &png.samples[p * channels];
+    if (png.color_type == 3) {
+      for (int c = 0; c < 3; ++c) rgba.push_back(png.palette[3 * size_t{s[0]} + static_cast<size_t>(c)]);
+      rgba.push_back(s[0] < png.palette_alpha.size() ? png.palette_alpha[s[0]] : uint8_t{255});
+      continue;
+    }
+    const bool colour = (png.color_type & 2) != 0;
+    for (size_t c = 0; c < 3; ++c) rgba.push_back(eight_bits(s[colour ? c : 0]));
+    const bool keyed = !png.key.empty() && std::equal(png.key.begin(), png.key.end(), s);
+    rgba.push_back((png.color_type & 4) != 0 ? eight_bits(s[channels - 1]) : keyed ? uint8_t{0} : uint8_t{255});
+  }
+  return rgba;
+}
+
+std::vector<uint8_t> FileBytes(const std::filesystem::path& path) {
+  std::ifstream file(path, std::ios::binary);
+  return std::vector<uint8_t>(std::istreambuf_iterator<char>(file), {});
+}
+
+TEST(PngCodec, EveryKindOfSeedPictureDecodesToItsSamplesStoredOrCompressed) {
+  const std::filesystem::path corpus =
+      std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "fuzz" / "png-corpus";
+  if (!std::filesystem::exists(corpus)) GTEST_SKIP() << "no source tree here: " << corpus;
+  for (const fuzz::PngSeed& seed : fuzz::PngSeeds()) {
+    const std::vector<uint8_t> stored = PngSamplesBytes(seed.png);
+    EXPECT_EQ(FileBytes(corpus / (seed.name + ".png")), stored) << seed.name << ": run png_fuzz_seeds fuzz/png-corpus";
+    const Result plain = DecodeBytes(stored), compressed = DecodeBytes(FileBytes(corpus / (seed.name + "-deflate.png")));
+    EXPECT_EQ(Name(plain.verdict), "kDone") << seed.name;
+    EXPECT_EQ(plain.rgba, ExpectedRgba(seed.png)) << seed.name;
+    EXPECT_EQ(compressed.rgba, plain.rgba) << seed.name << ", compressed";
   }
 }
 
