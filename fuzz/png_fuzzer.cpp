@@ -55,19 +55,26 @@ void mend_adler(uint8_t* data, const std::vector<Chunk>& chunks) {
     if (chunk.idat)
       for (uint32_t k = 0; k < chunk.length; ++k) places.push_back(data + chunk.at + png::kChunkHeadBytes + k);
   if (places.size() < 6) return;
-  std::vector<uint8_t> stream(places.size()), inflated(kMostInflated);
+  std::vector<uint8_t> stream(places.size());
   std::transform(places.begin(), places.end(), stream.begin(), [](const uint8_t* p) { return *p; });
   z_stream z{};
   if (inflateInit2(&z, -15) != Z_OK) return;  // raw deflate after the 2-byte header: no check of its own
   z.next_in = stream.data() + 2;
   z.avail_in = static_cast<uInt>(stream.size() - 2);
-  z.next_out = inflated.data();
-  z.avail_out = static_cast<uInt>(inflated.size());
-  const int status = inflate(&z, Z_FINISH);
-  const size_t end = 2 + z.total_in, produced = z.total_out;
+  uLong sum = adler32(0, nullptr, 0);
+  int status = Z_OK;
+  std::vector<uint8_t> piece(65536);
+  while (status == Z_OK && z.total_out < kMostInflated) {
+    z.next_out = piece.data();
+    z.avail_out = static_cast<uInt>(piece.size());
+    status = inflate(&z, Z_NO_FLUSH);
+    sum = adler32(sum, piece.data(), static_cast<uInt>(piece.size() - z.avail_out));
+    if (status == Z_BUF_ERROR && z.avail_out != 0) break;  // the input ran out
+    if (status == Z_BUF_ERROR) status = Z_OK;
+  }
+  const size_t end = 2 + z.total_in;
   inflateEnd(&z);
   if (status != Z_STREAM_END || end + 4 > places.size()) return;
-  const auto sum = static_cast<uint32_t>(adler32(1, inflated.data(), static_cast<uInt>(produced)));
   for (int k = 0; k < 4; ++k) *places[end + static_cast<size_t>(k)] = static_cast<uint8_t>(sum >> (24 - 8 * k));
 }
 

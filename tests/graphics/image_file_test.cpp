@@ -14,6 +14,7 @@
 #endif
 
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -226,7 +227,8 @@ TEST_F(PngFile, APictureOfMoreThanTheMostPixelsIsTooLarge) {
 
 // --- Files without end, or far larger than any picture ---
 
-// LoadPng's verdict on name, run by the caller in a child process. On Linux
+// LoadPng's verdict on name, run by the caller in a child process, which
+// ends by std::exit so that its TempDir is removed (temp_dir.h). On Linux
 // outside AddressSanitizer (which reserves far more address space than it
 // uses) the child may map only 256 MiB more than it has, so a LoadPng that
 // read a file of gigabytes whole would fail there.
@@ -261,7 +263,7 @@ TEST(PngFileDeathTest, AHugeSparseFileIsJudgedOnItsFirstChunks) {
     TempDir dir;
     WriteBytes("huge.png", c.start);
     std::filesystem::resize_file("huge.png", uintmax_t{3} << 30);
-    EXPECT_EXIT(std::_Exit(VerdictInLittleMemory("huge.png")), ::testing::ExitedWithCode(static_cast<int>(c.verdict)),
+    EXPECT_EXIT(std::exit(VerdictInLittleMemory("huge.png")), ::testing::ExitedWithCode(static_cast<int>(c.verdict)),
                 "")
         << c.name;
   }
@@ -286,8 +288,8 @@ TEST(PngFileDeathTest, AStreamWithoutEndIsReadOnlyAsFarAsItNeeds) {
   const std::vector<uint8_t> header = PngBytes({{"IHDR", HeaderData(1, 1, 8, 0)}});
   const std::vector<uint8_t> text_chunk = PngBytes({{"tEXt", std::vector<uint8_t>(65536, 'a')}});
   const std::vector<uint8_t> text(text_chunk.begin() + 8, text_chunk.end());
-  EXPECT_EXIT(std::_Exit(VerdictInLittleMemory("/dev/zero")), ::testing::ExitedWithCode(static_cast<int>(tImageError::kNotPng)), "");
-  EXPECT_EXIT(std::_Exit(VerdictInLittleMemory("/dev/urandom")), ::testing::ExitedWithCode(static_cast<int>(tImageError::kNotPng)), "");
+  EXPECT_EXIT(std::exit(VerdictInLittleMemory("/dev/zero")), ::testing::ExitedWithCode(static_cast<int>(tImageError::kNotPng)), "");
+  EXPECT_EXIT(std::exit(VerdictInLittleMemory("/dev/urandom")), ::testing::ExitedWithCode(static_cast<int>(tImageError::kNotPng)), "");
   struct Case {
     const char* name;
     std::vector<uint8_t> start, more;
@@ -303,7 +305,7 @@ TEST(PngFileDeathTest, AStreamWithoutEndIsReadOnlyAsFarAsItNeeds) {
     EXPECT_EXIT(
         {
           WriteWithoutEnd("endless.png", c.start, c.more);
-          std::_Exit(VerdictInLittleMemory("endless.png"));
+          std::exit(VerdictInLittleMemory("endless.png"));
         },
         ::testing::ExitedWithCode(static_cast<int>(c.verdict)), "")
         << c.name;
