@@ -90,9 +90,10 @@ inline constexpr int64_t kMaxImagePixels = int64_t{1} << 22;
 // build gives one verdict for a file, whichever library decodes it: a wrong
 // CRC on any chunk, ancillary ones too, a misplaced or duplicated PLTE or
 // tRNS, a tRNS longer than the palette or of the wrong length, IDAT chunks
-// that are not consecutive, image data that is damaged, short, too long or
-// with a wrong Adler-32, and a palette index past the end of PLTE are all
-// kNotPng; empty IDAT chunks are valid and skipped.
+// that are not consecutive, image data that is damaged, short, too long,
+// with a wrong Adler-32 or with bytes after its zlib stream, and a palette
+// index past the end of PLTE are all kNotPng; empty IDAT chunks are valid
+// and skipped.
 [[nodiscard]] tImageError LoadPng(const std::string& name, tImage& image);
 // Writes image to the file name as an 8-bit RGBA PNG, replacing what is
 // there: each channel widened by bit replication (so LoadPng gives back the

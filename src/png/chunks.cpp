@@ -155,16 +155,31 @@ void PutBigEndian32(uint8_t* bytes, uint32_t value) {
 
 Palette PaletteOf(std::span<const uint8_t> checked) {
   Palette palette;
-  for (size_t at = kSignatureBytes; at < checked.size();) {
-    const uint32_t length = BigEndian32(&checked[at]);
-    const std::string_view type(reinterpret_cast<const char*>(&checked[at + 4]), 4);
-    const std::span<const uint8_t> data = checked.subspan(at + kChunkHeadBytes, length);
+  ForEachChunk(checked, [&palette](std::string_view type, std::span<const uint8_t> data) {
     if (type == "PLTE") palette.colours = data;
     if (type == "tRNS") palette.alpha = data;
-    if (type == "IDAT") break;
-    at += kChunkHeadBytes + length + kChunkCrcBytes;
-  }
+  });
   return palette;
+}
+
+uint64_t FilteredBytes(const Header& header) {
+  const uint64_t channels = header.color_type == kColorRgb         ? 3
+                            : header.color_type == kColorGreyAlpha ? 2
+                            : header.color_type == kColorRgba      ? 4
+                                                                   : 1;
+  const uint64_t bits = channels * header.bit_depth;
+  const auto rows = [bits](uint64_t width, uint64_t height) { return height * (1 + (width * bits + 7) / 8); };
+  if (!header.interlaced) return rows(header.width, header.height);
+  struct Pass {
+    uint32_t x, y, dx, dy;
+  };
+  static constexpr std::array<Pass, 7> kAdam7 = {
+      {{0, 0, 8, 8}, {4, 0, 8, 8}, {0, 4, 4, 8}, {2, 0, 4, 4}, {0, 2, 2, 4}, {1, 0, 2, 2}, {0, 1, 1, 2}}};
+  uint64_t bytes = 0;
+  for (const Pass& p : kAdam7)
+    if (header.width > p.x && header.height > p.y)
+      bytes += rows((header.width - p.x + p.dx - 1) / p.dx, (header.height - p.y + p.dy - 1) / p.dy);
+  return bytes;
 }
 
 bool ApplyPalette(std::span<const uint8_t> indices, const Palette& palette, std::vector<uint8_t>& rgba) {

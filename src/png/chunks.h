@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <string_view>
 #include <vector>
 
 #include "png/png.h"
@@ -37,6 +38,23 @@ inline constexpr uint8_t kColorGrey = 0, kColorRgb = 2, kColorPalette = 3, kColo
 // its CRC, and header what IHDR says; the other chunks are left out.
 [[nodiscard]] Decoded ReadChunks(const ReadBytes& read, uint64_t max_pixels, std::vector<uint8_t>& checked,
                                  Header& header);
+
+// Calls visit(type, data) for each chunk of a file that ReadChunks passed.
+template <typename Visit>
+void ForEachChunk(std::span<const uint8_t> checked, Visit visit) {
+  for (size_t at = kSignatureBytes; at < checked.size();) {
+    const uint32_t length = BigEndian32(&checked[at]);
+    visit(std::string_view(reinterpret_cast<const char*>(&checked[at + 4]), 4),
+          checked.subspan(at + kChunkHeadBytes, length));
+    at += kChunkHeadBytes + length + kChunkCrcBytes;
+  }
+}
+
+// The bytes the image data inflates to: a filter byte and the packed
+// samples for each row of each pass (Adam7's seven, a pass without pixels
+// left out, when interlaced). Both codecs inflate no more than this, so a
+// small file that would inflate to gigabytes costs no memory or time.
+[[nodiscard]] uint64_t FilteredBytes(const Header& header);
 
 // The colours of a palette picture: PLTE's entries, 3 bytes each, and
 // tRNS's alpha for the first of them (255 for the rest).

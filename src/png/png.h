@@ -65,8 +65,10 @@ using ReadBytes = std::function<size_t(uint8_t* into, size_t count)>;
 //   past the bit depth;
 // - kNotPng for IDAT chunks that are not consecutive, none with data (empty
 //   IDAT chunks are valid and skipped), or a non-empty IEND;
-// - kNotPng for image data that is damaged, too short or too long, ends in
-//   a wrong Adler-32, or holds a palette index past the end of PLTE.
+// - kNotPng for image data (the IDAT chunks' data joined) that is not one
+//   whole zlib stream with its right Adler-32 and nothing after it, that
+//   inflates to fewer or more bytes than the picture needs (inflating stops
+//   there), or holds a palette index past the end of PLTE.
 // Bytes after IEND are never read; ancillary chunks other than tRNS are
 // checked and then skipped.
 [[nodiscard]] Decoded Decode(const ReadBytes& read, uint64_t max_pixels, Picture& rgba);

@@ -1,6 +1,8 @@
 // The PNG codec on libpng, reading from and writing to memory.
 #include <png.h>
+#include <zlib.h>
 
+#include <array>
 #include <csetjmp>
 #include <cstring>
 #include <utility>
@@ -35,6 +37,38 @@ void write_to_memory(png_structp png, png_bytep data, size_t count) {
   bytes->insert(bytes->end(), data, data + count);
 }
 void flush_memory(png_structp) {}
+
+// True when the IDAT chunks hold one whole zlib stream with its right
+// Adler-32 and nothing after it, inflating to exactly the bytes the picture
+// needs. libpng refuses most of what breaks this, but takes bytes after the
+// stream in a later IDAT chunk, which stb's codec refuses. Inflating stops
+// past the bytes needed, and the output goes to a small scratch buffer.
+bool image_data_whole(std::span<const uint8_t> checked, const Header& header) {
+  const uint64_t needed = FilteredBytes(header);
+  z_stream z{};
+  if (inflateInit(&z) != Z_OK) return false;
+  std::array<uint8_t, 65536> scratch{};
+  int status = Z_OK;
+  bool after_end = false;
+  ForEachChunk(checked, [&](std::string_view type, std::span<const uint8_t> data) {
+    if (type != "IDAT") return;
+    if (status != Z_OK) {
+      after_end = true;
+      return;
+    }
+    z.next_in = const_cast<Bytef*>(data.data());
+    z.avail_in = static_cast<uInt>(data.size());
+    while (status == Z_OK && z.avail_in > 0 && z.total_out <= needed) {
+      z.next_out = scratch.data();
+      z.avail_out = static_cast<uInt>(scratch.size());
+      status = inflate(&z, Z_NO_FLUSH);
+    }
+    after_end = after_end || z.avail_in > 0;
+  });
+  const bool whole = status == Z_STREAM_END && !after_end && z.total_out == needed;
+  inflateEnd(&z);
+  return whole;
+}
 
 // Asks libpng for 8-bit RGBA, whatever the file holds; for a palette
 // picture, for its indices, a byte each (ApplyPalette gives the colours).
@@ -103,6 +137,7 @@ bool write_png(png_structp png, png_infop info, const Picture& picture) {
 }  // namespace
 
 Decoded DecodeChecked(std::span<const uint8_t> checked, const Header& header, Picture& rgba) {
+  if (!image_data_whole(checked, header)) return Decoded::kNotPng;
   png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, on_png_error, on_png_warning);
   if (png == nullptr) return Decoded::kNotPng;
   png_infop info = png_create_info_struct(png);

@@ -1,7 +1,10 @@
 // The PNG codec on the single-file stb_image and stb_image_write, for the
-// systems without libpng (Windows, the browser).
+// systems without libpng (Windows, the browser), and on Linux beside it for
+// the tests and the fuzzer. The chunk walker (chunks.cpp) has judged every
+// chunk first; here the image data is inflated once within the picture's
+// size and checked as zlib checks it, and a palette picture's indices are
+// read as grey, so that stb gives libpng's verdicts.
 #include <algorithm>
-#include <array>
 #include <cstdint>
 #include <string_view>
 #include <vector>
@@ -34,27 +37,6 @@ std::vector<uint8_t> scaled_to_8_bits(const uint16_t* channels, size_t count) {
   return bytes;
 }
 
-// The bytes of the image data before compression: a filter byte and the
-// packed samples for each row of each pass (Adam7's seven, a pass without
-// pixels left out, when interlaced).
-uint64_t filtered_bytes(const Header& header) {
-  const uint64_t channels = header.color_type == kColorRgb ? 3 : header.color_type == kColorGreyAlpha ? 2
-                            : header.color_type == kColorRgba ? 4 : 1;
-  const uint64_t bits = channels * header.bit_depth;
-  const auto rows = [&](uint64_t width, uint64_t height) { return height * (1 + (width * bits + 7) / 8); };
-  if (!header.interlaced) return rows(header.width, header.height);
-  struct Pass {
-    uint32_t x, y, dx, dy;
-  };
-  static constexpr std::array<Pass, 7> kAdam7 = {
-      {{0, 0, 8, 8}, {4, 0, 8, 8}, {0, 4, 4, 8}, {2, 0, 4, 4}, {0, 2, 2, 4}, {1, 0, 2, 2}, {0, 1, 1, 2}}};
-  uint64_t bytes = 0;
-  for (const Pass& p : kAdam7)
-    if (header.width > p.x && header.height > p.y)
-      bytes += rows((header.width - p.x + p.dx - 1) / p.dx, (header.height - p.y + p.dy - 1) / p.dy);
-  return bytes;
-}
-
 uint32_t adler32(std::span<const uint8_t> bytes) {
   uint32_t a = 1, b = 0;
   for (size_t at = 0; at < bytes.size();) {
@@ -72,32 +54,36 @@ uint32_t adler32(std::span<const uint8_t> bytes) {
 
 // The image data of a checked file's IDAT chunks, joined.
 std::vector<uint8_t> image_data_of(std::span<const uint8_t> checked) {
-  std::vector<uint8_t> data;
-  for (size_t at = kSignatureBytes; at < checked.size();) {
-    const uint32_t length = BigEndian32(&checked[at]);
-    const auto chunk = checked.begin() + static_cast<ptrdiff_t>(at + kChunkHeadBytes);
-    if (std::string_view(reinterpret_cast<const char*>(&checked[at + 4]), 4) == "IDAT")
-      data.insert(data.end(), chunk, chunk + length);
-    at += kChunkHeadBytes + length + kChunkCrcBytes;
-  }
-  return data;
+  std::vector<uint8_t> joined;
+  ForEachChunk(checked, [&joined](std::string_view type, std::span<const uint8_t> data) {
+    if (type == "IDAT") joined.insert(joined.end(), data.begin(), data.end());
+  });
+  return joined;
 }
 
-// True when the image data is one whole zlib stream that inflates to
-// exactly the bytes the picture needs and ends in their Adler-32, as zlib
-// under libpng demands: stb's inflater checks no Adler-32, stops at no
-// window size and would inflate a stream of any length. This inflation is
-// bounded by the picture's size, and stb's own then is too.
+// True when the image data is one whole zlib stream, no byte after it, that
+// inflates to exactly the bytes the picture needs and ends in their
+// Adler-32, as zlib checks it under libpng: stb's inflater checks no
+// Adler-32, no window size, and takes a stream of any length with anything
+// after it. This inflation is bounded by the picture's size, and so is stb's
+// own after it.
 bool image_data_whole(std::span<const uint8_t> data, const Header& header) {
-  const uint64_t needed = filtered_bytes(header);
+  const uint64_t needed = FilteredBytes(header);
   constexpr int kMaxWindowCode = 7;  // CINFO: a window of 2^(7 + 8) bytes
   if (data.size() < 6 || data[0] >> 4 > kMaxWindowCode || needed >= INT32_MAX) return false;
   std::vector<uint8_t> inflated(static_cast<size_t>(needed) + 1);
-  const int got = stbi_zlib_decode_buffer(reinterpret_cast<char*>(inflated.data()), static_cast<int>(inflated.size()),
-                                          reinterpret_cast<const char*>(data.data()), static_cast<int>(data.size()));
-  if (got < 0 || static_cast<uint64_t>(got) != needed) return false;
+  // stb_zlib_decode_buffer's own steps, to see where the stream ended.
+  stbi__zbuf z;
+  z.zbuffer = const_cast<stbi_uc*>(data.data());
+  z.zbuffer_end = z.zbuffer + data.size();
+  if (stbi__do_zlib(&z, reinterpret_cast<char*>(inflated.data()), static_cast<int>(inflated.size()), 0, 1) == 0 ||
+      static_cast<uint64_t>(z.zout - z.zout_start) != needed)
+    return false;
+  // The deflate data ends where its last bit was taken: stb holds the whole
+  // bytes after it in its bit buffer.
+  const auto end = static_cast<size_t>(z.zbuffer - data.data()) - static_cast<size_t>(z.num_bits / 8);
   inflated.pop_back();
-  return adler32(inflated) == BigEndian32(&data[data.size() - 4]);
+  return end + 4 == data.size() && adler32(inflated) == BigEndian32(&data[end]);
 }
 
 // A chunk appended to a file.

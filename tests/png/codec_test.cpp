@@ -58,6 +58,9 @@ std::vector<uint8_t> Grey(const std::vector<uint8_t>& zlib, std::vector<PngChunk
   return PngBytes(chunks);
 }
 const std::vector<uint8_t> kGreyRows = {0, 10, 200};  // filter 0, then the two samples
+// The same rows in a fixed-Huffman deflate block (zlib's compress2 at level 9).
+const std::vector<uint8_t> kCompressedGreyRows = {0x78, 0xDA, 0x63, 0xE0, 0x3A, 0x01, 0x00, 0x00,
+                                                  0xDF, 0x00, 0xD3};
 
 // A palette picture of 8 bits: the indices, PLTE's entries and tRNS's.
 std::vector<uint8_t> Palette(const std::vector<uint16_t>& indices, size_t entries, std::vector<uint8_t> alpha = {}) {
@@ -110,6 +113,11 @@ TEST(PngCodec, DamagedAndMisplacedChunksGetOneVerdictOnEveryCodec) {
       {"tRNS after IDAT", Grey(ZlibStored(kGreyRows), {}, {{"tRNS", {0, 10}}}), Decoded::kNotPng},
       {"a second tRNS", Grey(ZlibStored(kGreyRows), {{"tRNS", {0, 10}}, {"tRNS", {0, 10}}}), Decoded::kNotPng},
       {"image data one byte too long", Grey(ZlibStored({0, 10, 200, 0})), Decoded::kNotPng},
+      {"a compressed stream", Grey(kCompressedGreyRows), Decoded::kDone},
+      {"bytes after the zlib stream", Grey(Join(ZlibStored(kGreyRows), {1, 2, 3, 4, 5})), Decoded::kNotPng},
+      {"bytes after the zlib stream in the next IDAT", Grey(ZlibStored(kGreyRows), {}, {{"IDAT", {9, 9, 9, 9, 9}}}),
+       Decoded::kNotPng},
+      {"a compressed stream, then bytes", Grey(Join(kCompressedGreyRows, {7, 7})), Decoded::kNotPng},
       {"image data one byte short", Grey(ZlibStored({0, 10})), Decoded::kNotPng},
       {"a wrong Adler-32", Grey(bad_adler), Decoded::kNotPng},
       {"a zlib window past 32 KiB", Grey(odd_window), Decoded::kNotPng},
