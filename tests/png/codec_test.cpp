@@ -202,16 +202,18 @@ std::vector<uint8_t> FileBytes(const std::filesystem::path& path) {
 }
 
 TEST(PngCodec, EveryKindOfSeedPictureDecodesToItsSamplesStoredOrCompressed) {
+  // The checked-in corpus, where the source tree is at hand (not under node).
   const std::filesystem::path corpus =
       std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "fuzz" / "png-corpus";
-  if (!std::filesystem::exists(corpus)) GTEST_SKIP() << "no source tree here: " << corpus;
+  const bool with_corpus = std::filesystem::exists(corpus);
   for (const fuzz::PngSeed& seed : fuzz::PngSeeds()) {
     const std::vector<uint8_t> stored = PngSamplesBytes(seed.png);
-    EXPECT_EQ(FileBytes(corpus / (seed.name + ".png")), stored) << seed.name << ": run png_fuzz_seeds fuzz/png-corpus";
-    const Result plain = DecodeBytes(stored), compressed = DecodeBytes(FileBytes(corpus / (seed.name + "-deflate.png")));
+    const Result plain = DecodeBytes(stored);
     EXPECT_EQ(Name(plain.verdict), "kDone") << seed.name;
     EXPECT_EQ(plain.rgba, ExpectedRgba(seed.png)) << seed.name;
-    EXPECT_EQ(compressed.rgba, plain.rgba) << seed.name << ", compressed";
+    if (!with_corpus) continue;
+    EXPECT_EQ(FileBytes(corpus / (seed.name + ".png")), stored) << seed.name << ": run png_fuzz_seeds fuzz/png-corpus";
+    EXPECT_EQ(DecodeBytes(FileBytes(corpus / (seed.name + "-deflate.png"))).rgba, plain.rgba) << seed.name << ", compressed";
   }
 }
 
@@ -252,7 +254,8 @@ TEST(PngCodec, AStreamOfChunksWithoutEndStopsAtTheMostBytes) {
   uint64_t served = 0;
   const png::ReadBytes endless = [&](uint8_t* into, size_t count) {
     for (size_t k = 0; k < count; ++k, ++served)
-      into[k] = served < start.size() ? start[served] : text[(served - start.size()) % text.size()];
+      into[k] = served < start.size() ? start[static_cast<size_t>(served)]
+                                      : text[static_cast<size_t>((served - start.size()) % text.size())];
     return count;
   };
   png::Picture picture;
