@@ -1,9 +1,12 @@
 // libFuzzer target on LoadPng's decoder: each input is a file for the chunk
-// walker and the PNG codec behind it (graphics::DecodeImage), built once on
-// libpng (png_fuzzer) and once on stb (png_stb_fuzzer). Memory errors,
+// walker and the PNG codec behind it (graphics::DecodeImage), built on libpng
+// (png_fuzzer) and on stb (png_stb_fuzzer). Where both are at hand,
+// png_fuzzer decodes each input with stb as well (png_stb_decode.h) and
+// the two must give the same verdict and the same pixels. Memory errors,
 // undefined behaviour and allocations past -malloc_limit_mb are the
 // sanitizers' and libFuzzer's findings; an image that does not fit its own
-// size, or a picture past the most pixels, is this target's.
+// size, a picture past the most pixels or a difference between the codecs
+// is this target's.
 //
 // A random change to a PNG file almost always breaks a CRC or the zlib
 // stream's Adler-32, and then the decoder stops at that check. The custom
@@ -21,6 +24,9 @@
 #include <raster/graphics.h>
 #include "png/chunks.h"
 #include "png/image_pixels.h"
+#if defined(RASTER_PNG_BOTH_CODECS)
+#include "fuzz/png_stb_decode.h"
+#endif
 
 extern "C" size_t LLVMFuzzerMutate(uint8_t* data, size_t size, size_t max_size);
 
@@ -95,6 +101,26 @@ void mend(uint8_t* data, size_t size) {
   std::abort();
 }
 
+// The stb codec must agree with the libpng codec on the file.
+void compare_codecs(std::span<const uint8_t> file) {
+#if defined(RASTER_PNG_BOTH_CODECS)
+  png::Picture picture;
+  const auto verdict = static_cast<int>(png::Decode(file, static_cast<uint64_t>(graphics::kMaxImagePixels), picture));
+  std::vector<uint8_t> stb_rgba;
+  const int stb_verdict = fuzz::StbDecode(file, static_cast<uint64_t>(graphics::kMaxImagePixels), stb_rgba);
+  if (verdict != stb_verdict) {
+    std::fprintf(stderr, "png_fuzzer: libpng's verdict is %d, stb's %d\n", verdict, stb_verdict);
+    std::abort();
+  }
+  if (verdict == static_cast<int>(png::Decoded::kDone) && picture.bytes != stb_rgba) {
+    std::fprintf(stderr, "png_fuzzer: libpng and stb decode %u x %u to different pixels\n", picture.width, picture.height);
+    std::abort();
+  }
+#else
+  static_cast<void>(file);
+#endif
+}
+
 }  // namespace
 
 extern "C" size_t LLVMFuzzerCustomMutator(uint8_t* data, size_t size, size_t max_size, unsigned int seed) {
@@ -114,5 +140,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   } else if (image.Width != 0 || !image.Pixels.empty()) {
     finding("a refused file changed the image", image);
   }
+  compare_codecs(std::span<const uint8_t>(data, size));
   return 0;
 }
