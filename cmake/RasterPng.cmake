@@ -26,6 +26,7 @@ function(raster_use_png target)
   if(RASTER_PNG_WITH_STB)
     target_include_directories(${target} SYSTEM PRIVATE ${RASTER_STB_INCLUDE_DIR})
   else()
-    target_link_libraries(${target} PRIVATE PNG::PNG)
+    # The codec on libpng checks the image data with zlib itself too.
+    target_link_libraries(${target} PRIVATE PNG::PNG ZLIB::ZLIB)
   endif()
 endfunction()
