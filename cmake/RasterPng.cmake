@@ -10,12 +10,15 @@ else()
   set(raster_png_with_stb_default OFF)
 endif()
 option(RASTER_PNG_WITH_STB "Read and write PNG files with stb_image instead of libpng" ${raster_png_with_stb_default})
+# Debian's libstb-dev, header-only, so the host's copy serves any target.
+# With libpng it is optional: it gives the tests a second codec to compare.
 if(RASTER_PNG_WITH_STB)
-  # Debian's libstb-dev, header-only, so the host's copy serves any target.
   find_path(RASTER_STB_INCLUDE_DIR stb_image_write.h PATHS /usr/include /usr/local/include PATH_SUFFIXES stb
             NO_CMAKE_FIND_ROOT_PATH REQUIRED)
 else()
   find_package(PNG REQUIRED)
+  find_path(RASTER_STB_INCLUDE_DIR stb_image_write.h PATHS /usr/include /usr/local/include PATH_SUFFIXES stb
+            NO_CMAKE_FIND_ROOT_PATH)
 endif()
 
 # Gives target the PNG codec, privately.
@@ -23,6 +26,7 @@ function(raster_use_png target)
   if(RASTER_PNG_WITH_STB)
     target_include_directories(${target} SYSTEM PRIVATE ${RASTER_STB_INCLUDE_DIR})
   else()
-    target_link_libraries(${target} PRIVATE PNG::PNG)
+    # The codec on libpng checks the image data with zlib itself too.
+    target_link_libraries(${target} PRIVATE PNG::PNG ZLIB::ZLIB)
   endif()
 endfunction()

@@ -66,7 +66,8 @@ void InitTextBuiltIn() noexcept;
 enum class tImageError : uint8_t {
   kNone,      // done
   kNotPng,    // not a PNG file, or a damaged or cut-off one
-  kTooLarge,  // more than kMaxImagePixels pixels
+  kTooLarge,  // more than kMaxImagePixels pixels, or a file past 64 MiB
+  //             (more than any picture of that many pixels needs)
   kNotValid,  // SavePng: an image that is not valid, or has no pixels
 };
 
@@ -82,6 +83,17 @@ inline constexpr int64_t kMaxImagePixels = int64_t{1} << 22;
 // be that colour gets green's lowest bit flipped instead, the nearest other
 // colour, so it stays visible. On kNone image holds the picture; otherwise it
 // is unchanged. A name holding a NUL byte names no file.
+// The file is read chunk by chunk, each chunk checked as it comes: a file
+// that does not start with the PNG signature is not read further, nothing
+// after IEND is read, and a file that would run past 64 MiB before IEND is
+// kTooLarge, so a device or a FIFO without end is read only that far. Every
+// build gives one verdict for a file, whichever library decodes it: a wrong
+// CRC on any chunk, ancillary ones too, a misplaced or duplicated PLTE or
+// tRNS, a tRNS longer than the palette or of the wrong length, IDAT chunks
+// that are not consecutive, image data that is damaged, short, too long,
+// with a wrong Adler-32 or with bytes after its zlib stream, and a palette
+// index past the end of PLTE are all kNotPng; empty IDAT chunks are valid
+// and skipped.
 [[nodiscard]] tImageError LoadPng(const std::string& name, tImage& image);
 // Writes image to the file name as an 8-bit RGBA PNG: each channel widened by
 // bit replication (so LoadPng gives back the same words), alpha 0 where a

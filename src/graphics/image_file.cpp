@@ -12,7 +12,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <array>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
@@ -71,18 +70,13 @@ void close_file(std::FILE* file, const std::string& name, int code) {
   if (std::fclose(file) != 0) file_error(code, "cannot close", name, errno);
 }
 
-// Decodes the PNG in file into image: kNotPng for anything that is not a
-// whole PNG, a failed read included (the caller tells that one apart). A
-// file that does not start as a PNG does is not read any further.
+// Decodes the PNG in file into image, read chunk by chunk (png::Decode):
+// kNotPng for anything that is not a whole PNG, a failed read included (the
+// caller tells that one apart). Nothing past IEND is read, nor past the
+// signature of a file that is not a PNG, nor more than png::kMaxFileBytes.
 tImageError decode_image(std::FILE* file, tColor transparent, tImage& image) {
-  std::vector<uint8_t> bytes(png::kSignatureBytes);
-  if (std::fread(bytes.data(), 1, bytes.size(), file) != bytes.size() || !png::HasSignature(bytes))
-    return tImageError::kNotPng;
-  std::array<uint8_t, 65536> block;
-  size_t got;
-  while ((got = std::fread(block.data(), 1, block.size(), file)) > 0) bytes.insert(bytes.end(), block.data(), block.data() + got);
-  if (std::ferror(file) != 0) return tImageError::kNotPng;
-  return DecodeImage(bytes, transparent, image);
+  const png::ReadBytes read = [file](uint8_t* into, size_t count) { return std::fread(into, 1, count, file); };
+  return DecodeImage(read, transparent, image);
 }
 
 }  // namespace

@@ -4,8 +4,10 @@
 // finds wrong with a picture is reported as a tImageError instead.
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <raster/graphics.h>
@@ -37,29 +39,36 @@ HANDLE open_file(const std::string& name, bool writing) {
   return file;
 }
 
-// The whole file; a failed read stops the program with run-time error 100.
-std::vector<uint8_t> read_whole(HANDLE file, const std::string& name) {
-  std::vector<uint8_t> bytes;
-  uint8_t block[65536];
-  for (;;) {
+// Reads up to count bytes of file, fewer only at its end; a failed read
+// stops the program with run-time error 100.
+size_t read_some(HANDLE file, const std::string& name, uint8_t* into, size_t count) {
+  size_t done = 0;
+  while (done < count) {
     DWORD got = 0;
-    if (::ReadFile(file, block, sizeof block, &got, nullptr) == 0) {
+    const auto asked = static_cast<DWORD>(std::min<size_t>(count - done, 1u << 30));
+    if (::ReadFile(file, into + done, asked, &got, nullptr) == 0) {
       const DWORD error = ::GetLastError();
       ::CloseHandle(file);
       file_error(platform::kDiskReadError, "cannot read", name, error);
     }
-    if (got == 0) return bytes;
-    bytes.insert(bytes.end(), block, block + got);
+    if (got == 0) break;
+    done += got;
   }
+  return done;
 }
 
 }  // namespace
 
 tImageError LoadPng(const std::string& name, tImage& image) {
   const HANDLE file = open_file(name, false);
-  const std::vector<uint8_t> bytes = read_whole(file, name);
+  // Read chunk by chunk (png::Decode): nothing past IEND, nor past the
+  // signature of a file that is not a PNG, nor more than png::kMaxFileBytes.
+  const png::ReadBytes read = [file, &name](uint8_t* into, size_t count) { return read_some(file, name, into, count); };
+  tImage decoded;
+  const tImageError result = DecodeImage(read, image.Transparent, decoded);
   if (::CloseHandle(file) == 0) file_error(platform::kDiskReadError, "cannot close", name, ::GetLastError());
-  return DecodeImage(bytes, image.Transparent, image);
+  if (result == tImageError::kNone) image = std::move(decoded);
+  return result;
 }
 
 }  // namespace graphics

@@ -40,11 +40,9 @@ png::Picture rgba_from_image(const tImage& image) {
   return rgba;
 }
 
-}  // namespace
-
-tImageError DecodeImage(std::span<const uint8_t> file, tColor transparent, tImage& image) {
-  png::Picture rgba;
-  switch (png::Decode(file, static_cast<uint64_t>(kMaxImagePixels), rgba)) {
+// The image of what the codec decoded, or its verdict.
+tImageError image_of(png::Decoded decoded, const png::Picture& rgba, tColor transparent, tImage& image) {
+  switch (decoded) {
     case png::Decoded::kDone:
       image = image_from_rgba(rgba, transparent);
       return tImageError::kNone;
@@ -54,6 +52,18 @@ tImageError DecodeImage(std::span<const uint8_t> file, tColor transparent, tImag
       break;
   }
   return tImageError::kNotPng;
+}
+
+}  // namespace
+
+tImageError DecodeImage(const png::ReadBytes& read, tColor transparent, tImage& image) {
+  png::Picture rgba;
+  return image_of(png::Decode(read, static_cast<uint64_t>(kMaxImagePixels), rgba), rgba, transparent, image);
+}
+
+tImageError DecodeImage(std::span<const uint8_t> file, tColor transparent, tImage& image) {
+  png::Picture rgba;
+  return image_of(png::Decode(file, static_cast<uint64_t>(kMaxImagePixels), rgba), rgba, transparent, image);
 }
 
 std::vector<uint8_t> EncodeImage(const tImage& image) { return png::Encode(rgba_from_image(image)); }

@@ -8,13 +8,17 @@
 #include <vector>
 
 #include <raster/graphics.h>
+#include "png/png.h"
 
 namespace graphics {
 
-// Decodes a whole PNG file into image (png::Decode), each pixel the nearest
-// colour word, transparent where alpha is below one half; an opaque pixel
-// that would be the transparent colour has its lowest green bit flipped.
-// kNotPng or kTooLarge (more than kMaxImagePixels) leave image unchanged.
+// Decodes a PNG file read through read into image (png::Decode), each pixel
+// the nearest colour word, transparent where alpha is below one half; an
+// opaque pixel that would be the transparent colour has its lowest green bit
+// flipped. kNotPng or kTooLarge (more than kMaxImagePixels, or a file longer
+// than png::kMaxFileBytes) leave image unchanged.
+[[nodiscard]] tImageError DecodeImage(const png::ReadBytes& read, tColor transparent, tImage& image);
+// The same for a file in memory.
 [[nodiscard]] tImageError DecodeImage(std::span<const uint8_t> file, tColor transparent, tImage& image);
 
 // A valid, non-empty image as a PNG file of 8-bit RGBA: each word widened by

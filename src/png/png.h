@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <vector>
 
@@ -30,12 +31,48 @@ inline constexpr size_t kSignatureBytes = 8;
 // True when bytes begin with the PNG signature (its first 8 bytes).
 [[nodiscard]] bool HasSignature(std::span<const uint8_t> bytes);
 
-// Decodes a whole PNG file into 8-bit RGBA: any PNG (palette, grey, 16-bit
+// The most bytes of a PNG file that are read: 64 MiB. The largest image
+// data a picture of 2^22 pixels (kMaxImagePixels) can need is 40 MiB: 8 bytes
+// a pixel at 16-bit RGBA, one filter byte a row, and Adam7's passes add fewer
+// than 2 filter bytes a pixel more; stored (uncompressed) deflate blocks add
+// 5 bytes in 65,535 and IDAT chunks 12 bytes each. The rest leaves room for
+// the ancillary chunks (text, colour profiles, Exif) of real files.
+inline constexpr uint64_t kMaxFileBytes = uint64_t{64} << 20;
+
+// Reads up to count bytes of a file into into and returns how many; fewer
+// than count only at the end of the file. The caller's own way of failing
+// (a run-time error) handles a failed read.
+using ReadBytes = std::function<size_t(uint8_t* into, size_t count)>;
+
+// Decodes a PNG file into 8-bit RGBA: any PNG (palette, grey, 16-bit
 // channels scaled to 8 bits, a tRNS chunk made alpha, alpha 255 where there
-// is none, interlaced), its values as stored, without gamma. kNotPng for a
-// file that is not a PNG or is damaged or cut off (every chunk's CRC is
-// checked), kTooLarge for more than max_pixels pixels; rgba is only
-// complete on kDone.
+// is none, interlaced), its values as stored, without gamma; rgba is only
+// complete on kDone. The file is read chunk by chunk (length, type, data,
+// CRC) and judged by one set of rules, whichever library decodes it:
+// - kNotPng for a file that does not start with the signature (nothing more
+//   is read), a chunk cut off, a chunk length over 2^31 - 1, a type that is
+//   not four ASCII letters, a wrong CRC on any chunk, ancillary ones too;
+// - kNotPng unless IHDR comes first with 13 bytes: width and height 1 to
+//   2^31 - 1, a bit depth the colour type allows, methods 0, interlacing 0
+//   or 1; kTooLarge right after it for more than max_pixels pixels;
+// - kTooLarge for a chunk that would take the file past kMaxFileBytes;
+// - kNotPng for a second IHDR, PLTE or tRNS, an unknown critical chunk, a
+//   PLTE in a grey picture, one that is not 1 to 256 entries of 3 bytes, or
+//   one after IDAT; a palette picture without PLTE before IDAT;
+// - kNotPng for a tRNS that is misplaced (after IDAT, before PLTE, in a
+//   picture with alpha) or over-long (more entries than PLTE has, or than
+//   the bit depth can index), or a key of the wrong length or with a sample
+//   past the bit depth;
+// - kNotPng for IDAT chunks that are not consecutive, none with data (empty
+//   IDAT chunks are valid and skipped), or a non-empty IEND;
+// - kNotPng for image data (the IDAT chunks' data joined) that is not one
+//   whole zlib stream with its right Adler-32 and nothing after it, that
+//   inflates to fewer or more bytes than the picture needs (inflating stops
+//   there), or holds a palette index past the end of PLTE.
+// Bytes after IEND are never read; ancillary chunks other than tRNS are
+// checked and then skipped.
+[[nodiscard]] Decoded Decode(const ReadBytes& read, uint64_t max_pixels, Picture& rgba);
+// The same for a file in memory.
 [[nodiscard]] Decoded Decode(std::span<const uint8_t> file, uint64_t max_pixels, Picture& rgba);
 
 // A PNG file of 8 bits a channel holding picture (3 or 4 channels); empty

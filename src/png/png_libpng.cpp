@@ -1,11 +1,14 @@
 // The PNG codec on libpng, reading from and writing to memory.
 #include <png.h>
+#include <zlib.h>
 
-#include <algorithm>
+#include <array>
 #include <csetjmp>
 #include <cstring>
+#include <utility>
 #include <vector>
 
+#include "png/chunks.h"
 #include "png/png.h"
 
 namespace png {
@@ -35,17 +38,54 @@ void write_to_memory(png_structp png, png_bytep data, size_t count) {
 }
 void flush_memory(png_structp) {}
 
-// Asks libpng for 8-bit RGBA, whatever the file holds.
+// True when the IDAT chunks hold one whole zlib stream with its right
+// Adler-32 and nothing after it, inflating to exactly the bytes the picture
+// needs. libpng refuses most of what breaks this, but takes bytes after the
+// stream in a later IDAT chunk, which stb's codec refuses. Inflating stops
+// past the bytes needed, and the output goes to a small scratch buffer.
+bool image_data_whole(std::span<const uint8_t> checked, const Header& header) {
+  const uint64_t needed = FilteredBytes(header);
+  z_stream z{};
+  if (inflateInit(&z) != Z_OK) return false;
+  std::array<uint8_t, 65536> scratch{};
+  int status = Z_OK;
+  bool after_end = false;
+  ForEachChunk(checked, [&](std::string_view type, std::span<const uint8_t> data) {
+    if (type != "IDAT") return;
+    if (status != Z_OK) {
+      after_end = true;
+      return;
+    }
+    z.next_in = const_cast<Bytef*>(data.data());
+    z.avail_in = static_cast<uInt>(data.size());
+    while (status == Z_OK && z.avail_in > 0 && z.total_out <= needed) {
+      z.next_out = scratch.data();
+      z.avail_out = static_cast<uInt>(scratch.size());
+      status = inflate(&z, Z_NO_FLUSH);
+    }
+    after_end = after_end || z.avail_in > 0;
+  });
+  const bool whole = status == Z_STREAM_END && !after_end && z.total_out == needed;
+  inflateEnd(&z);
+  return whole;
+}
+
+// Asks libpng for 8-bit RGBA, whatever the file holds; for a palette
+// picture, for its indices, a byte each (ApplyPalette gives the colours).
 void request_rgba(png_structp png, png_infop info) {
   const png_byte type = png_get_color_type(png, info);
+  png_set_interlace_handling(png);
+  if (type == PNG_COLOR_TYPE_PALETTE) {
+    png_set_packing(png);
+    png_read_update_info(png, info);
+    return;
+  }
   if (png_get_bit_depth(png, info) == 16) png_set_scale_16(png);
-  if (type == PNG_COLOR_TYPE_PALETTE) png_set_palette_to_rgb(png);
   if (type == PNG_COLOR_TYPE_GRAY && png_get_bit_depth(png, info) < 8) png_set_expand_gray_1_2_4_to_8(png);
   const bool transparency_chunk = png_get_valid(png, info, PNG_INFO_tRNS) != 0;
   if (transparency_chunk) png_set_tRNS_to_alpha(png);
   if ((type & PNG_COLOR_MASK_COLOR) == 0) png_set_gray_to_rgb(png);
   if ((type & PNG_COLOR_MASK_ALPHA) == 0 && !transparency_chunk) png_set_add_alpha(png, 0xFF, PNG_FILLER_AFTER);
-  png_set_interlace_handling(png);
   png_read_update_info(png, info);
 }
 
@@ -59,17 +99,23 @@ std::vector<png_bytep> rows_of(Picture& picture) {
   return rows;
 }
 
-Decoded read_png(png_structp png, png_infop info, uint64_t max_pixels, Picture& rgba, std::vector<png_bytep>& rows) {
+Decoded read_png(png_structp png, png_infop info, Picture& rgba, std::vector<png_bytep>& rows) {
   if (setjmp(png_jmpbuf(png))) return Decoded::kNotPng;
-  // The size is judged here, not by libpng's default limit of a million.
+  // The chunk walker judged the size and the chunks already; libpng's own
+  // limit of a million pixels would refuse pictures the walker allows.
   png_set_user_limits(png, PNG_UINT_31_MAX, PNG_UINT_31_MAX);
+  // The walker leaves out every chunk libpng would have to allocate for (text,
+  // profiles); this limit keeps it so should one get through.
+  png_set_chunk_malloc_max(png, kMaxFileBytes);
+  // What libpng only warns of by default is damage too (image data that is
+  // too long, a bad Adler-32), as stb's decoder (png_stb.cpp) refuses it.
+  png_set_benign_errors(png, 0);
   png_read_info(png, info);
+  request_rgba(png, info);
   rgba.width = png_get_image_width(png, info);
   rgba.height = png_get_image_height(png, info);
-  if (uint64_t{rgba.width} * rgba.height > max_pixels) return Decoded::kTooLarge;
-  request_rgba(png, info);
-  rgba.channels = 4;
-  rgba.bytes.resize(size_t{rgba.width} * rgba.height * 4);
+  rgba.channels = static_cast<uint32_t>(png_get_channels(png, info));
+  rgba.bytes.resize(size_t{rgba.width} * rgba.height * rgba.channels);
   rows = rows_of(rgba);
   png_read_image(png, rows.data());
   png_read_end(png, nullptr);
@@ -90,20 +136,25 @@ bool write_png(png_structp png, png_infop info, const Picture& picture) {
 
 }  // namespace
 
-Decoded Decode(std::span<const uint8_t> file, uint64_t max_pixels, Picture& rgba) {
-  if (!HasSignature(file)) return Decoded::kNotPng;
+Decoded DecodeChecked(std::span<const uint8_t> checked, const Header& header, Picture& rgba) {
+  if (!image_data_whole(checked, header)) return Decoded::kNotPng;
   png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, on_png_error, on_png_warning);
   if (png == nullptr) return Decoded::kNotPng;
   png_infop info = png_create_info_struct(png);
-  Source source{file};
+  Source source{checked};
   std::vector<png_bytep> rows;
   Decoded result = Decoded::kNotPng;
   if (info != nullptr) {
     png_set_read_fn(png, &source, read_from_memory);
-    result = read_png(png, info, max_pixels, rgba, rows);
+    result = read_png(png, info, rgba, rows);
   }
   png_destroy_read_struct(&png, &info, nullptr);
-  return result;
+  if (result != Decoded::kDone || header.color_type != kColorPalette) return result;
+  std::vector<uint8_t> colours;
+  if (!ApplyPalette(rgba.bytes, PaletteOf(checked), colours)) return Decoded::kNotPng;
+  rgba.channels = 4;
+  rgba.bytes = std::move(colours);
+  return Decoded::kDone;
 }
 
 std::vector<uint8_t> Encode(const Picture& picture) {

@@ -1,11 +1,15 @@
 // The PNG codec on the single-file stb_image and stb_image_write, for the
-// systems without libpng (Windows, the browser).
+// systems without libpng (Windows, the browser), and on Linux beside it for
+// the tests and the fuzzer. The chunk walker (chunks.cpp) has judged every
+// chunk first; here the image data is inflated once within the picture's
+// size and checked as zlib checks it, and a palette picture's indices are
+// read as grey, so that stb gives libpng's verdicts.
 #include <algorithm>
-#include <array>
 #include <cstdint>
 #include <string_view>
 #include <vector>
 
+#include "png/chunks.h"
 #include "png/png.h"
 
 // Static: a program that brings its own stb keeps it.
@@ -33,42 +37,63 @@ std::vector<uint8_t> scaled_to_8_bits(const uint16_t* channels, size_t count) {
   return bytes;
 }
 
-// The CRC-32 of PNG chunks, a table of the byte values' remainders first.
-uint32_t chunk_crc(const uint8_t* bytes, size_t count) {
-  static const auto table = [] {
-    std::array<uint32_t, 256> remainders{};
-    for (uint32_t n = 0; n < 256; ++n) {
-      uint32_t c = n;
-      for (int bit = 0; bit < 8; ++bit) c = (c & 1) != 0 ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-      remainders[n] = c;
+uint32_t adler32(std::span<const uint8_t> bytes) {
+  uint32_t a = 1, b = 0;
+  for (size_t at = 0; at < bytes.size();) {
+    // 5552 bytes at most between reductions keep b below 2^32.
+    const size_t end = std::min(bytes.size(), at + 5552);
+    for (; at < end; ++at) {
+      a += bytes[at];
+      b += a;
     }
-    return remainders;
-  }();
-  uint32_t crc = 0xFFFFFFFFu;
-  for (size_t k = 0; k < count; ++k) crc = table[(crc ^ bytes[k]) & 0xFF] ^ (crc >> 8);
-  return ~crc;
-}
-
-uint32_t big_endian(const uint8_t* bytes) {
-  return uint32_t{bytes[0]} << 24 | uint32_t{bytes[1]} << 16 | uint32_t{bytes[2]} << 8 | bytes[3];
-}
-
-// True when bytes are a whole PNG file: the signature, an IHDR chunk first,
-// every chunk whole with its CRC right, up to IEND. stb's decoder checks no
-// CRC, so a damaged or cut-off file is told here, as libpng tells it.
-bool whole_png(std::span<const uint8_t> bytes) {
-  if (!HasSignature(bytes)) return false;
-  for (size_t at = kSignatureBytes; bytes.size() - at >= 12;) {
-    const uint32_t length = big_endian(&bytes[at]);
-    if (length > bytes.size() - at - 12) return false;
-    const uint8_t* const type = &bytes[at + 4];
-    if (big_endian(type + 4 + length) != chunk_crc(type, size_t{length} + 4)) return false;
-    if (at == kSignatureBytes && (length != 13 || std::string_view(reinterpret_cast<const char*>(type), 4) != "IHDR"))
-      return false;
-    if (std::string_view(reinterpret_cast<const char*>(type), 4) == "IEND") return true;
-    at += size_t{length} + 12;
+    a %= 65521;
+    b %= 65521;
   }
-  return false;
+  return b << 16 | a;
+}
+
+// The image data of a checked file's IDAT chunks, joined.
+std::vector<uint8_t> image_data_of(std::span<const uint8_t> checked) {
+  std::vector<uint8_t> joined;
+  ForEachChunk(checked, [&joined](std::string_view type, std::span<const uint8_t> data) {
+    if (type == "IDAT") joined.insert(joined.end(), data.begin(), data.end());
+  });
+  return joined;
+}
+
+// True when the image data is one whole zlib stream, no byte after it, that
+// inflates to exactly the bytes the picture needs and ends in their
+// Adler-32, as zlib checks it under libpng: stb's inflater checks no
+// Adler-32, no window size, and takes a stream of any length with anything
+// after it. This inflation is bounded by the picture's size, and so is stb's
+// own after it.
+bool image_data_whole(std::span<const uint8_t> data, const Header& header) {
+  const uint64_t needed = FilteredBytes(header);
+  constexpr int kMaxWindowCode = 7;  // CINFO: a window of 2^(7 + 8) bytes
+  if (data.size() < 6 || data[0] >> 4 > kMaxWindowCode || needed >= INT32_MAX) return false;
+  std::vector<uint8_t> inflated(static_cast<size_t>(needed) + 1);
+  // stb_zlib_decode_buffer's own steps, to see where the stream ended.
+  stbi__zbuf z;
+  z.zbuffer = const_cast<stbi_uc*>(data.data());
+  z.zbuffer_end = z.zbuffer + data.size();
+  if (stbi__do_zlib(&z, reinterpret_cast<char*>(inflated.data()), static_cast<int>(inflated.size()), 0, 1) == 0 ||
+      static_cast<uint64_t>(z.zout - z.zout_start) != needed)
+    return false;
+  // The deflate data ends where its last bit was taken: stb holds the whole
+  // bytes after it in its bit buffer.
+  const auto end = static_cast<size_t>(z.zbuffer - data.data()) - static_cast<size_t>(z.num_bits / 8);
+  inflated.pop_back();
+  return end + 4 == data.size() && adler32(inflated) == BigEndian32(&data[end]);
+}
+
+// A chunk appended to a file.
+void put_chunk(std::vector<uint8_t>& file, std::string_view type, std::span<const uint8_t> data) {
+  const size_t start = file.size();
+  file.resize(start + kChunkHeadBytes + data.size() + kChunkCrcBytes);
+  PutBigEndian32(&file[start], static_cast<uint32_t>(data.size()));
+  std::copy(type.begin(), type.end(), file.begin() + static_cast<ptrdiff_t>(start + 4));
+  std::copy(data.begin(), data.end(), file.begin() + static_cast<ptrdiff_t>(start + kChunkHeadBytes));
+  PutBigEndian32(&file[start + kChunkHeadBytes + data.size()], ChunkCrc(&file[start + 4], data.size() + 4));
 }
 
 // stb hands the file over in pieces; they are appended to the vector.
@@ -78,29 +103,59 @@ void append(void* context, void* data, int size) {
   bytes->insert(bytes->end(), piece, piece + size);
 }
 
-}  // namespace
-
-Decoded Decode(std::span<const uint8_t> file, uint64_t max_pixels, Picture& rgba) {
-  if (!whole_png(file)) return Decoded::kNotPng;
-  if (uint64_t{big_endian(&file[16])} * big_endian(&file[20]) > max_pixels) return Decoded::kTooLarge;
+// stb's pixels of a file: 8-bit channels, count of them to a pixel (16-bit
+// channels scaled as libpng scales them); empty when stb fails.
+std::vector<uint8_t> stb_pixels(std::span<const uint8_t> file, const Header& header, int count) {
   const auto* const data = reinterpret_cast<const stbi_uc*>(file.data());
   const int size = static_cast<int>(std::min<size_t>(file.size(), INT32_MAX));
-  int width = 0, height = 0, channels = 0;
-  if (stbi_info_from_memory(data, size, &width, &height, &channels) == 0) return Decoded::kNotPng;
-  const size_t count = static_cast<size_t>(width) * static_cast<size_t>(height) * kRgba;
+  const size_t channels = size_t{header.width} * header.height * static_cast<size_t>(count);
+  int width = 0, height = 0, channels_in_file = 0;
   std::vector<uint8_t> bytes;
-  if (stbi_is_16_bit_from_memory(data, size) != 0) {
-    stbi_us* const wide = stbi_load_16_from_memory(data, size, &width, &height, &channels, kRgba);
-    if (wide == nullptr) return Decoded::kNotPng;
-    bytes = scaled_to_8_bits(wide, count);
+  if (header.bit_depth == 16) {
+    stbi_us* const wide = stbi_load_16_from_memory(data, size, &width, &height, &channels_in_file, count);
+    if (wide == nullptr) return bytes;
+    bytes = scaled_to_8_bits(wide, channels);
     stbi_image_free(wide);
   } else {
-    stbi_uc* const narrow = stbi_load_from_memory(data, size, &width, &height, &channels, kRgba);
-    if (narrow == nullptr) return Decoded::kNotPng;
-    bytes.assign(narrow, narrow + count);
+    stbi_uc* const narrow = stbi_load_from_memory(data, size, &width, &height, &channels_in_file, count);
+    if (narrow == nullptr) return bytes;
+    bytes.assign(narrow, narrow + channels);
     stbi_image_free(narrow);
   }
-  rgba = Picture{static_cast<uint32_t>(width), static_cast<uint32_t>(height), kRgba, std::move(bytes)};
+  return bytes;
+}
+
+// A palette picture's indices, a byte each: stb reads them given the file
+// as a grey one of the same bit depth (png::ApplyPalette gives the colours).
+std::vector<uint8_t> palette_indices(std::span<const uint8_t> checked, std::span<const uint8_t> image_data,
+                                     const Header& header) {
+  constexpr size_t kIhdrData = kSignatureBytes + kChunkHeadBytes;
+  std::vector<uint8_t> grey(checked.begin(), checked.begin() + kIhdrData + kIhdrBytes + kChunkCrcBytes);
+  grey[kIhdrData + 9] = kColorGrey;  // the colour type
+  PutBigEndian32(&grey[kIhdrData + kIhdrBytes], ChunkCrc(&grey[kSignatureBytes + 4], 4 + kIhdrBytes));
+  put_chunk(grey, "IDAT", image_data);
+  put_chunk(grey, "IEND", {});
+  std::vector<uint8_t> indices = stb_pixels(grey, header, 1);
+  // stb spreads grey values below 8 bits over 0 to 255.
+  const auto spread = static_cast<uint8_t>(255u / ((1u << header.bit_depth) - 1));
+  for (uint8_t& value : indices) value = static_cast<uint8_t>(value / spread);
+  return indices;
+}
+
+}  // namespace
+
+Decoded DecodeChecked(std::span<const uint8_t> checked, const Header& header, Picture& rgba) {
+  const std::vector<uint8_t> image_data = image_data_of(checked);
+  if (!image_data_whole(image_data, header)) return Decoded::kNotPng;
+  std::vector<uint8_t> bytes;
+  if (header.color_type == kColorPalette) {
+    const std::vector<uint8_t> indices = palette_indices(checked, image_data, header);
+    if (indices.empty() || !ApplyPalette(indices, PaletteOf(checked), bytes)) return Decoded::kNotPng;
+  } else {
+    bytes = stb_pixels(checked, header, kRgba);
+    if (bytes.empty()) return Decoded::kNotPng;
+  }
+  rgba = Picture{header.width, header.height, kRgba, std::move(bytes)};
   return Decoded::kDone;
 }
 

@@ -1,12 +1,20 @@
 // LoadPng and SavePng: round trips, what each kind of PNG decodes to, alpha
-// and the transparent colour, bad and huge files reported without a stop, and
-// the failed file operations that stop the program with their run-time error.
+// and the transparent colour, bad and huge files reported without a stop,
+// files without end read no further than they need, and the failed file
+// operations that stop the program with their run-time error.
 #include <gtest/gtest.h>
 #if !defined(_WIN32)
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <csignal>
+#include <thread>
 #endif
 
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -216,6 +224,94 @@ TEST_F(PngFile, APictureOfMoreThanTheMostPixelsIsTooLarge) {
   EXPECT_EQ(most.image.Pixels.size(), size_t{1} << 22);
   EXPECT_EQ(most.image.Pixels.back(), 0xFFFF);
 }
+
+// --- Files without end, or far larger than any picture ---
+
+// LoadPng's verdict on name, run by the caller in a child process, which
+// ends by std::exit so that its TempDir is removed (temp_dir.h). On Linux
+// outside AddressSanitizer (which reserves far more address space than it
+// uses) the child may map only 256 MiB more than it has, so a LoadPng that
+// read a file of gigabytes whole would fail there.
+int VerdictInLittleMemory(const std::string& name) {
+#if !defined(_WIN32) && !defined(__SANITIZE_ADDRESS__)
+  std::ifstream statm("/proc/self/statm");
+  uint64_t pages = 0;
+  statm >> pages;
+  const rlimit limit{pages * static_cast<uint64_t>(::sysconf(_SC_PAGESIZE)) + (uint64_t{256} << 20), RLIM_INFINITY};
+  if (::setrlimit(RLIMIT_AS, &limit) != 0) return 100;
+#endif
+  tImage image;
+  return static_cast<int>(g::LoadPng(name, image));
+}
+
+TEST(PngFileDeathTest, AHugeSparseFileIsJudgedOnItsFirstChunks) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  const std::vector<uint8_t> small = PngBytes({{"IHDR", HeaderData(1, 1, 8, 0)}, {"IDAT", ZlibStored({0, 7})}, {"IEND", {}}});
+  std::vector<uint8_t> claims = PngBytes({{"IHDR", HeaderData(1, 1, 8, 0)}});
+  claims.insert(claims.end(), {0x7F, 0xFF, 0xFF, 0x00, 't', 'E', 'X', 't'});
+  struct Case {
+    const char* name;
+    std::vector<uint8_t> start;  // then zeros to 3 GiB
+    tImageError verdict;
+  };
+  const std::vector<Case> cases = {
+      {"zeros", {}, tImageError::kNotPng},
+      {"a small PNG, then zeros", small, tImageError::kNone},
+      {"a text chunk of 2 GiB", claims, tImageError::kTooLarge},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    WriteBytes("huge.png", c.start);
+    std::filesystem::resize_file("huge.png", uintmax_t{3} << 30);
+    EXPECT_EXIT(std::exit(VerdictInLittleMemory("huge.png")), ::testing::ExitedWithCode(static_cast<int>(c.verdict)),
+                "")
+        << c.name;
+  }
+}
+
+#if !defined(_WIN32)
+// A FIFO whose writer sends start and then repeats more for ever, from a
+// thread of the child process that reads it. The writing end is open before
+// the reader opens the FIFO, so that the reader never finds it without one.
+void WriteWithoutEnd(const std::string& fifo, std::vector<uint8_t> start, std::vector<uint8_t> more) {
+  const int fd = ::open(fifo.c_str(), O_RDWR | O_CLOEXEC);
+  if (fd < 0) std::_Exit(101);
+  std::thread([fd, start = std::move(start), more = std::move(more)] {
+    bool open = ::write(fd, start.data(), start.size()) == static_cast<ssize_t>(start.size());
+    while (open) open = ::write(fd, more.data(), more.size()) == static_cast<ssize_t>(more.size());
+  }).detach();
+}
+
+TEST(PngFileDeathTest, AStreamWithoutEndIsReadOnlyAsFarAsItNeeds) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  const std::vector<uint8_t> small = PngBytes({{"IHDR", HeaderData(1, 1, 8, 0)}, {"IDAT", ZlibStored({0, 7})}, {"IEND", {}}});
+  const std::vector<uint8_t> header = PngBytes({{"IHDR", HeaderData(1, 1, 8, 0)}});
+  const std::vector<uint8_t> text_chunk = PngBytes({{"tEXt", std::vector<uint8_t>(65536, 'a')}});
+  const std::vector<uint8_t> text(text_chunk.begin() + 8, text_chunk.end());
+  EXPECT_EXIT(std::exit(VerdictInLittleMemory("/dev/zero")), ::testing::ExitedWithCode(static_cast<int>(tImageError::kNotPng)), "");
+  EXPECT_EXIT(std::exit(VerdictInLittleMemory("/dev/urandom")), ::testing::ExitedWithCode(static_cast<int>(tImageError::kNotPng)), "");
+  struct Case {
+    const char* name;
+    std::vector<uint8_t> start, more;
+    tImageError verdict;
+  };
+  const std::vector<Case> cases = {
+      {"a small PNG, then zeros", small, std::vector<uint8_t>(65536), tImageError::kNone},
+      {"text chunks", header, text, tImageError::kTooLarge},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    ASSERT_EQ(::mkfifo("endless.png", 0644), 0);
+    EXPECT_EXIT(
+        {
+          WriteWithoutEnd("endless.png", c.start, c.more);
+          std::exit(VerdictInLittleMemory("endless.png"));
+        },
+        ::testing::ExitedWithCode(static_cast<int>(c.verdict)), "")
+        << c.name;
+  }
+}
+#endif
 
 TEST_F(PngFile, SavePngRefusesAnImageItCannotWriteAndWritesNothing) {
   struct Case {

@@ -87,9 +87,11 @@ void put_big_endian_16(std::vector<uint8_t>& bytes, uint16_t v) {
   bytes.push_back(static_cast<uint8_t>(v & 0xFF));
 }
 
-// A zlib stream of stored deflate blocks: every decoder must read them,
-// and nothing about the samples depends on a compressor.
-std::vector<uint8_t> zlib_stored(const std::vector<uint8_t>& data) {
+}  // namespace
+
+// Stored deflate blocks: every decoder must read them, and nothing about
+// the samples depends on a compressor.
+std::vector<uint8_t> ZlibStored(const std::vector<uint8_t>& data) {
   std::vector<uint8_t> stream = {0x78, 0x01};
   size_t next = 0;
   do {
@@ -108,6 +110,8 @@ std::vector<uint8_t> zlib_stored(const std::vector<uint8_t>& data) {
   return stream;
 }
 
+namespace {
+
 // The CRC-32 of the PNG format (and of zlib), bit by bit.
 uint32_t crc32_of(const uint8_t* bytes, size_t count) {
   uint32_t crc = 0xFFFFFFFFu;
@@ -120,7 +124,7 @@ uint32_t crc32_of(const uint8_t* bytes, size_t count) {
 
 }  // namespace
 
-bool WritePngSamples(const std::string& path, const PngSamples& png) {
+std::vector<uint8_t> PngSamplesBytes(const PngSamples& png) {
   std::vector<uint8_t> header = HeaderData(png.width, png.height, static_cast<uint8_t>(png.bit_depth),
                                            static_cast<uint8_t>(png.color_type));
   header.back() = png.interlaced ? 1 : 0;
@@ -132,9 +136,13 @@ bool WritePngSamples(const std::string& path, const PngSamples& png) {
     for (const uint16_t value : png.key) put_big_endian_16(key, value);
     chunks.push_back({"tRNS", key});
   }
-  chunks.push_back({"IDAT", zlib_stored(filtered_rows(png))});
+  chunks.push_back({"IDAT", ZlibStored(filtered_rows(png))});
   chunks.push_back({"IEND", {}});
-  const std::vector<uint8_t> bytes = PngBytes(chunks);
+  return PngBytes(chunks);
+}
+
+bool WritePngSamples(const std::string& path, const PngSamples& png) {
+  const std::vector<uint8_t> bytes = PngSamplesBytes(png);
   std::ofstream file(path, std::ios::binary);
   file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
   return file.flush().good();

@@ -24,6 +24,11 @@ struct PngSamples {
 
 // False when the file cannot be written.
 bool WritePngSamples(const std::string& path, const PngSamples& png);
+// The bytes WritePngSamples writes.
+std::vector<uint8_t> PngSamplesBytes(const PngSamples& png);
+
+// A zlib stream of data in stored (uncompressed) deflate blocks.
+std::vector<uint8_t> ZlibStored(const std::vector<uint8_t>& data);
 
 // The bytes of a PNG file: the signature and the chunks given, each as its
 // four-letter type and data, with length and CRC added.

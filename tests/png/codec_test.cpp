@@ -1,0 +1,267 @@
+// The PNG codec's decoder on damaged and unusual files: one verdict for each,
+// whichever library decodes it. The file is built into a runner for each
+// codec (libpng and stb on Linux; stb alone on Windows and in the browser),
+// so every case here holds both to the same answer.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "fuzz/png_seeds.h"
+#include "png/png.h"
+#include "png_samples.h"
+
+namespace {
+
+constexpr uint64_t kMostPixels = uint64_t{1} << 22;
+
+struct Result {
+  png::Decoded verdict;
+  std::vector<uint8_t> rgba;
+};
+
+Result DecodeBytes(const std::vector<uint8_t>& file) {
+  png::Picture picture;
+  Result result{png::Decode(file, kMostPixels, picture), {}};
+  if (result.verdict == png::Decoded::kDone) result.rgba = picture.bytes;
+  return result;
+}
+
+std::string Name(png::Decoded verdict) {
+  switch (verdict) {
+    case png::Decoded::kDone: return "kDone";
+    case png::Decoded::kNotPng: return "kNotPng";
+    case png::Decoded::kTooLarge: return "kTooLarge";
+  }
+  return "?";
+}
+
+std::vector<uint8_t> Join(std::vector<uint8_t> a, const std::vector<uint8_t>& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
+// A 2 x 1 grey picture of 8 bits, its image data given as a zlib stream, with
+// chunks to put before IDAT and after it.
+std::vector<uint8_t> Grey(const std::vector<uint8_t>& zlib, std::vector<PngChunk> before = {},
+                          const std::vector<PngChunk>& after = {}) {
+  std::vector<PngChunk> chunks = {{"IHDR", HeaderData(2, 1, 8, 0)}};
+  chunks.insert(chunks.end(), before.begin(), before.end());
+  chunks.push_back({"IDAT", zlib});
+  chunks.insert(chunks.end(), after.begin(), after.end());
+  chunks.push_back({"IEND", {}});
+  return PngBytes(chunks);
+}
+const std::vector<uint8_t> kGreyRows = {0, 10, 200};  // filter 0, then the two samples
+// The same rows in a fixed-Huffman deflate block (zlib's compress2 at level 9).
+const std::vector<uint8_t> kCompressedGreyRows = {0x78, 0xDA, 0x63, 0xE0, 0x3A, 0x01, 0x00, 0x00,
+                                                  0xDF, 0x00, 0xD3};
+
+// A palette picture of 8 bits: the indices, PLTE's entries and tRNS's.
+std::vector<uint8_t> Palette(const std::vector<uint16_t>& indices, size_t entries, std::vector<uint8_t> alpha = {}) {
+  std::vector<uint8_t> palette;
+  for (size_t k = 0; k < 3 * entries; ++k) palette.push_back(static_cast<uint8_t>(10 * k));
+  return PngSamplesBytes({static_cast<uint32_t>(indices.size()), 1, 3, 8, false, indices, palette, std::move(alpha), {}});
+}
+
+TEST(PngCodec, DamagedAndMisplacedChunksGetOneVerdictOnEveryCodec) {
+  using png::Decoded;
+  const std::vector<uint8_t> good = Grey(ZlibStored(kGreyRows));
+  std::vector<uint8_t> bad_text_crc = Grey(ZlibStored(kGreyRows), {{"tEXt", {'a', 0, 'b'}}});
+  bad_text_crc[33 + 8 + 1] ^= 1;  // a byte of the text chunk after IHDR, under its CRC
+  std::vector<uint8_t> bad_adler = ZlibStored(kGreyRows);
+  bad_adler.back() ^= 1;
+  std::vector<uint8_t> odd_window = ZlibStored(kGreyRows);
+  odd_window[0] = 0x88;  // a window of 2^16 bytes, more than deflate allows
+  odd_window[1] = static_cast<uint8_t>(31 - (0x88 * 256) % 31);
+  std::vector<uint8_t> long_claim = PngBytes({{"IHDR", HeaderData(2, 1, 8, 0)}});
+  long_claim.insert(long_claim.end(), {0x7F, 0xFF, 0xFF, 0x00, 't', 'E', 'X', 't', 'a', 0});
+  std::vector<uint8_t> longest_claim = long_claim;
+  longest_claim[33] = 0x80;  // 2^31 bytes, past the format's limit
+  longest_claim[35] = longest_claim[36] = 0;
+  struct Case {
+    const char* name;
+    std::vector<uint8_t> file;
+    Decoded verdict;
+  };
+  const std::vector<Case> cases = {
+      {"whole", good, Decoded::kDone},
+      {"bytes after IEND", Join(good, {1, 2, 3}), Decoded::kDone},
+      {"an unknown ancillary chunk", Grey(ZlibStored(kGreyRows), {{"xyZq", {1, 2}}}), Decoded::kDone},
+      {"a bad CRC on an ancillary chunk", bad_text_crc, Decoded::kNotPng},
+      {"an unknown critical chunk", Grey(ZlibStored(kGreyRows), {{"XYZQ", {}}}), Decoded::kNotPng},
+      {"a chunk type that is not letters", Grey(ZlibStored(kGreyRows), {{"te1t", {}}}), Decoded::kNotPng},
+      {"a second IHDR", Grey(ZlibStored(kGreyRows), {{"IHDR", HeaderData(2, 1, 8, 0)}}), Decoded::kNotPng},
+      {"IHDR not first", PngBytes({{"tEXt", {'a', 0}}, {"IHDR", HeaderData(2, 1, 8, 0)},
+                                   {"IDAT", ZlibStored(kGreyRows)}, {"IEND", {}}}), Decoded::kNotPng},
+      {"a bit depth grey cannot have", PngBytes({{"IHDR", HeaderData(2, 1, 3, 0)}, {"IDAT", ZlibStored(kGreyRows)},
+                                                  {"IEND", {}}}), Decoded::kNotPng},
+      {"no width", PngBytes({{"IHDR", HeaderData(0, 1, 8, 0)}, {"IDAT", ZlibStored(kGreyRows)}, {"IEND", {}}}),
+       Decoded::kNotPng},
+      {"IDAT chunks apart", Grey(ZlibStored(kGreyRows), {}, {{"tEXt", {'a', 0}}, {"IDAT", {}}}), Decoded::kNotPng},
+      {"an empty IDAT at the end of the run", Grey(ZlibStored(kGreyRows), {}, {{"IDAT", {}}}), Decoded::kDone},
+      {"IEND with data", PngBytes({{"IHDR", HeaderData(2, 1, 8, 0)}, {"IDAT", ZlibStored(kGreyRows)}, {"IEND", {0}}}),
+       Decoded::kNotPng},
+      {"a PLTE in a grey picture", Grey(ZlibStored(kGreyRows), {{"PLTE", {1, 2, 3}}}), Decoded::kNotPng},
+      {"a grey key of 4 bytes", Grey(ZlibStored(kGreyRows), {{"tRNS", {0, 10, 0, 0}}}), Decoded::kNotPng},
+      {"a grey key past 8 bits", Grey(ZlibStored(kGreyRows), {{"tRNS", {1, 10}}}), Decoded::kNotPng},
+      {"tRNS after IDAT", Grey(ZlibStored(kGreyRows), {}, {{"tRNS", {0, 10}}}), Decoded::kNotPng},
+      {"a second tRNS", Grey(ZlibStored(kGreyRows), {{"tRNS", {0, 10}}, {"tRNS", {0, 10}}}), Decoded::kNotPng},
+      {"image data one byte too long", Grey(ZlibStored({0, 10, 200, 0})), Decoded::kNotPng},
+      {"a compressed stream", Grey(kCompressedGreyRows), Decoded::kDone},
+      {"bytes after the zlib stream", Grey(Join(ZlibStored(kGreyRows), {1, 2, 3, 4, 5})), Decoded::kNotPng},
+      {"bytes after the zlib stream in the next IDAT", Grey(ZlibStored(kGreyRows), {}, {{"IDAT", {9, 9, 9, 9, 9}}}),
+       Decoded::kNotPng},
+      {"a compressed stream, then bytes", Grey(Join(kCompressedGreyRows, {7, 7})), Decoded::kNotPng},
+      {"image data one byte short", Grey(ZlibStored({0, 10})), Decoded::kNotPng},
+      {"a wrong Adler-32", Grey(bad_adler), Decoded::kNotPng},
+      {"a zlib window past 32 KiB", Grey(odd_window), Decoded::kNotPng},
+      {"a chunk that claims 2 GiB less 256 bytes", long_claim, Decoded::kTooLarge},
+      {"a chunk that claims 2 GiB", longest_claim, Decoded::kNotPng},
+      {"a palette index within PLTE", Palette({0, 2}, 3), Decoded::kDone},
+      {"a palette index past PLTE", Palette({0, 3}, 3), Decoded::kNotPng},
+      {"a tRNS as long as PLTE", Palette({0, 2}, 3, {0, 1, 2}), Decoded::kDone},
+      {"a tRNS longer than PLTE", Palette({0, 2}, 3, {0, 1, 2, 3}), Decoded::kNotPng},
+      {"a palette picture without PLTE", PngBytes({{"IHDR", HeaderData(2, 1, 8, 3)}, {"IDAT", ZlibStored(kGreyRows)},
+                                                   {"IEND", {}}}), Decoded::kNotPng},
+      {"tRNS in a picture with alpha", PngBytes({{"IHDR", HeaderData(1, 1, 8, 6)}, {"tRNS", {0, 1}},
+                                                 {"IDAT", ZlibStored({0, 1, 2, 3, 4})}, {"IEND", {}}}), Decoded::kNotPng},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Name(DecodeBytes(c.file).verdict), Name(c.verdict)) << c.name;
+}
+
+TEST(PngCodec, EmptyIdatChunksAreSkipped) {
+  const std::vector<uint8_t> plain = Grey(ZlibStored(kGreyRows));
+  const std::vector<uint8_t> stream = ZlibStored(kGreyRows);
+  const std::vector<uint8_t> first(stream.begin(), stream.begin() + 4), rest(stream.begin() + 4, stream.end());
+  const std::vector<uint8_t> split = PngBytes({{"IHDR", HeaderData(2, 1, 8, 0)}, {"IDAT", {}}, {"IDAT", first},
+                                               {"IDAT", {}}, {"IDAT", rest}, {"IDAT", {}}, {"IEND", {}}});
+  const Result a = DecodeBytes(plain), b = DecodeBytes(split);
+  ASSERT_EQ(Name(b.verdict), "kDone");
+  EXPECT_EQ(b.rgba, (std::vector<uint8_t>{10, 10, 10, 255, 200, 200, 200, 255}));
+  EXPECT_EQ(b.rgba, a.rgba);
+  // Only empty ones: no image data at all.
+  EXPECT_EQ(Name(DecodeBytes(PngBytes({{"IHDR", HeaderData(2, 1, 8, 0)}, {"IDAT", {}}, {"IEND", {}}})).verdict),
+            "kNotPng");
+}
+
+TEST(PngCodec, APaletteGivesItsColoursAndTrnsAlphaAtEveryBitDepth) {
+  for (const int depth : {1, 2, 4, 8}) {
+    const size_t entries = size_t{1} << std::min(depth, 4);
+    std::vector<uint8_t> palette, alpha;
+    std::vector<uint16_t> indices;
+    for (size_t k = 0; k < entries; ++k) {
+      for (const size_t value : {17 * k, 255 - 17 * k, k}) palette.push_back(static_cast<uint8_t>(value));
+      indices.push_back(static_cast<uint16_t>(entries - 1 - k));
+    }
+    alpha = {0, 128};  // entries past tRNS are opaque
+    const Result result = DecodeBytes(PngSamplesBytes(
+        {static_cast<uint32_t>(entries), 1, 3, depth, false, indices, palette, alpha, {}}));
+    ASSERT_EQ(Name(result.verdict), "kDone") << depth << " bits";
+    std::vector<uint8_t> expected;
+    for (const size_t index : indices)
+      expected.insert(expected.end(), {palette[3 * index], palette[3 * index + 1], palette[3 * index + 2],
+                                       index < alpha.size() ? alpha[index] : uint8_t{255}});
+    EXPECT_EQ(result.rgba, expected) << depth << " bits";
+  }
+}
+
+// What a picture of samples decodes to, worked out from the samples alone:
+// samples below 8 bits spread over 0 to 255, 16-bit ones scaled as libpng
+// scales them, a palette looked up, a key or tRNS made alpha.
+std::vector<uint8_t> ExpectedRgba(const PngSamples& png) {
+  const auto eight_bits = [&png](uint32_t v) {
+    if (png.bit_depth == 16) return static_cast<uint8_t>((v * 255 + 32895) >> 16);
+    return static_cast<uint8_t>(v * 255 / ((1u << png.bit_depth) - 1));
+  };
+  const size_t channels = png.color_type == 2 ? 3 : png.color_type == 4 ? 2 : png.color_type == 6 ? 4 : 1;
+  std::vector<uint8_t> rgba;
+  for (size_t p = 0; p < size_t{png.width} * png.height; ++p) {
+    const uint16_t* s = &png.samples[p * channels];
+    if (png.color_type == 3) {
+      for (int c = 0; c < 3; ++c) rgba.push_back(png.palette[3 * size_t{s[0]} + static_cast<size_t>(c)]);
+      rgba.push_back(s[0] < png.palette_alpha.size() ? png.palette_alpha[s[0]] : uint8_t{255});
+      continue;
+    }
+    const bool colour = (png.color_type & 2) != 0;
+    for (size_t c = 0; c < 3; ++c) rgba.push_back(eight_bits(s[colour ? c : 0]));
+    const bool keyed = !png.key.empty() && std::equal(png.key.begin(), png.key.end(), s);
+    rgba.push_back((png.color_type & 4) != 0 ? eight_bits(s[channels - 1]) : keyed ? uint8_t{0} : uint8_t{255});
+  }
+  return rgba;
+}
+
+std::vector<uint8_t> FileBytes(const std::filesystem::path& path) {
+  std::ifstream file(path, std::ios::binary);
+  return std::vector<uint8_t>(std::istreambuf_iterator<char>(file), {});
+}
+
+TEST(PngCodec, EveryKindOfSeedPictureDecodesToItsSamplesStoredOrCompressed) {
+  // The checked-in corpus, where the source tree is at hand (not under node).
+  const std::filesystem::path corpus =
+      std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "fuzz" / "png-corpus";
+  const bool with_corpus = std::filesystem::exists(corpus);
+  for (const fuzz::PngSeed& seed : fuzz::PngSeeds()) {
+    const std::vector<uint8_t> stored = PngSamplesBytes(seed.png);
+    const Result plain = DecodeBytes(stored);
+    EXPECT_EQ(Name(plain.verdict), "kDone") << seed.name;
+    EXPECT_EQ(plain.rgba, ExpectedRgba(seed.png)) << seed.name;
+    if (!with_corpus) continue;
+    EXPECT_EQ(FileBytes(corpus / (seed.name + ".png")), stored) << seed.name << ": run png_fuzz_seeds fuzz/png-corpus";
+    EXPECT_EQ(DecodeBytes(FileBytes(corpus / (seed.name + "-deflate.png"))).rgba, plain.rgba) << seed.name << ", compressed";
+  }
+}
+
+// A file served through the reader, counting what was asked for.
+struct CountingReader {
+  std::vector<uint8_t> file;
+  size_t served = 0;
+  png::ReadBytes Reader() {
+    return [this](uint8_t* into, size_t count) {
+      const size_t got = std::min(count, file.size() - served);
+      std::copy_n(file.begin() + static_cast<ptrdiff_t>(served), got, into);
+      served += got;
+      return got;
+    };
+  }
+};
+
+TEST(PngCodec, TheReaderStopsAtIendAndAtASignatureThatIsNotPng) {
+  const std::vector<uint8_t> good = Grey(ZlibStored(kGreyRows));
+  CountingReader png{Join(good, std::vector<uint8_t>(100000, 0xAB))};
+  png::Picture picture;
+  EXPECT_EQ(Name(png::Decode(png.Reader(), kMostPixels, picture)), "kDone");
+  EXPECT_EQ(png.served, good.size());
+  CountingReader text{std::vector<uint8_t>(100000, 'x')};
+  EXPECT_EQ(Name(png::Decode(text.Reader(), kMostPixels, picture)), "kNotPng");
+  EXPECT_EQ(text.served, png::kSignatureBytes);
+  // A picture with too many pixels is judged on IHDR alone.
+  CountingReader huge{PngBytes({{"IHDR", HeaderData(4096, 4096, 8, 0)}, {"IDAT", std::vector<uint8_t>(5000)}})};
+  EXPECT_EQ(Name(png::Decode(huge.Reader(), kMostPixels, picture)), "kTooLarge");
+  EXPECT_EQ(huge.served, size_t{33});
+}
+
+TEST(PngCodec, AStreamOfChunksWithoutEndStopsAtTheMostBytes) {
+  // The signature, IHDR, then one 64 KiB text chunk after another, for ever.
+  const std::vector<uint8_t> start = PngBytes({{"IHDR", HeaderData(2, 1, 8, 0)}});
+  const std::vector<uint8_t> chunk = PngBytes({{"tEXt", std::vector<uint8_t>(65536, 'a')}});
+  const std::vector<uint8_t> text(chunk.begin() + png::kSignatureBytes, chunk.end());
+  uint64_t served = 0;
+  const png::ReadBytes endless = [&](uint8_t* into, size_t count) {
+    for (size_t k = 0; k < count; ++k, ++served)
+      into[k] = served < start.size() ? start[static_cast<size_t>(served)]
+                                      : text[static_cast<size_t>((served - start.size()) % text.size())];
+    return count;
+  };
+  png::Picture picture;
+  EXPECT_EQ(Name(png::Decode(endless, kMostPixels, picture)), "kTooLarge");
+  EXPECT_LE(served, png::kMaxFileBytes);
+  EXPECT_GT(served, png::kMaxFileBytes - 2 * text.size());
+}
+
+}  // namespace
