@@ -33,21 +33,18 @@ namespace {
 }
 
 // Opens name for reading (as the font is opened: without blocking on a FIFO
-// that has no writer yet) or for writing over what is there, as a stdio
-// stream; a failure stops the program with the run-time error of its cause.
-std::FILE* open_file(const std::string& name, bool writing) {
-  const char* what = writing ? "cannot create" : "cannot open";
+// that has no writer yet) as a stdio stream; a failure stops the program with
+// the run-time error of its cause.
+std::FILE* open_file(const std::string& name) {
+  const char* what = "cannot open";
   if (name.find('\0') != std::string::npos) file_error(platform::kFileNotFound, what, name, ENOENT);
-  const int flags = (writing ? O_WRONLY | O_CREAT | O_TRUNC : O_RDONLY) | O_CLOEXEC | O_NONBLOCK;
   int fd;
   do {
-    fd = ::open(name.c_str(), flags, 0666);
+    fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   } while (fd < 0 && errno == EINTR);
   if (fd < 0) {
     const int error = errno;
-    int code = error == EISDIR ? platform::kAccessDenied : platform::OpenErrorNumber(error);
-    if (writing && code == platform::kDiskReadError) code = platform::kDiskWriteError;
-    file_error(code, what, name, error);
+    file_error(error == EISDIR ? platform::kAccessDenied : platform::OpenErrorNumber(error), what, name, error);
   }
   const int status = ::fcntl(fd, F_GETFL);
   if (status >= 0) ::fcntl(fd, F_SETFL, status & ~O_NONBLOCK);
@@ -56,7 +53,7 @@ std::FILE* open_file(const std::string& name, bool writing) {
     ::close(fd);
     file_error(platform::kAccessDenied, what, name, EISDIR);
   }
-  std::FILE* file = ::fdopen(fd, writing ? "wb" : "rb");
+  std::FILE* file = ::fdopen(fd, "rb");
   if (file == nullptr) {
     const int error = errno;
     ::close(fd);
@@ -82,7 +79,7 @@ tImageError decode_image(std::FILE* file, tColor transparent, tImage& image) {
 }  // namespace
 
 tImageError LoadPng(const std::string& name, tImage& image) {
-  std::FILE* file = open_file(name, false);
+  std::FILE* file = open_file(name);
   errno = 0;
   tImage decoded;
   const tImageError result = decode_image(file, image.Transparent, decoded);

@@ -22,19 +22,16 @@ namespace {
   platform::RunTimeError(code, std::string(what) + " " + name + ": " + platform::SystemErrorMessage(error));
 }
 
-// Opens name for reading, or for writing over what is there; a failure stops
-// the program with the run-time error of its cause.
-HANDLE open_file(const std::string& name, bool writing) {
-  const char* what = writing ? "cannot create" : "cannot open";
+// Opens name for reading; a failure stops the program with the run-time
+// error of its cause.
+HANDLE open_file(const std::string& name) {
+  const char* what = "cannot open";
   if (name.find('\0') != std::string::npos) file_error(platform::kFileNotFound, what, name, ERROR_FILE_NOT_FOUND);
-  const HANDLE file = ::CreateFileW(platform::WideFromUtf8(name).c_str(), writing ? GENERIC_WRITE : GENERIC_READ,
-                                    FILE_SHARE_READ, nullptr, writing ? CREATE_ALWAYS : OPEN_EXISTING,
-                                    FILE_ATTRIBUTE_NORMAL, nullptr);
+  const HANDLE file = ::CreateFileW(platform::WideFromUtf8(name).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) {
     const DWORD error = ::GetLastError();
-    int code = platform::OpenErrorNumberFromSystem(error);
-    if (writing && code == platform::kDiskReadError) code = platform::kDiskWriteError;
-    file_error(code, what, name, error);
+    file_error(platform::OpenErrorNumberFromSystem(error), what, name, error);
   }
   return file;
 }
@@ -60,7 +57,7 @@ size_t read_some(HANDLE file, const std::string& name, uint8_t* into, size_t cou
 }  // namespace
 
 tImageError LoadPng(const std::string& name, tImage& image) {
-  const HANDLE file = open_file(name, false);
+  const HANDLE file = open_file(name);
   // Read chunk by chunk (png::Decode): nothing past IEND, nor past the
   // signature of a file that is not a PNG, nor more than png::kMaxFileBytes.
   const png::ReadBytes read = [file, &name](uint8_t* into, size_t count) { return read_some(file, name, into, count); };
