@@ -119,7 +119,7 @@ void RegisterLimits() {
   for (const auto& [workload, lines] : {std::pair{"TestDrawLine", KitLines()},
                                         std::pair{"TestDrawLineShallow", KitLinesOfHalf(false)},
                                         std::pair{"TestDrawLineSteep", KitLinesOfHalf(true)}})
-    Add(std::string(workload) + "/limit:plain Bresenham", TotalPixels(lines), nothing, [lines] { PlainLines(lines); });
+    Add(std::string(workload) + "/limit:plain Bresenham", TotalPixels(lines), nothing, [lines = lines] { PlainLines(lines); });
   AddShortLines("limit:plain Bresenham", nothing,
                 [](const std::vector<Segment>& lines) { return [lines] { PlainLines(lines); }; });
   Add("TestDrawPutPixel/limit:plain store", kFramePixels, nothing, PlainStore);

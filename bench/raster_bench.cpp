@@ -63,7 +63,7 @@ void RegisterRaster() {
   for (const auto& [workload, lines] : {std::pair{"TestDrawLineShallow", KitLinesOfHalf(false)},
                                         std::pair{"TestDrawLineSteep", KitLinesOfHalf(true)},
                                         std::pair{"TestDrawLineSteepAsColumns", AsColumns(KitLinesOfHalf(true))}})
-    Add(std::string(workload) + "/raster", TotalPixels(lines), RasterState, [lines] {
+    Add(std::string(workload) + "/raster", TotalPixels(lines), RasterState, [lines = lines] {
       for (const Segment& s : lines) g::DrawLine(s.x1, s.y1, s.x2, s.y2);
     });
   Add("TestDrawPutPixel/raster", kFramePixels, RasterState, demo::TestDrawPutPixel);
