@@ -231,7 +231,7 @@ size_t RunSpecifiedBenchmarks() {
     char date[64];
     const std::time_t t = std::time(nullptr);
     std::strftime(date, sizeof date, "%Y-%m-%dT%H:%M:%S%z", std::localtime(&t));
-    std::printf("{\n  \"context\": {\"date\": \"%s\", \"executable\": %s, \"num_cpus\": 1, \"mhz_per_cpu\": 0, "
+    std::printf("{\n  \"context\": {\"date\": \"%s\", \"executable\": %s, "
                 "\"caches\": [], \"library_build_type\": \"release\", \"runner\": \"bench/wasm\"",
                 date, quoted(s.executable).c_str());
     for (const auto& [key, value] : s.context) std::printf(", %s: %s", quoted(key).c_str(), quoted(value).c_str());
