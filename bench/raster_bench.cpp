@@ -60,6 +60,7 @@ void RegisterRaster() {
   Add("TestDrawLine/raster", TotalPixels(KitLines()), RasterState, demo::TestDrawLine);
   // The kit's lines in two halves, and the steep half's stores as plain
   // columns: what one store per row costs without any slope.
+  // [lines = lines]: clang 14, the browser build's, cannot capture a structured binding.
   for (const auto& [workload, lines] : {std::pair{"TestDrawLineShallow", KitLinesOfHalf(false)},
                                         std::pair{"TestDrawLineSteep", KitLinesOfHalf(true)},
                                         std::pair{"TestDrawLineSteepAsColumns", AsColumns(KitLinesOfHalf(true))}})
