@@ -116,10 +116,12 @@ void RegisterLimits() {
         benchmark::DoNotOptimize(destination);
       });
   Add("TestDrawVLine/limit:strided walk", kFramePixels, nothing, StridedWalk);
+  // [lines = lines]: clang 14, the browser build's, cannot capture a structured binding.
   for (const auto& [workload, lines] : {std::pair{"TestDrawLine", KitLines()},
                                         std::pair{"TestDrawLineShallow", KitLinesOfHalf(false)},
                                         std::pair{"TestDrawLineSteep", KitLinesOfHalf(true)}})
-    Add(std::string(workload) + "/limit:plain Bresenham", TotalPixels(lines), nothing, [lines] { PlainLines(lines); });
+    Add(std::string(workload) + "/limit:plain Bresenham", TotalPixels(lines), nothing,
+        [lines = lines] { PlainLines(lines); });
   AddShortLines("limit:plain Bresenham", nothing,
                 [](const std::vector<Segment>& lines) { return [lines] { PlainLines(lines); }; });
   Add("TestDrawPutPixel/limit:plain store", kFramePixels, nothing, PlainStore);

@@ -29,7 +29,9 @@ int main(int argc, char** argv) {
   bench::RegisterRaster();
   bench::RegisterLimits();
   bench::RegisterShapes();
+#if RASTER_BENCH_PACING
   bench::RegisterPacing();
+#endif
 #if RASTER_BENCH_WINDOW
   bench::RegisterWindow();
 #endif

@@ -60,10 +60,11 @@ void RegisterRaster() {
   Add("TestDrawLine/raster", TotalPixels(KitLines()), RasterState, demo::TestDrawLine);
   // The kit's lines in two halves, and the steep half's stores as plain
   // columns: what one store per row costs without any slope.
+  // [lines = lines]: clang 14, the browser build's, cannot capture a structured binding.
   for (const auto& [workload, lines] : {std::pair{"TestDrawLineShallow", KitLinesOfHalf(false)},
                                         std::pair{"TestDrawLineSteep", KitLinesOfHalf(true)},
                                         std::pair{"TestDrawLineSteepAsColumns", AsColumns(KitLinesOfHalf(true))}})
-    Add(std::string(workload) + "/raster", TotalPixels(lines), RasterState, [lines] {
+    Add(std::string(workload) + "/raster", TotalPixels(lines), RasterState, [lines = lines] {
       for (const Segment& s : lines) g::DrawLine(s.x1, s.y1, s.x2, s.y2);
     });
   Add("TestDrawPutPixel/raster", kFramePixels, RasterState, demo::TestDrawPutPixel);

@@ -115,25 +115,40 @@ int64_t ClipOffset(int64_t numerator, int64_t denominator, int64_t distance) noe
   return result >= kTopBit ? std::numeric_limits<int64_t>::max() : static_cast<int64_t>(result);
 }
 
+// Knuth's long division (algorithm D) of u by d for u.hi < d, in two digits
+// of 32 bits: d shifted until its top bit is set, each quotient digit
+// estimated from the top digits and corrected at most twice. The wrapping
+// arithmetic of the middle remainder is exact, since it is below d.
+[[nodiscard]] uint64_t divide_wide(Wide u, uint64_t d) noexcept {
+  constexpr uint64_t kDigit = uint64_t{1} << 32;
+  const int shift = std::countl_zero(d);
+  d <<= shift;
+  const uint64_t d1 = d >> 32, d0 = d & (kDigit - 1);
+  const uint64_t top = shift == 0 ? u.hi : (u.hi << shift) | (u.lo >> (64 - shift));
+  const uint64_t low = u.lo << shift;
+  const uint64_t u1 = low >> 32, u0 = low & (kDigit - 1);
+  // The quotient digit of (high * 2^32 + next) / d, from high / d1.
+  auto digit = [d1, d0](uint64_t high, uint64_t next) {
+    uint64_t q = high / d1, r = high - q * d1;
+    while (q >= kDigit || q * d0 > kDigit * r + next) {
+      --q;
+      r += d1;
+      if (r >= kDigit) break;
+    }
+    return q;
+  };
+  const uint64_t q1 = digit(top, u1);
+  const uint64_t middle = top * kDigit + u1 - q1 * d;
+  return q1 * kDigit + digit(middle, u0);
+}
+
 uint64_t MulAddDivFloor(uint64_t a, uint64_t b, uint64_t c, uint64_t d) noexcept {
   Wide p = multiply_wide(a, b);
   p.lo += c;
   if (p.lo < c) ++p.hi;  // a * b + c < 2^128, so the carry never leaves hi
   if (p.hi >= d) return std::numeric_limits<uint64_t>::max();  // quotient >= 2^64
-  // Long division of the 128-bit value by d, one quotient bit per round. The
-  // remainder stays below d; `carry` is its bit 64 after the doubling.
-  uint64_t remainder = p.hi;
-  uint64_t quotient = 0;
-  for (int i = 63; i >= 0; --i) {
-    const bool carry = (remainder & kTopBit) != 0;
-    remainder = (remainder << 1) | ((p.lo >> i) & 1);
-    quotient <<= 1;
-    if (carry || remainder >= d) {
-      remainder -= d;
-      quotient |= 1;
-    }
-  }
-  return quotient;
+  if (p.hi == 0) return p.lo / d;
+  return divide_wide(p, d);
 }
 
 }  // namespace graphics::detail

@@ -257,6 +257,16 @@ void draw_rows(tColor* p, uint64_t pixels, ptrdiff_t row_step, RunSource r, tCol
   detail::FillSpan(p, static_cast<size_t>(std::min(run, pixels)), color);
 }
 
+// Keeps the branch it stands in. For the browser build clang turns a step's
+// two arms into selects, which its engine chains through the flags at about
+// three times the cost of the predicted branch; the empty statement, which
+// the compiler may not move or drop, stops that and emits nothing.
+inline void keep_branch() noexcept {
+#if defined(__wasm__)
+  asm volatile("");
+#endif
+}
+
 // The walk pixel by pixel by its error term from p, the pixel whose term is
 // error, for `steps` more pixels: a straight step while the term is at most
 // 0, a diagonal one otherwise. Two pixels a turn: with one, the loop's own
@@ -265,6 +275,7 @@ inline void step_pixels(tColor* p, int64_t steps, ptrdiff_t straight_step, ptrdi
                         int64_t straight_increment, int64_t diagonal_increment, tColor color) noexcept {
   auto step = [&] {
     if (error > 0) {
+      keep_branch();
       p += diagonal_step;
       error += diagonal_increment;
     } else {

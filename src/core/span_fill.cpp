@@ -20,7 +20,9 @@ void FillSpanPortable(tColor* p, size_t n, tColor c) noexcept {
   std::memcpy(end - 8, eight, 16);
 }
 
-#if RASTER_HAVE_WIDE_SPANS
+#if RASTER_HAVE_WIDE_SPANS && defined(__wasm_simd128__)
+bool use_wide_spans = true;
+#elif RASTER_HAVE_WIDE_SPANS
 bool use_wide_spans = [] {
   __builtin_cpu_init();
   return __builtin_cpu_supports("avx2") != 0;

@@ -4,7 +4,9 @@
 // FillSpanPortable is the reference: plain C++ that stores 16 bytes at a
 // time. Where the processor has AVX2 (checked once at start-up), runs of more
 // than 16 pixels go to FillSpanWide instead, which stores 32 bytes at a time;
-// its source is span_fill_avx2.cpp. Both store exactly p[0 .. n - 1].
+// its source is span_fill_avx2.cpp. In the browser build, compiled for
+// WebAssembly SIMD, FillSpanWide is span_fill_simd128.cpp's 16-byte stores,
+// always taken. All of them store exactly p[0 .. n - 1].
 #pragma once
 
 #include <algorithm>
@@ -15,6 +17,8 @@
 #include <raster/core.h>
 
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#define RASTER_HAVE_WIDE_SPANS 1
+#elif defined(__wasm_simd128__)
 #define RASTER_HAVE_WIDE_SPANS 1
 #else
 #define RASTER_HAVE_WIDE_SPANS 0

@@ -3,7 +3,7 @@
 // with the rest of the program can pick up AVX2 instructions.
 #include "core/span_fill.h"
 
-#if RASTER_HAVE_WIDE_SPANS
+#if RASTER_HAVE_WIDE_SPANS && defined(__x86_64__)
 #include <immintrin.h>
 
 namespace graphics::detail {

@@ -5,6 +5,10 @@
 
 #include <raster/core.h>
 
+#if defined(__wasm_simd128__)
+#include <wasm_simd128.h>
+#endif
+
 namespace graphics {
 
 int32_t WhereX = 1;
@@ -36,14 +40,34 @@ constexpr std::array<RowMask, 256> kRowMasks = [] {
   return masks;
 }();
 
+// The top left pixel of the cell at the cursor.
+[[nodiscard]] tColor* cell_at_cursor() noexcept {
+  return &Buf[static_cast<size_t>(kCellHeight * (WhereY - 1))][static_cast<size_t>(kCellWidth * (WhereX - 1))];
+}
+
 // Paints the cell at the cursor, which the caller keeps inside the grid: each
 // row is background ^ ((foreground ^ background) & mask), eight pixels in one
 // 16-byte store.
+#if defined(__wasm_simd128__)
+// The browser build computes each row in 16-byte SIMD values: the compiler
+// leaves the two 64-bit halves apart, which takes twice as long.
+void draw_cell(char c) noexcept {
+  const auto& glyph = TextMassiv[static_cast<unsigned char>(c)];
+  const v128_t background = wasm_i16x8_splat(static_cast<int16_t>(ColorBgText));
+  const v128_t change = wasm_v128_xor(background, wasm_i16x8_splat(static_cast<int16_t>(ColorText)));
+  tColor* row = cell_at_cursor();
+  for (const uint8_t bits : glyph) {
+    const v128_t mask = wasm_v128_load(kRowMasks[bits].data());
+    wasm_v128_store(row, wasm_v128_xor(background, wasm_v128_and(change, mask)));
+    row += kScreenWidth;
+  }
+}
+#else
 void draw_cell(char c) noexcept {
   const auto& glyph = TextMassiv[static_cast<unsigned char>(c)];
   const uint64_t background = uint64_t{ColorBgText} * 0x0001000100010001u;
   const uint64_t change = background ^ (uint64_t{ColorText} * 0x0001000100010001u);
-  tColor* row = &Buf[static_cast<size_t>(kCellHeight * (WhereY - 1))][static_cast<size_t>(kCellWidth * (WhereX - 1))];
+  tColor* row = cell_at_cursor();
   for (const uint8_t bits : glyph) {
     const RowMask& mask = kRowMasks[bits];
     const uint64_t pixels[2] = {background ^ (change & mask[0]), background ^ (change & mask[1])};
@@ -51,6 +75,7 @@ void draw_cell(char c) noexcept {
     row += kScreenWidth;
   }
 }
+#endif
 
 // One cell right; after column 80 the next row, after row 30 the top row.
 void advance() noexcept {

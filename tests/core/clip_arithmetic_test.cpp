@@ -106,6 +106,17 @@ TEST(MulAddDivFloor, Cases) {
       {uint64_t{1} << 32, uint64_t{1} << 32, 0, 1, kAll},
       {uint64_t{1} << 32, uint64_t{1} << 32, 0, 2, uint64_t{1} << 63},
       {8589934591, 8589934591, 4294967295, 8589934592, 8589934590},
+      // The largest quotient, M = d * 2^64 - 1 over d, for divisors whose top
+      // bit and top 32-bit digit differ: each quotient digit's estimate is
+      // corrected.
+      {kAll, 3, 2, 3, kAll},
+      {kAll, 0x100000001, 0x100000000, 0x100000001, kAll},
+      {kAll, 0xFFFFFFFF00000001, 0xFFFFFFFF00000000, 0xFFFFFFFF00000001, kAll},
+      {kAll, 0x8000000000000001, 0x8000000000000000, 0x8000000000000001, kAll},
+      {kAll, 0x80000000FFFFFFFF, 0x80000000FFFFFFFE, 0x80000000FFFFFFFF, kAll},
+      {kAll, uint64_t{1} << 63, 0, 0x8000000000000001, 0xFFFFFFFFFFFFFFFD},
+      {0x123456789ABCDEF0, 0xFEDCBA9876543210, 0x1111, 0xF0000000000000FF, 0x1354EEFA7F74C00F},
+      {0x10000000007, 0x10000000009, 5, 0x1FFFFFFFF, 0x800000004800},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(MulAddDivFloor(c.a, c.b, c.c, c.d), c.expected) << c.a << " * " << c.b << " + " << c.c << " / " << c.d;

@@ -63,3 +63,30 @@ TEST(SpanFill, TheWholeFrameBuffer) {
       for (g::tColor p : row) ASSERT_EQ(p, kInk) << v.name;
   }
 }
+
+// Long runs, which the browser build copies from a run of the colour that it
+// keeps (two colours at a time, each as long as the longest copy so far):
+// lengths about where copying starts and where one copy ends, at every
+// offset within a 64-byte line, in three colours in an order that reuses a
+// kept run, lengthens it for a longer run, and replaces the one used least
+// lately. Each sets just its own pixels.
+TEST(SpanFill, LongRunsInThreeColoursSetExactlyTheirPixels) {
+  alignas(64) static std::array<g::tColor, 9216> area;
+  constexpr g::tColor kColours[] = {0xF81F, 0x07E0, 0x001F};
+  constexpr size_t kOrder[] = {0, 1, 0, 1, 2, 1, 2, 0};
+  constexpr size_t kLengths[] = {2047, 2048, 2049, 4095, 4096, 4097, 4128, 4129, 8192, 9000};
+  size_t turn = 0;
+  for (const Variant& v : Variants()) {
+    for (const size_t n : kLengths) {
+      for (size_t offset = 0; offset < 32; ++offset) {
+        const g::tColor colour = kColours[kOrder[turn++ % std::size(kOrder)]];
+        area.fill(kGuard);
+        v.fill(area.data() + 64 + offset, n, colour);
+        for (size_t i = 0; i < area.size(); ++i) {
+          const bool inside = i >= 64 + offset && i < 64 + offset + n;
+          ASSERT_EQ(area[i], inside ? colour : kGuard) << v.name << " offset " << offset << " n " << n << " at " << i;
+        }
+      }
+    }
+  }
+}
