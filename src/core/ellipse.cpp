@@ -111,7 +111,7 @@ template <typename Term, bool kCircle, bool kJumps>
 class MidpointWalk {
  public:
   // Starts at row t, 0 <= t <= ry.
-  MidpointWalk(const Radii& r, int64_t t) noexcept
+  [[gnu::always_inline]] MidpointWalk(const Radii& r, int64_t t) noexcept
       : wa_(kCircle ? 1 : r.a * r.a),
         wb_(kCircle ? 1 : r.b * r.b),
         a_(static_cast<int64_t>(r.a)),
@@ -251,10 +251,11 @@ void draw_row(int64_t cx, int64_t y, int64_t width, int64_t beyond, bool filled,
 }
 
 // Rows first_t .. last_t of the ellipse, above and below the centre, those of
-// them that lie within the clip rectangle's rows.
+// them that lie within the clip rectangle's rows. Inlined, as the walk's
+// constructor is, so that the walk's terms stay in registers.
 template <typename Widths>
-void draw_rows(Widths widths, int64_t cx, int64_t cy, int64_t first_t, int64_t last_t, bool filled,
-               const Rect& clip) noexcept {
+[[gnu::always_inline]] inline void draw_rows(Widths widths, int64_t cx, int64_t cy, int64_t first_t, int64_t last_t,
+                                             bool filled, const Rect& clip) noexcept {
   int64_t width = widths.Next();
   for (int64_t t = first_t; t <= last_t; ++t) {
     const int64_t beyond = widths.Next();
