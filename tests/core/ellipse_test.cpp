@@ -308,8 +308,10 @@ TEST_F(EllipseTest, ClipCornersAtTheCurveAgreeWithTheReference) {
   const std::vector<std::pair<int32_t, int32_t>> radii = {
       {700, 500},         {4096, 4096},       {4097, 4097},         {100000, 100000},     {3000000, 2000000},
       {INT32_MAX, 999999}, {999999, INT32_MAX}, {INT32_MAX, INT32_MAX}, {INT32_MAX, INT32_MAX - 1}};
-  for (const auto& [a, b] : radii)
-    for (const int64_t dy : {int64_t{240}, int64_t{b} / 3, int64_t{b} / 2 + 7, int64_t{b} - 300}) {
+  for (const auto& radius : radii)
+    for (const int64_t dy : {int64_t{240}, int64_t{radius.second} / 3, int64_t{radius.second} / 2 + 7,
+                             int64_t{radius.second} - 300}) {
+      const int32_t a = radius.first, b = radius.second;
       const int64_t width = reference::EllipseHalfWidth(a, b, dy);
       for (const int64_t dx : {width - 1, width, width + 1, width + 2})
         for (const bool filled : {false, true}) {
