@@ -11,17 +11,17 @@
 //
 // W comes from the midpoint walk, at any radii: the tests' terms at the pixel
 // (x, t), kept exactly modulo 2^64 or 2^128 and updated by additions as x and
-// t move. Each row starts where the last row's step inwards would put it, so
-// a row costs about the same however far its W lies from the last one; the
-// first row starts from a floating-point estimate. Either way the terms then
-// settle W exactly: outwards while the next pixel passes, inwards while this
-// one fails.
+// t move, W(t + 1) stepping in from W(t). The first row, and past radius 4096
+// a row after one that took many steps, starts instead from a floating-point
+// estimate, so that a row costs about the same however far its W lies from
+// the last one; the terms then settle W exactly, outwards while the next pixel
+// passes and inwards while this one fails.
 //
-// Before that, shapes that the clip rectangle decides at once: a circle's
-// outline that fits in the rows it is drawn in takes the classic octant walk;
-// a shape that misses the clip rectangle draws nothing, an outline whose
-// inside holds the whole rectangle neither, and a fill around the whole
-// rectangle is the rectangle.
+// Before that, what the clip rectangle decides at once: a shape that misses
+// it draws nothing, an outline whose inside holds the whole rectangle neither,
+// and a fill around the whole rectangle is the rectangle; a circle's outline
+// that fits in the rows it is drawn in takes the classic octant walk; and the
+// clip's columns bound the rows walked.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
