@@ -338,12 +338,13 @@ TEST_F(EllipseTest, ClipCornersAtTheCurveAgreeWithTheReference) {
 // Near the top of a large ellipse each row's half width lies far from the
 // last one's: there the walk jumps, from radius 4097 on, and settles. Row
 // ry - k is put on the screen's middle row with its end at the middle column,
-// so that the rows around it, and where they end, are on the screen.
+// so that the rows around it, and where they end, are on the screen. The
+// radii 32767 and 16382 are the last whose terms the walk keeps in 64 bits.
 TEST_F(EllipseTest, RowsThatStepFarAgreeWithTheReference) {
   const std::vector<std::pair<int32_t, int32_t>> radii = {
-      {4096, 4096},    {4097, 4097},        {8192, 8192},         {65536, 65536},        {100000, 10},
-      {5000, 4100},    {INT32_MAX, 12345},   {12345, INT32_MAX},    {3000000, 2999999},    {INT32_MAX, 1 << 30},
-      {INT32_MAX, INT32_MAX}};
+      {4096, 4096},      {4097, 4097},     {8192, 8192},      {65536, 65536},        {100000, 10},
+      {5000, 4100},      {32767, 16382},   {32767, 16383},    {INT32_MAX, 12345},    {12345, INT32_MAX},
+      {3000000, 2999999}, {INT32_MAX, 1 << 30}, {INT32_MAX, INT32_MAX}};
   for (const auto& [a, b] : radii)
     for (const int64_t k : {1, 2, 3, 10, 100, 1000, 100000}) {
       if (k > b) continue;
