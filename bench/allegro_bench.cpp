@@ -1,10 +1,10 @@
 // Allegro 4 on a 16-bit memory bitmap, doing the kit's workloads, the polygon
 // shapes and the shape workloads: clear_to_color, blit, hline, vline, line,
 // putpixel, textout_ex (with this library's font as an 8 x 16 Allegro font,
-// opaque and transparent), polygon, rectfill, circlefill, ellipsefill and
-// masked_blit (whose mask colour, F81Fh, is the images' transparent colour);
-// and the families that peers are measured on: short lines, tiny shapes and
-// the comb.
+// opaque and transparent), polygon, rectfill, circle, circlefill, ellipse,
+// ellipsefill and masked_blit (whose mask colour, F81Fh, is the images'
+// transparent colour); and the families that peers are measured on: short
+// lines, tiny shapes, the comb and the circles of every size.
 #include <array>
 #include <cerrno>
 #include <cstdio>
@@ -97,6 +97,28 @@ void RegisterAllegroShapes(Clear clear) {
   });
   Add("FillEllipse/allegro", PixelsOf("FillEllipse"), clear,
       [] { ellipsefill(target, 320, 240, kEllipseRx, kEllipseRy, kInk); });
+  // The circle families up to radius 65536: Allegro walks every step of an
+  // octant, which takes milliseconds a call from 2^20 on, and its terms
+  // overflow near 2^31.
+  for (const int32_t r : kCircleRadii) {
+    if (r > 65536) break;
+    const std::string radius = "/radius:" + std::to_string(r);
+    const Disc d = AcrossCircle(r);
+    Add("CircleAcross/allegro" + radius, PixelsOf("CircleAcross" + radius), clear,
+        [d] { circle(target, d.x, d.y, d.r, kInk); });
+    Add("FillCircleAcross/allegro" + radius, PixelsOf("FillCircleAcross" + radius), clear,
+        [d] { circlefill(target, d.x, d.y, d.r, kInk); });
+    Add("EllipseAcross/allegro" + radius, PixelsOf("EllipseAcross" + radius), clear,
+        [d] { ellipse(target, d.x, d.y, d.r, d.r / 2, kInk); });
+    Add("FillEllipseAcross/allegro" + radius, PixelsOf("FillEllipseAcross" + radius), clear,
+        [d] { ellipsefill(target, d.x, d.y, d.r, d.r / 2, kInk); });
+    if (r < 240) continue;
+    const Disc top = TopCircle(r);
+    Add("CircleTop/allegro" + radius, PixelsOf("CircleTop" + radius), clear,
+        [top] { circle(target, top.x, top.y, top.r, kInk); });
+    Add("FillCircleTop/allegro" + radius, PixelsOf("FillCircleTop" + radius), clear,
+        [top] { circlefill(target, top.x, top.y, top.r, kInk); });
+  }
   // A background of -1 draws only the glyphs' set bits.
   Add("OutTextXY/allegro", PixelsOf("OutTextXY"), clear, [] {
     for (int y = 0; y < 30; ++y) textout_ex(target, cell_font, demo::kDigitRow.data(), 0, 16 * y, kTextInk, -1);

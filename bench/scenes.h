@@ -87,6 +87,24 @@ struct Disc {
 // 300 circles of radius 8, 20 across and 15 down.
 [[nodiscard]] const std::vector<Disc>& SmallCircles();
 inline constexpr Disc kLargeCircle{320, 240, 230};
+// The radii of the circle families, from tiny to the largest: those up to
+// 4096 are walked, the larger ones past the radius where the walk used to give
+// way to rows computed on their own.
+inline constexpr int32_t kCircleRadii[] = {1, 4, 16, 64, 240, 4096, 8192, 65536, 1 << 20, INT32_MAX};
+// The circle of radius r whose right end lies at column 520 of the middle row:
+// the whole circle for radii below 240, and past that an arc that crosses every
+// row of the screen, so that every radius from 240 on has 480 rows to draw.
+[[nodiscard]] constexpr Disc AcrossCircle(int32_t r) { return {520 - r, 240, r}; }
+// The circle of radius r (240 or more) whose top lies on row 0, its centre on
+// column 320: the flat top of the arc, whose rows change their half width the
+// most from one to the next, crosses the screen.
+[[nodiscard]] constexpr Disc TopCircle(int32_t r) { return {320, r, r}; }
+// Circles that draw nothing on the screen: centred on it with a radius of 480
+// or more, so that the screen lies inside the disc (the fill covers it whole),
+// and one whose bounding box covers the screen's top-left corner while the disc
+// stays short of it.
+inline constexpr int32_t kAroundRadii[] = {480, 4096, 65536, INT32_MAX};
+inline constexpr Disc kBesideCircle{-1000000, -1000000, 1400000};
 inline constexpr int32_t kEllipseRx = 310, kEllipseRy = 200;  // centred on the screen
 // A screen of the picture the image benchmarks put: 8 x 8 blocks alternately
 // of a colour that changes across the screen and of the transparent colour

@@ -76,6 +76,30 @@ void RegisterShapes() {
   add_counted("FillCircleHuge", [] { g::DrawFillCircle(320, 1000000 + 10, 1000000); });
   for (const int32_t r : {1, 4, 16, 64, 239})
     add_counted("FillCircleRadius/radius:" + std::to_string(r), [r] { g::DrawFillCircle(320, 240, r); });
+  // Outlines and fills at every size, their arcs crossing the screen; the
+  // ellipses are twice as wide as high, and cross it too from radius 480 on.
+  for (const int32_t r : kCircleRadii) {
+    const std::string radius = "/radius:" + std::to_string(r);
+    const Disc d = AcrossCircle(r);
+    add_counted("CircleAcross" + radius, [d] { g::DrawCircle(d.x, d.y, d.r); });
+    add_counted("FillCircleAcross" + radius, [d] { g::DrawFillCircle(d.x, d.y, d.r); });
+    add_counted("EllipseAcross" + radius, [d] { g::DrawEllipse(d.x, d.y, d.r, d.r / 2); });
+    add_counted("FillEllipseAcross" + radius, [d] { g::DrawFillEllipse(d.x, d.y, d.r, d.r / 2); });
+    if (r < 240) continue;
+    const Disc top = TopCircle(r);
+    add_counted("CircleTop" + radius, [top] { g::DrawCircle(top.x, top.y, top.r); });
+    add_counted("FillCircleTop" + radius, [top] { g::DrawFillCircle(top.x, top.y, top.r); });
+  }
+  // The misses: the screen inside the shape (the ellipses three quarters as
+  // high as wide), or beside the disc within its bounding box.
+  for (const int32_t r : kAroundRadii) {
+    const std::string radius = "/radius:" + std::to_string(r);
+    add_counted("CircleAround" + radius, [r] { g::DrawCircle(320, 240, r); });
+    add_counted("FillCircleAround" + radius, [r] { g::DrawFillCircle(320, 240, r); });
+    add_counted("EllipseAround" + radius, [r] { g::DrawEllipse(320, 240, r, r - r / 4); });
+  }
+  add_counted("CircleBeside", [] { g::DrawCircle(kBesideCircle.x, kBesideCircle.y, kBesideCircle.r); });
+  add_counted("FillCircleBeside", [] { g::DrawFillCircle(kBesideCircle.x, kBesideCircle.y, kBesideCircle.r); });
 }
 
 }  // namespace bench

@@ -114,6 +114,17 @@ inline std::vector<Seed> SeedCalls() {
                        .DrawEllipse(320, 240 + 4097 - 100, 4097, 4097).FillEllipse(-50, 300, 4096, 4096)
                        .ResetDefaults().SetViewport(65536 + 10, 20, 600, -65536 + 400).FillCircle(100, 100, 80)
                        .SetViewport(300, 200, 100, 400).FillEllipse(0, 0, 50, 50)});
+  seeds.push_back({"large_circles",
+                   Calls()
+                       .SetColor(0, 31, 0).DrawCircle(320, 240, 480).DrawFillCircle(320, 240, 4096)
+                       .DrawEllipse(320, 240, INT32_MAX, INT32_MAX - 1).DrawCircle(-1000000, -1000000, 1400000)
+                       .DrawFillCircle(-1000000, -1000000, 1400000).DrawCircle(320, 100000, 100000)
+                       .DrawFillCircle(320, 1 << 30, 1 << 30).DrawEllipse(320, 12345 + 10, INT32_MAX, 12345)
+                       .DrawFillEllipse(-100000 + 300, 240, 100000, 10).DrawCircle(0, 0, 300)
+                       .DrawCircle(520 - 8192, 240, 8192).DrawFillEllipse(520 - 65536, 240, 65536, 32768)
+                       .DrawEllipse(520 - INT32_MAX, 240, INT32_MAX, INT32_MAX / 2).SetViewport(100, 50, 299, 149)
+                       .Circle(100, 50, 140).Ellipse(-4000, -3000, 4097, 3100).FillEllipse(-4000, -3000, 4097, 3100)
+                       .FillCircle(100, 50, 4096).Circle(100, 50, 4097)});
   seeds.push_back({"text_and_images",
                    Calls()
                        .SetGlyph(65, 0, 0xFF).SetGlyph(65, 15, 0x81).TextColor(0, 31, 0).DrawOutTextXY(3, 5, "ABC")

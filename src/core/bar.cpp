@@ -5,28 +5,26 @@
 #include "core/span_fill.h"
 
 namespace graphics {
-namespace {
 
-void fill_rect(const detail::Rect& r) noexcept {
+void detail::FillRect(const Rect& r, tColor c) noexcept {
   if (r.Empty()) return;
   const auto width = static_cast<size_t>(r.right - r.left + 1), rows = static_cast<size_t>(r.bottom - r.top + 1);
-  tColor* p = detail::PixelAt(r.left, r.top);
+  tColor* p = PixelAt(r.left, r.top);
   if (width == kScreenWidth) {
-    detail::FillSpan(p, width * rows, CC);
+    FillSpan(p, width * rows, c);
     return;
   }
-  for (size_t row = 0; row < rows; ++row, p += kScreenWidth) detail::FillSpan(p, width, CC);
+  for (size_t row = 0; row < rows; ++row, p += kScreenWidth) FillSpan(p, width, c);
 }
 
-}  // namespace
-
 void Bar(int32_t x1, int32_t y1, int32_t x2, int32_t y2) noexcept {
-  fill_rect(detail::CutRect(int64_t{x1} + XLeft, int64_t{y1} + YTop, int64_t{x2} + XLeft, int64_t{y2} + YTop,
-                            detail::ViewportOnScreen()));
+  detail::FillRect(detail::CutRect(int64_t{x1} + XLeft, int64_t{y1} + YTop, int64_t{x2} + XLeft, int64_t{y2} + YTop,
+                                   detail::ViewportOnScreen()),
+                   CC);
 }
 
 void DrawBar(int32_t x1, int32_t y1, int32_t x2, int32_t y2) noexcept {
-  fill_rect(detail::CutRect(x1, y1, x2, y2, detail::kScreenRect));
+  detail::FillRect(detail::CutRect(x1, y1, x2, y2, detail::kScreenRect), CC);
 }
 
 }  // namespace graphics

@@ -18,11 +18,6 @@ namespace {
 
 constexpr uint64_t kTopBit = uint64_t{1} << 63;
 
-struct Wide {  // an unsigned 128-bit integer hi * 2^64 + lo
-  uint64_t hi;
-  uint64_t lo;
-};
-
 // A positive binary floating-point value significand * 2^exponent.
 struct Float {
   uint64_t significand;
@@ -31,15 +26,6 @@ struct Float {
 
 [[nodiscard]] uint64_t magnitude(int64_t v) noexcept {
   return v < 0 ? uint64_t{0} - static_cast<uint64_t>(v) : static_cast<uint64_t>(v);
-}
-
-// The full product of two 64-bit values, from four 32 x 32-bit partial products.
-[[nodiscard]] Wide multiply_wide(uint64_t a, uint64_t b) noexcept {
-  constexpr uint64_t kLow = 0xFFFFFFFFu;
-  const uint64_t a0 = a & kLow, a1 = a >> 32, b0 = b & kLow, b1 = b >> 32;
-  const uint64_t p00 = a0 * b0, p01 = a0 * b1, p10 = a1 * b0, p11 = a1 * b1;
-  const uint64_t middle = (p00 >> 32) + (p01 & kLow) + (p10 & kLow);  // < 3 * 2^32
-  return {p11 + (p01 >> 32) + (p10 >> 32) + (middle >> 32), (middle << 32) | (p00 & kLow)};
 }
 
 // Whether dropping `rest` (out of a unit `2 * half` of the last kept place)
@@ -75,7 +61,7 @@ struct Float {
 
 // f * m rounded to a 64-bit significand, ties to even.
 [[nodiscard]] Float multiply(Float f, uint64_t m) noexcept {
-  const Wide p = multiply_wide(f.significand, m);
+  const Wide p = MultiplyWide(f.significand, m);
   if (p.hi == 0) return {p.lo, f.exponent};  // fits: exact
   const int shift = static_cast<int>(std::bit_width(p.hi));  // 1 .. 64 bits to drop
   if (shift == 64) {
@@ -103,6 +89,15 @@ struct Float {
 }
 
 }  // namespace
+
+// From four 32 x 32-bit partial products.
+Wide MultiplyWide(uint64_t a, uint64_t b) noexcept {
+  constexpr uint64_t kLow = 0xFFFFFFFFu;
+  const uint64_t a0 = a & kLow, a1 = a >> 32, b0 = b & kLow, b1 = b >> 32;
+  const uint64_t p00 = a0 * b0, p01 = a0 * b1, p10 = a1 * b0, p11 = a1 * b1;
+  const uint64_t middle = (p00 >> 32) + (p01 & kLow) + (p10 & kLow);  // < 3 * 2^32
+  return {p11 + (p01 >> 32) + (p10 >> 32) + (middle >> 32), (middle << 32) | (p00 & kLow)};
+}
 
 int64_t ClipOffset(int64_t numerator, int64_t denominator, int64_t distance) noexcept {
   if (numerator == 0 || denominator == 0 || distance == 0) return 0;
@@ -143,7 +138,7 @@ int64_t ClipOffset(int64_t numerator, int64_t denominator, int64_t distance) noe
 }
 
 uint64_t MulAddDivFloor(uint64_t a, uint64_t b, uint64_t c, uint64_t d) noexcept {
-  Wide p = multiply_wide(a, b);
+  Wide p = MultiplyWide(a, b);
   p.lo += c;
   if (p.lo < c) ++p.hi;  // a * b + c < 2^128, so the carry never leaves hi
   if (p.hi >= d) return std::numeric_limits<uint64_t>::max();  // quotient >= 2^64

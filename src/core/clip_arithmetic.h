@@ -1,6 +1,6 @@
 // The offset arithmetic of the clippers, shared by the line and polygon
-// clippers, and the wide integer helper of the off-screen line walk. Internal
-// to the graphics unit.
+// clippers, and the wide integer helpers of the off-screen line walk and the
+// ellipses. Internal to the graphics unit.
 #pragma once
 
 #include <cstdint>
@@ -15,6 +15,15 @@ namespace graphics::detail {
 // pixels. A zero denominator gives 0. Any int64 operands are accepted; a
 // result beyond the int64 range saturates to INT64_MIN or INT64_MAX.
 [[nodiscard]] int64_t ClipOffset(int64_t numerator, int64_t denominator, int64_t distance) noexcept;
+
+// An unsigned 128-bit integer hi * 2^64 + lo.
+struct Wide {
+  uint64_t hi;
+  uint64_t lo;
+};
+
+// The full product of two 64-bit values.
+[[nodiscard]] Wide MultiplyWide(uint64_t a, uint64_t b) noexcept;
 
 // floor((a * b + c) / d) computed exactly through a 128-bit intermediate; a
 // quotient beyond the uint64 range saturates to UINT64_MAX. d must not be 0.

@@ -36,6 +36,11 @@ inline constexpr Rect kScreenRect{0, 0, kScreenWidth - 1, kScreenHeight - 1};
           std::min(std::max(x1, x2), clip.right), std::min(std::max(y1, y2), clip.bottom)};
 }
 
+// Stores c over every pixel of r, which lies on the screen: one span per row,
+// or one over the whole block when r spans whole rows; nothing when r is
+// empty. Defined in bar.cpp.
+void FillRect(const Rect& r, tColor c) noexcept;
+
 // The address of pixel (x, y), which lies on the screen.
 [[nodiscard]] inline tColor* PixelAt(int64_t x, int64_t y) noexcept {
   return &Buf[static_cast<size_t>(y)][static_cast<size_t>(x)];

@@ -280,6 +280,86 @@ TEST_F(EllipseTest, HugeRadiiAndCentresFarOffTheScreenDrawTheVisibleRows) {
     }
 }
 
+// Circles whose outline takes the classic walk while the clip rectangle cuts
+// them: radii up to the rows they are drawn in, about the screen's edges.
+TEST_F(EllipseTest, ClippedCirclesThatFitTheirRowsAgreeWithTheReference) {
+  const std::vector<std::pair<int32_t, int32_t>> centres = {{320, 240}, {0, 0},   {639, 479}, {-200, 240},
+                                                            {320, 700}, {700, -3}, {320, 479}};
+  for (const int32_t r : {2, 100, 239, 240, 241, 300, 479, 480, 481})
+    for (const auto& [x, y] : centres) {
+      reference::FillFrame(kUntouched);
+      Reference().DrawEllipse(x, y, r, r, false);
+      g::DrawCircle(x, y, r);
+      ASSERT_TRUE(AsReference()) << Call("DrawCircle", x, y, r);
+      g::SetViewport(100, 50, 299, 149);
+      Reference().Ellipse(x, y, r, r, false);
+      g::Circle(x, y, r);
+      ASSERT_TRUE(AsReference()) << Call("SetViewport", 100, 50, 299, 149) << " " << Call("Circle", x, y, r);
+      g::SetViewport(0, 0, 639, 479);
+    }
+}
+
+// The clip rectangle decides some shapes alone: one it misses draws nothing,
+// an outline whose inside holds it draws nothing, a fill around it is the
+// rectangle; and it bounds the rows that are walked. Here its corners lie a
+// pixel or two either side of the curve, for radii of every size: the far
+// corner of the screen, the near one, and a small viewport's.
+TEST_F(EllipseTest, ClipCornersAtTheCurveAgreeWithTheReference) {
+  const std::vector<std::pair<int32_t, int32_t>> radii = {
+      {700, 500},         {4096, 4096},       {4097, 4097},         {100000, 100000},     {3000000, 2000000},
+      {INT32_MAX, 999999}, {999999, INT32_MAX}, {INT32_MAX, INT32_MAX}, {INT32_MAX, INT32_MAX - 1}};
+  for (const auto& radius : radii)
+    for (const int64_t dy : {int64_t{240}, int64_t{radius.second} / 3, int64_t{radius.second} / 2 + 7,
+                             int64_t{radius.second} - 300}) {
+      const int32_t a = radius.first, b = radius.second;
+      const int64_t width = reference::EllipseHalfWidth(a, b, dy);
+      for (const int64_t dx : {width - 1, width, width + 1, width + 2})
+        for (const bool filled : {false, true}) {
+          const auto draw = [&](int64_t x, int64_t y, const char* where) {
+            const auto cx = static_cast<int32_t>(x), cy = static_cast<int32_t>(y);
+            reference::FillFrame(kUntouched);
+            Reference().DrawEllipse(cx, cy, a, b, filled);
+            filled ? g::DrawFillEllipse(cx, cy, a, b) : g::DrawEllipse(cx, cy, a, b);
+            EXPECT_TRUE(AsReference()) << where << ": " << Call(filled ? "DrawFillEllipse" : "DrawEllipse", cx, cy, a, b);
+          };
+          if (dx >= 320) draw(639 - dx, 479 - dy, "far corner");
+          if (dx >= 1) draw(-dx, -dy, "near corner");
+          g::SetViewport(100, 50, 299, 149);
+          const auto vx = static_cast<int32_t>(199 - dx), vy = static_cast<int32_t>(99 - dy);
+          reference::FillFrame(kUntouched);
+          Reference().Ellipse(vx, vy, a, b, filled);
+          filled ? g::FillEllipse(vx, vy, a, b) : g::Ellipse(vx, vy, a, b);
+          EXPECT_TRUE(AsReference()) << "viewport corner: " << Call(filled ? "FillEllipse" : "Ellipse", vx, vy, a, b);
+          g::SetViewport(0, 0, 639, 479);
+        }
+    }
+}
+
+// Near the top of a large ellipse each row's half width lies far from the
+// last one's: there the walk jumps, from radius 4097 on, and settles. Row
+// ry - k is put on the screen's middle row with its end at the middle column,
+// so that the rows around it, and where they end, are on the screen. The
+// radii 32767 and 16382 are the last whose terms the walk keeps in 64 bits.
+TEST_F(EllipseTest, RowsThatStepFarAgreeWithTheReference) {
+  const std::vector<std::pair<int32_t, int32_t>> radii = {
+      {4096, 4096},      {4097, 4097},     {8192, 8192},      {65536, 65536},        {100000, 10},
+      {5000, 4100},      {32767, 16382},   {32767, 16383},    {INT32_MAX, 12345},    {12345, INT32_MAX},
+      {3000000, 2999999}, {INT32_MAX, 1 << 30}, {INT32_MAX, INT32_MAX}};
+  for (const auto& [a, b] : radii)
+    for (const int64_t k : {1, 2, 3, 10, 100, 1000, 100000}) {
+      if (k > b) continue;
+      const int64_t t = b - k;
+      const auto x = static_cast<int32_t>(320 - reference::EllipseHalfWidth(a, b, t));
+      const auto y = static_cast<int32_t>(240 + t);
+      for (const bool filled : {false, true}) {
+        reference::FillFrame(kUntouched);
+        Reference().DrawEllipse(x, y, a, b, filled);
+        filled ? g::DrawFillEllipse(x, y, a, b) : g::DrawEllipse(x, y, a, b);
+        EXPECT_TRUE(AsReference()) << Call(filled ? "DrawFillEllipse" : "DrawEllipse", x, y, a, b);
+      }
+    }
+}
+
 TEST_F(EllipseTest, RandomEllipsesAgreeWithTheReference) {
   std::mt19937 random(17);
   const auto radius = [&random]() -> int32_t {
