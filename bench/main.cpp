@@ -47,6 +47,10 @@ int main(int argc, char** argv) {
   bench::RegisterCairo();
   peers += "cairo ";
 #endif
+#if RASTER_BENCH_PNG
+  bench::RegisterPng();
+  peers += "libpng stb ";
+#endif
   bench::RegisterFamilies();
   benchmark::AddCustomContext("peers", peers.empty() ? "none" : peers);
   benchmark::RunSpecifiedBenchmarks();

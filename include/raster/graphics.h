@@ -95,9 +95,10 @@ inline constexpr int64_t kMaxImagePixels = int64_t{1} << 22;
 // index past the end of PLTE are all kNotPng; empty IDAT chunks are valid
 // and skipped.
 [[nodiscard]] tImageError LoadPng(const std::string& name, tImage& image);
-// Writes image to the file name as an 8-bit RGBA PNG: each channel widened by
-// bit replication (so LoadPng gives back the same words), alpha 0 where a
-// pixel is the image's Transparent colour and 255 elsewhere. An image that is
+// Writes image to the file name as an 8-bit PNG: each channel widened by bit
+// replication (so LoadPng gives back the same words); RGBA with alpha 0 where
+// a pixel is the image's Transparent colour and 255 elsewhere, or RGB when no
+// pixel is that colour (the same picture, smaller). An image that is
 // not valid, is empty or holds more than kMaxImagePixels pixels is reported
 // and nothing is written. The file is replaced whole or not at all, by the
 // snapshot's rules (WritePng in <raster/display.h>): the picture is written

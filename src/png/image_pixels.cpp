@@ -4,6 +4,8 @@
 
 #include "png/png.h"
 
+#include <algorithm>
+
 namespace graphics {
 namespace {
 
@@ -31,13 +33,18 @@ tImage image_from_rgba(const png::Picture& rgba, tColor transparent) {
   return image;
 }
 
-// The image's pixels as RGBA, widened by the codec's one widening.
-png::Picture rgba_from_image(const tImage& image) {
-  png::Picture rgba{static_cast<uint32_t>(image.Width), static_cast<uint32_t>(image.Height), 4, {}};
-  const size_t count = size_t{rgba.width} * rgba.height;
-  rgba.bytes.resize(count * 4);
-  png::WidenToBytes(reinterpret_cast<const std::byte*>(image.Pixels.data()), count, rgba.bytes.data(), &image.Transparent);
-  return rgba;
+// The image's pixels widened by the codec's one widening: RGBA with the
+// transparent pixels' alpha 0, or RGB when no pixel is transparent, which
+// reads back as the same image and is a quarter less to compress.
+png::Picture picture_from_image(const tImage& image) {
+  const bool transparent = std::find(image.Pixels.begin(), image.Pixels.end(), image.Transparent) != image.Pixels.end();
+  png::Picture picture{static_cast<uint32_t>(image.Width), static_cast<uint32_t>(image.Height), transparent ? 4u : 3u,
+                       {}};
+  const size_t count = size_t{picture.width} * picture.height;
+  picture.bytes.resize(count * picture.channels);
+  png::WidenToBytes(reinterpret_cast<const std::byte*>(image.Pixels.data()), count, picture.bytes.data(),
+                    transparent ? &image.Transparent : nullptr);
+  return picture;
 }
 
 // The image of what the codec decoded, or its verdict.
@@ -66,6 +73,6 @@ tImageError DecodeImage(std::span<const uint8_t> file, tColor transparent, tImag
   return image_of(png::Decode(file, static_cast<uint64_t>(kMaxImagePixels), rgba), rgba, transparent, image);
 }
 
-std::vector<uint8_t> EncodeImage(const tImage& image) { return png::Encode(rgba_from_image(image)); }
+std::vector<uint8_t> EncodeImage(const tImage& image) { return png::Encode(picture_from_image(image)); }
 
 }  // namespace graphics

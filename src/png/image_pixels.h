@@ -21,9 +21,10 @@ namespace graphics {
 // The same for a file in memory.
 [[nodiscard]] tImageError DecodeImage(std::span<const uint8_t> file, tColor transparent, tImage& image);
 
-// A valid, non-empty image as a PNG file of 8-bit RGBA: each word widened by
-// bit replication, alpha 0 for the transparent colour and 255 for the rest.
-// Empty when the library fails.
+// A valid, non-empty image as a PNG file of 8 bits a channel, each word
+// widened by bit replication: RGBA, alpha 0 for the transparent colour and
+// 255 for the rest, or RGB when no pixel is the transparent colour. Empty
+// when the library fails.
 [[nodiscard]] std::vector<uint8_t> EncodeImage(const tImage& image);
 
 }  // namespace graphics

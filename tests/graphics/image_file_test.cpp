@@ -13,6 +13,7 @@
 #include <thread>
 #endif
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -78,19 +79,32 @@ class PngFile : public ::testing::Test {
   TempDir dir_;
 };
 
+// The colour type in a PNG file's header: 2 for RGB, 6 for RGBA.
+int ColourTypeOf(const std::string& name) {
+  std::ifstream file(name, std::ios::binary);
+  std::vector<char> start(26);
+  return file.read(start.data(), 26) ? static_cast<uint8_t>(start[25]) : -1;
+}
+
+// With a pixel of the transparent colour the file is RGBA; with none, RGB,
+// which reads back the same.
 TEST_F(PngFile, WhatSavePngWritesLoadPngGivesBackWordForWord) {
   std::mt19937 random(12);
-  for (const auto& [width, height] : {std::pair{1, 1}, {3, 2}, {1, 1000}, {640, 480}, {257, 3}}) {
-    tImage image = RandomImage(random, width, height);
-    image.Transparent = static_cast<g::tColor>(random());
-    image.Pixels[0] = image.Transparent;
-    ASSERT_EQ(g::SavePng("round.png", image), tImageError::kNone);
-    const Loaded loaded = Load("round.png", image.Transparent);
-    ASSERT_EQ(loaded.error, tImageError::kNone) << width << " x " << height;
-    EXPECT_EQ(loaded.image.Width, width);
-    EXPECT_EQ(loaded.image.Height, height);
-    EXPECT_EQ(loaded.image.Pixels, image.Pixels) << width << " x " << height;
-  }
+  for (const bool transparent : {true, false})
+    for (const auto& [width, height] : {std::pair{1, 1}, {3, 2}, {1, 1000}, {640, 480}, {257, 3}}) {
+      tImage image = RandomImage(random, width, height);
+      image.Transparent = static_cast<g::tColor>(random());
+      std::replace(image.Pixels.begin(), image.Pixels.end(), image.Transparent,
+                   static_cast<g::tColor>(image.Transparent ^ 1));
+      if (transparent) image.Pixels[0] = image.Transparent;
+      ASSERT_EQ(g::SavePng("round.png", image), tImageError::kNone);
+      EXPECT_EQ(ColourTypeOf("round.png"), transparent ? 6 : 2) << width << " x " << height;
+      const Loaded loaded = Load("round.png", image.Transparent);
+      ASSERT_EQ(loaded.error, tImageError::kNone) << width << " x " << height;
+      EXPECT_EQ(loaded.image.Width, width);
+      EXPECT_EQ(loaded.image.Height, height);
+      EXPECT_EQ(loaded.image.Pixels, image.Pixels) << width << " x " << height << (transparent ? ", RGBA" : ", RGB");
+    }
 }
 
 TEST_F(PngFile, SavePngWidensEachChannelByBitReplicationAndMarksTheTransparentColour) {
