@@ -152,7 +152,7 @@ int create_temporary(const Target& target, mode_t mode, fs::path& temporary) {
   for (int tries = 0; tries < kNameTries; ++tries) {
     std::string name = stem;
     for (uint64_t bits = random_bits(); name.size() < stem.size() + kRandomLength; bits /= kNameCharacters.size())
-      name += kNameCharacters[bits % kNameCharacters.size()];
+      name += kNameCharacters[static_cast<size_t>(bits % kNameCharacters.size())];
     temporary = folder / name;
     const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
     if (fd >= 0 || errno != EEXIST) return fd;
