@@ -6,9 +6,7 @@
 // snapshot is the caller's business; these check that it ended by itself.
 #include <gtest/gtest.h>
 #include <fcntl.h>
-#include <poll.h>
 #include <signal.h>
-#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -19,6 +17,7 @@
 #include "demo_programs.h"
 #include "robustness_child.h"
 #include "snapshot_child.h"
+#include "syscall_trace.h"
 #include "temp_dir.h"
 
 namespace {
@@ -33,13 +32,6 @@ ChildResult run_to_end(const ChildOptions& options) {
   Child child(options);
   child.Type("\n");
   return child.Wait();
-}
-
-// Waits for the first file created in the folder that watcher watches;
-// false after the guard time.
-bool file_created(int watcher) {
-  pollfd ready{watcher, POLLIN, 0};
-  return ::poll(&ready, 1, 30000) == 1;
 }
 
 }  // namespace
@@ -89,22 +81,27 @@ TEST(SnapshotProcess, AFileSizeLimitFailsTheSnapshotButDoesNotEndTheProgram) {
   EXPECT_EQ(FolderEntries(dir.path()), Entries{"font.ftb"});
 }
 
-// Signals that the program does not handle itself: each waits until the
-// snapshot is renamed into place, then ends the program.
+// Signals that the program does not handle itself, sent while the picture is
+// being written (the program stopped, through ptrace, as its first write into
+// the folder is done): each waits until the snapshot is renamed into place,
+// then ends the program.
 TEST(SnapshotProcess, SIGUSR1OrSIGALRMWhileTheSnapshotIsWrittenLeavesItWholeAndNoTemporaryFile) {
   for (const int signal_number : {SIGUSR1, SIGALRM}) {
     TempDir dir;
-    const ChildOptions options = ColumnsWriting(dir.path(), "screen.png");
-    const int watcher = ::inotify_init1(IN_CLOEXEC);
-    ASSERT_GE(watcher, 0);
-    ASSERT_GE(::inotify_add_watch(watcher, dir.path().c_str(), IN_CREATE), 0);
-    Child child(options);
-    // Enter ends graphics mode; the first file created is the temporary one.
+    Child child(ColumnsWriting(dir.path(), "screen.png"));
+    ASSERT_TRUE(robustness::Eventually([&] { return robustness::ReadingStandardInput(child.Pid()); }));
+    robustness::SyscallTrace trace(child.Pid());
+    ASSERT_TRUE(trace.Attached());
+    // Enter ends graphics mode, and the snapshot is written.
     ASSERT_TRUE(child.Type("\n"));
-    ASSERT_TRUE(file_created(watcher));
+    const pid_t pid = child.Pid();
+    ASSERT_TRUE(trace.RunToEntry([&](const robustness::SyscallInfo& call) {
+      return robustness::WritesIntoFolder(pid, call, dir.path());
+    }) && trace.RunToExit())
+        << "the program could not be traced to its first write";
     ASSERT_TRUE(child.Signal(signal_number));
+    ASSERT_TRUE(trace.Detach());
     const ChildResult run = child.Wait();
-    ::close(watcher);
     EXPECT_EQ(run.status, 128 + signal_number) << run.err;
     EXPECT_EQ(FolderEntries(dir.path()), (Entries{"font.ftb", "screen.png"})) << "signal " << signal_number;
     EXPECT_TRUE(HoldsStripes(dir.path() / "screen.png")) << "signal " << signal_number;
