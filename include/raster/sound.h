@@ -71,7 +71,8 @@ namespace services {
 // --- The PC speaker ---
 
 // The DOS unit's speaker: sounds hz, as timer 2's square wave of 1,193,182
-// / hz ticks (hz below 19 gives the longest, 65,536), through the ports:
+// / hz ticks (hz below 19 gives the longest, 65,536; above 596,591 the
+// count is 1, which keeps the output high), through the ports:
 // 43h := B6h, 42h := the count's low byte, then its high byte, 61h with
 // bits 0 and 1 set. hz <= 0 is NoSound.
 void Sound(int32_t hz);

@@ -2,8 +2,7 @@
 // Ogg Vorbis decoder by the file's first bytes.
 #include <algorithm>
 #include <cstring>
-#include <fstream>
-#include <iterator>
+#include <cstdio>
 #include <string_view>
 
 #include <raster/sound.h>
@@ -102,11 +101,17 @@ SoundError DecodeSample(std::span<const std::byte> file, Sample& sample) {
 }
 
 SoundError LoadSample(const std::string& path, Sample& sample) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return SoundError::kCannotOpen;
-  std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) return SoundError::kCannotOpen;
-  return DecodeSample(std::as_bytes(std::span(bytes)), sample);
+  // Plain C reads: a stream's read of a folder throws instead of failing.
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  if (file == nullptr) return SoundError::kCannotOpen;
+  std::vector<std::byte> bytes;
+  std::byte chunk[65'536];
+  size_t got = 0;
+  while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0) bytes.insert(bytes.end(), chunk, chunk + got);
+  const bool failed = std::ferror(file) != 0;
+  std::fclose(file);
+  if (failed) return SoundError::kCannotOpen;
+  return DecodeSample(bytes, sample);
 }
 
 }  // namespace services

@@ -6,6 +6,8 @@
 // gets those mixed already, and where they run short the mixer mixes ahead,
 // so a change that comes later than what was mixed takes effect at the
 // first frame not yet mixed. One lock keeps the two threads apart.
+#include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
@@ -171,7 +173,7 @@ void Sound(int32_t hz) {
     NoSound();
     return;
   }
-  const int64_t count = std::min<int64_t>(platform::kTimerHz / hz, 65'536);
+  const int64_t count = std::clamp<int64_t>(platform::kTimerHz / hz, 1, 65'536);
   OutPortB(platform::kTimerControlPort, platform::kTimer2Square);
   OutPortB(platform::kTimer2Port, static_cast<uint8_t>(count & 0xFF));
   OutPortB(platform::kTimer2Port, static_cast<uint8_t>(count >> 8 & 0xFF));

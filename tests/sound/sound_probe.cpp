@@ -1,8 +1,9 @@
-// A program that sounds, for the process tests: its first argument says
-// what. The "scripted" ones run on a clock of their own (the tick source),
+// A program that sounds, for the process tests: SOUND_PROBE says what (and
+// SOUND_PROBE_FILE which file "load" loads). The "scripted" ones run on a clock of their own (the tick source),
 // so their audio snapshot is known to the frame; the others wait on the real
 // clock, as a program does.
 #include <cstdio>
+#include <cstdlib>
 #include <string_view>
 
 #include <raster/input.h>
@@ -20,8 +21,10 @@ services::Tone sine_440() { return {services::Wave::kSine, 440, 0.5, {}, 500}; }
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  const std::string_view what = argc > 1 ? argv[1] : "";
+int main() {
+  const char* asked = std::getenv("SOUND_PROBE");
+  const char* file = std::getenv("SOUND_PROBE_FILE");
+  const std::string_view what = asked != nullptr ? asked : "";
   if (what == "scripted-speaker") {
     platform::SetTickSource(scripted);
     services::Sound(440);
@@ -40,9 +43,9 @@ int main(int argc, char** argv) {
   } else if (what == "tone") {
     const int voice = services::PlayTone(sine_440());
     while (services::VoicePlaying(voice)) services::Delay(10);
-  } else if (what == "load" && argc > 2) {
+  } else if (what == "load" && file != nullptr) {
     services::Sample sample;
-    const services::SoundError error = services::LoadSample(argv[2], sample);
+    const services::SoundError error = services::LoadSample(file, sample);
     std::printf("%s %d %d %zu\n", services::SoundErrorText(error), sample.rate, sample.channels, sample.Length());
     services::PlaySample(sample);
   } else {
