@@ -10,8 +10,9 @@
 
 namespace sound {
 
-// The device's buffer: at most this many frames, 21.3 ms at 48 kHz.
-inline constexpr int kDeviceFrames = 1024;
+// The device's buffer: 512 frames, 10.7 ms at 48 kHz, so that a call
+// leaves the mixer within one 60 Hz frame.
+inline constexpr int kDeviceFrames = 512;
 
 class FrameSource {
  public:

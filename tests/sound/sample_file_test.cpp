@@ -3,6 +3,7 @@
 // files answered with their error and the sample left as it was.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -198,6 +199,37 @@ TEST(OggFiles, CutShortOrMissingAnswerWithAnError) {
   EXPECT_EQ(services::LoadSample(RASTER_SOUND_DATA, sample), SoundError::kCannotOpen);
   EXPECT_EQ(sample.frames, nullptr);
   EXPECT_STREQ(services::SoundErrorText(SoundError::kDamaged), "the file is damaged");
+}
+
+// Found by the fuzzer: a setup header whose sparse codebook is cut off left
+// the decoder's memory for it behind (LeakSanitizer saw it).
+TEST(OggFiles, DamagedCodebookIsAnErrorAndLeavesNothingAllocated) {
+  Sample sample;
+  EXPECT_EQ(services::LoadSample(RASTER_SOUND_DATA "/damaged-codebook.ogg", sample), SoundError::kDamaged);
+  EXPECT_EQ(sample.frames, nullptr);
+}
+
+// Found by the fuzzer: comment headers whose counts and lengths run past
+// their packet made the decoder write outside its memory, write to memory
+// it had freed, or read a list it never allocated (AddressSanitizer and
+// UndefinedBehaviorSanitizer saw each); now each is an error.
+TEST(OggFiles, CommentsPastTheirHeaderAreAnError) {
+  for (const char* name : {"comment-write-outside-memory.ogg", "comment-use-after-free.ogg",
+                           "comment-list-null-on-clean-up.ogg"}) {
+    Sample sample;
+    EXPECT_EQ(services::LoadSample(std::string(RASTER_SOUND_DATA "/") + name, sample), SoundError::kDamaged) << name;
+    EXPECT_EQ(sample.frames, nullptr) << name;
+  }
+}
+
+// Found by the fuzzer: a damaged stream whose samples decode far outside
+// -1 to 1 overflowed the decoder's conversion to 16 bits; they are clipped.
+TEST(OggFiles, SamplesOutOfRangeAreClipped) {
+  Sample sample;
+  ASSERT_EQ(services::LoadSample(RASTER_SOUND_DATA "/samples-overflow-conversion.ogg", sample), SoundError::kNone);
+  EXPECT_EQ(sample.channels, 2);
+  EXPECT_EQ(sample.Length(), 7'872u);
+  EXPECT_TRUE(std::any_of(sample.frames->begin(), sample.frames->end(), [](int16_t v) { return v == 32'767 || v == -32'767; }));
 }
 
 }  // namespace

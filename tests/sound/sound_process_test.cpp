@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
+#include <iterator>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -28,10 +30,13 @@ ProcessResult run_probe(const fs::path& folder, const std::string& what,
   ProcessOptions options;
   options.directory = folder.string();
   options.env = {{"SOUND_PROBE", what}, {"RASTER_AUDIO", "none"}, {"RASTER_AUDIO_SNAPSHOT", "out.wav"}};
-  for (const auto& [name, value] : env) {
-    const auto same = std::find_if(options.env.begin(), options.env.end(), [&](const auto& e) { return e.first == name; });
-    if (same != options.env.end()) same->second = value;
-    else options.env.emplace_back(name, value);
+  for (const auto& setting : env) {
+    const auto same = std::find_if(options.env.begin(), options.env.end(),
+                                   [&](const auto& e) { return e.first == setting.first; });
+    if (same != options.env.end())
+      same->second = setting.second;
+    else
+      options.env.push_back(setting);
   }
   return RunProcess(RASTER_SOUND_PROBE, options);
 }
@@ -182,5 +187,38 @@ TEST(SoundFiles, ADamagedFileIsAnErrorValueAndTheProgramGoesOn) {
   EXPECT_EQ(run.exit_code, 0) << run.err;
   EXPECT_EQ(run.out, "the file is damaged 0 0 0\n");
 }
+
+#if RASTER_SOUND_WITH_SDL
+// What SDL's disk driver was given, as raw 16-bit stereo frames.
+std::vector<int16_t> read_raw(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  const std::vector<char> b((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::vector<int16_t> values(b.size() / 2);
+  std::memcpy(values.data(), b.data(), values.size() * 2);
+  return values;
+}
+
+TEST(AudioDevice, SdlsDiskDriverPlaysTheSnapshotsFrames) {
+  const TempDir dir;
+  const ProcessResult run = run_probe(dir.path(), "tone",
+                                      {{"RASTER_AUDIO", "device"}, {"SDL_AUDIODRIVER", "disk"}, {"SDL_DISKAUDIOFILE", "disk.raw"}});
+  ASSERT_EQ(run.exit_code, 0) << run.err;
+  const SnapshotWav wav = ReadSnapshotWav((dir.path() / "out.wav").string());
+  ASSERT_TRUE(wav.ok);
+  const std::vector<int16_t> disk = read_raw(dir.path() / "disk.raw");
+  // The device played from the frame it opened at, in buffers of at most
+  // 1024 frames; it has the whole tone (24,000 frames of it at least).
+  ASSERT_GE(disk.size() / 2, 24'000u);
+  const auto nonzero = [](const std::vector<int16_t>& v) {
+    return static_cast<size_t>(std::find_if(v.begin(), v.end(), [](int16_t x) { return x != 0; }) - v.begin()) / 2;
+  };
+  ASSERT_GE(nonzero(wav.values), nonzero(disk));
+  const size_t opened = nonzero(wav.values) - nonzero(disk);
+  ASSERT_LE(opened + disk.size() / 2, wav.frames());
+  const std::vector<int16_t> played(wav.values.begin() + static_cast<std::ptrdiff_t>(2 * opened),
+                                    wav.values.begin() + static_cast<std::ptrdiff_t>(2 * opened + disk.size()));
+  EXPECT_EQ(first_difference(disk, played), -1);
+}
+#endif
 
 }  // namespace
