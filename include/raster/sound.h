@@ -9,7 +9,8 @@
 // at 48,000 frames a second. It goes to the system's audio device, opened at
 // the first sound call (SDL2 audio, with any SDL_AUDIODRIVER; waveOut on
 // Windows; Web Audio in the browser, from the page's first key or click);
-// RASTER_AUDIO=none opens none. Where no device opens the program runs on,
+// RASTER_AUDIO=none opens none, and neither does RASTER_DISPLAY=headless
+// unless RASTER_AUDIO=device. Where no device opens the program runs on,
 // silent. RASTER_AUDIO_SNAPSHOT=NAME.wav writes every frame that was mixed,
 // from the program's start to its end, as a 16-bit stereo 48 kHz WAV file,
 // with the picture snapshot's rules (a new file, or a regular one replaced

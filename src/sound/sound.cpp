@@ -20,6 +20,7 @@
 #include <raster/settings.h>
 #include <raster/sound.h>
 #include "display/display.h"
+#include "display/display_settings.h"
 #include "platform/run_time_error.h"
 #include "platform/speaker.h"
 #include "sound/mixer.h"
@@ -43,6 +44,16 @@ bool names_another_format(std::string_view path) {
   return !extension.empty() && extension != ".wav";
 }
 
+// RASTER_AUDIO=none: no device; =device: the device; unset or anything
+// else: the device unless the display is headless, which is neither seen
+// nor heard.
+bool DeviceWanted() {
+  const std::optional<std::string_view> audio = services::Setting("RASTER_AUDIO");
+  if (audio && *audio == "none") return false;
+  if (audio && *audio == "device") return true;
+  return display::DisplayAsked() != display::DisplayChoice::kHeadless;
+}
+
 class Engine final : public platform::SpeakerObserver, public FrameSource {
  public:
   Engine() : record_(snapshot_asked().has_value()) {
@@ -51,8 +62,7 @@ class Engine final : public platform::SpeakerObserver, public FrameSource {
       const std::lock_guard lock(mutex_);
       CatchUp(FrameOfTick(platform::TimerTicksNow()));
     }
-    const std::optional<std::string_view> audio = services::Setting("RASTER_AUDIO");
-    output_ = audio && *audio == "none" ? OpenNoOutput() : OpenOutput(*this);
+    output_ = DeviceWanted() ? OpenOutput(*this) : OpenNoOutput();
     device_ = std::string_view(output_->Name()) != "none";
   }
 

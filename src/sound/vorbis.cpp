@@ -32,7 +32,7 @@ uint32_t le32(const std::vector<uint8_t>& b, size_t at) {
 
 // The packet the decoder reads as the comment header, as it reads it: the
 // packet that begins the second page, continued on the pages after while
-// its last segment is full (255 bytes). Empty where the file ends before.
+// its last segment is full (255 bytes); as far as the file goes.
 std::vector<uint8_t> comment_packet(std::span<const std::byte> file) {
   const auto byte = [&](size_t at) { return std::to_integer<uint8_t>(file[at]); };
   std::vector<uint8_t> packet;
@@ -40,19 +40,19 @@ std::vector<uint8_t> comment_packet(std::span<const std::byte> file) {
   for (int page = 0; at + 27 <= file.size(); ++page) {
     const size_t segments = byte(at + 26);
     size_t data = at + 27 + segments;
-    if (data > file.size()) return {};
+    if (data > file.size()) return packet;
     for (size_t s = 0; s < segments; ++s) {
       const size_t length = byte(at + 27 + s);
       if (page > 0) {
-        if (data + length > file.size()) return {};
-        for (size_t i = 0; i < length; ++i) packet.push_back(byte(data + i));
+        // A file that ends inside the packet reads as the part that is there.
+        for (size_t i = 0; i < length && data + i < file.size(); ++i) packet.push_back(byte(data + i));
         if (length < 255) return packet;
       }
       data += length;
     }
     at = data;
   }
-  return {};
+  return packet;
 }
 
 // The comment header's lengths lie inside it. stb_vorbis trusts them (past

@@ -210,12 +210,13 @@ TEST(OggFiles, DamagedCodebookIsAnErrorAndLeavesNothingAllocated) {
 }
 
 // Found by the fuzzer: comment headers whose counts and lengths run past
-// their packet made the decoder write outside its memory, write to memory
-// it had freed, or read a list it never allocated (AddressSanitizer and
-// UndefinedBehaviorSanitizer saw each); now each is an error.
+// their packet, or past the file's end, made the decoder write outside its
+// memory, write to memory it had freed, or read a list it never allocated
+// (AddressSanitizer and UndefinedBehaviorSanitizer saw each); now each is an
+// error.
 TEST(OggFiles, CommentsPastTheirHeaderAreAnError) {
   for (const char* name : {"comment-write-outside-memory.ogg", "comment-use-after-free.ogg",
-                           "comment-list-null-on-clean-up.ogg"}) {
+                           "comment-list-null-on-clean-up.ogg", "comment-header-cut-short.ogg"}) {
     Sample sample;
     EXPECT_EQ(services::LoadSample(std::string(RASTER_SOUND_DATA "/") + name, sample), SoundError::kDamaged) << name;
     EXPECT_EQ(sample.frames, nullptr) << name;
