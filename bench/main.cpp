@@ -30,6 +30,7 @@ int main(int argc, char** argv) {
   bench::RegisterLimits();
   bench::RegisterShapes();
   bench::RegisterPacing();
+  bench::RegisterSound();
 #if RASTER_BENCH_WINDOW
   bench::RegisterWindow();
 #endif
@@ -40,6 +41,10 @@ int main(int argc, char** argv) {
 #if RASTER_BENCH_SDL2_GFX
   bench::RegisterSdlGfx();
   peers += "sdl2_gfx ";
+#endif
+#if RASTER_BENCH_SDL2_MIXER
+  bench::RegisterSdlMixer();
+  peers += "sdl2_mixer ";
 #endif
 #if RASTER_BENCH_CAIRO
   bench::RegisterCairo();

@@ -64,5 +64,7 @@ void RegisterSdlGfx();
 void RegisterCairo();
 void RegisterWindow();
 void RegisterPacing();
+void RegisterSound();
+void RegisterSdlMixer();
 
 }  // namespace bench

@@ -52,12 +52,14 @@
 //   e = L - L * (j + 1) / R for the release's frame j; then the tone ends. Divisions
 //   truncate; a phase of 0 frames is skipped. Release starts after
 //   length_ms, or at StopVoice.
-// - A side's gain G = round(volume * 65,536) * P >> 16, where P =
-//   round(min(1, 1 - pan) * 65,536) on the left and round(min(1, 1 + pan) *
-//   65,536) on the right; a voice adds (s * e >> 16) * G >> 16 to the side
-//   (e = 65,536 for samples). The sum of the speaker and the voices, as a
-//   64-bit integer, times round(master * 65,536) >> 16, clipped to -32,768
-//   to 32,767, is the frame. (>> on a negative number rounds down.)
+// - A side's gain G = round(v * 65,536) * P >> 16, v being the volume
+//   clamped to 0 to 1, P = round(min(1, 1 - p) * 65,536) on the left and
+//   round(min(1, 1 + p) * 65,536) on the right, p the pan clamped to -1 to
+//   1; a voice adds (s * e >> 16) * G >> 16 to the side (e = 65,536 for
+//   samples). The sum of the speaker and the voices, as a 64-bit integer,
+//   times round(m * 65,536) >> 16, m the master volume clamped to 0 to 16,
+//   clipped to -32,768 to 32,767, is the frame. (>> on a negative number
+//   rounds down.)
 #pragma once
 
 #include <cstddef>
@@ -125,7 +127,7 @@ struct Sample {
 
 // How a voice plays; may change while it plays (SetVoice).
 struct VoiceSettings {
-  double volume = 1.0;  // 0 to 1 (more amplifies)
+  double volume = 1.0;  // 0 to 1
   double pan = 0.0;     // -1 (left only) to 1 (right only); 0 both sides in full
   double pitch = 1.0;   // above 0: multiplies a sample's rate, a tone's hz
   bool loop = false;    // samples: start again at the end until StopVoice
@@ -160,7 +162,8 @@ void SetVoice(int voice, const VoiceSettings& settings);
 void StopVoice(int voice);
 // True while the voice plays (a tone until its release has ended).
 [[nodiscard]] bool VoicePlaying(int voice);
-// Every voice's volume; 1 by default. Applies to the speaker too.
+// Every voice's volume, 0 to 16 (above 1 amplifies); 1 by default. Applies
+// to the speaker too.
 void SetMasterVolume(double volume);
 
 }  // namespace services

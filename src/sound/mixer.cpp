@@ -1,7 +1,9 @@
-// The mixer, frame by frame: the speaker's ticks averaged over the frame,
-// then each voice's value scaled by its envelope and gains, the sum scaled
-// by the master volume and clipped. All of it in integers, so that a frame
-// is the same on every host.
+// The mixer, a block of frames at a time: the speaker's level summed over
+// each frame's ticks in closed form, then each voice added into 32-bit sums
+// in a loop of its own (samples in runs that need no end test), the sums
+// scaled by the master volume and clipped. All of it in integers, so that a
+// frame is the same on every host. The gains are at most 65,536 and the
+// values 16-bit, so a voice's products fit 32 bits and 16 voices' sums too.
 #include "sound/mixer.h"
 
 #include <algorithm>
@@ -17,13 +19,16 @@ constexpr int64_t kFull = 65'536;           // Q16 one
 constexpr int64_t kSpeakerLevel = 8'192;    // the speaker's swing each side of rest
 constexpr uint32_t kNoiseSeed = 2'463'534'242u;
 constexpr double kTwoTo32 = 4'294'967'296.0;
+constexpr uint64_t kWholeStep = uint64_t{1} << 32;  // a source frame a mix frame
+constexpr size_t kBlock = 256;              // frames mixed into the sums at a time
 
 int64_t frames_of(int32_t ms) { return ms > 0 ? int64_t{ms} * kMixRate / 1000 : 0; }
 
 void set_gains(Voice& voice, const services::VoiceSettings& settings) {
-  const int64_t volume = Q16(settings.volume);
-  voice.gain_left = volume * Q16(std::min(1.0, 1.0 - settings.pan)) >> 16;
-  voice.gain_right = volume * Q16(std::min(1.0, 1.0 + settings.pan)) >> 16;
+  const int64_t volume = Q16(std::clamp(settings.volume, 0.0, 1.0));
+  const double pan = std::clamp(settings.pan, -1.0, 1.0);
+  voice.gain_left = volume * Q16(std::min(1.0, 1.0 - pan)) >> 16;
+  voice.gain_right = volume * Q16(std::min(1.0, 1.0 + pan)) >> 16;
   voice.loop = settings.loop;
 }
 
@@ -81,39 +86,103 @@ int32_t wave_value(Voice& voice) {
   return 0;
 }
 
-// One frame of a tone, both sides, or false when it has ended.
-bool tone_frame(Voice& voice, int64_t& left, int64_t& right) {
-  const int64_t e = envelope(voice, voice.age);
-  if (e < 0) return false;
-  const int64_t s = wave_value(voice) * e >> 16;
-  left = s * voice.gain_left >> 16;
-  right = s * voice.gain_right >> 16;
-  const uint32_t before = voice.phase;
-  voice.phase = before + voice.phase_step;
-  if (voice.phase < before) voice.noise_due = true;
-  ++voice.age;
+// Adds n frames of a tone; false when it ended before them all.
+bool add_tone(Voice& voice, int32_t* left, int32_t* right, size_t n) {
+  for (size_t k = 0; k < n; ++k) {
+    const int64_t e = envelope(voice, voice.age);
+    if (e < 0) return false;
+    const int64_t s = wave_value(voice) * e >> 16;
+    left[k] += static_cast<int32_t>(s * voice.gain_left >> 16);
+    right[k] += static_cast<int32_t>(s * voice.gain_right >> 16);
+    const uint32_t before = voice.phase;
+    voice.phase = before + voice.phase_step;
+    if (voice.phase < before) voice.noise_due = true;
+    ++voice.age;
+  }
   return true;
 }
 
-// One frame of a sample, both sides, or false when it has ended.
-bool sample_frame(Voice& voice, int64_t& left, int64_t& right) {
-  const uint64_t length = voice.sample.Length();
-  if (voice.loop) voice.position %= length << 32;
-  const uint64_t i = voice.position >> 32;
-  if (i >= length) return false;
-  const uint64_t next = i + 1 < length ? i + 1 : (voice.loop ? 0 : i);
-  const int64_t f = static_cast<int64_t>(voice.position >> 16 & 0xFFFF);
-  const std::vector<int16_t>& data = *voice.sample.frames;
+// Adds run frames of a sample whose positions all lie before its last frame,
+// so that frame i + 1 always exists; a whole step without a fraction copies.
+template <int kChannels>
+void add_sample_run(Voice& voice, const int16_t* data, int32_t* left, int32_t* right, size_t run) {
+  const auto gl = static_cast<int32_t>(voice.gain_left);
+  const auto gr = static_cast<int32_t>(voice.gain_right);
+  constexpr int kRight = kChannels - 1;
+  uint64_t position = voice.position;
+  if (voice.step == kWholeStep && (position & 0xFFFF'FFFFu) == 0) {
+    const int16_t* d = data + (position >> 32) * kChannels;
+    for (size_t k = 0; k < run; ++k) {
+      left[k] += d[k * kChannels] * gl >> 16;
+      right[k] += d[k * kChannels + kRight] * gr >> 16;
+    }
+    voice.position = position + run * kWholeStep;
+    return;
+  }
+  for (size_t k = 0; k < run; ++k) {
+    const int16_t* d = data + (position >> 32) * kChannels;
+    const auto f = static_cast<int32_t>(position >> 16 & 0xFFFF);
+    const int32_t l = d[0] + static_cast<int32_t>((d[kChannels] - d[0]) * int64_t{f} >> 16);
+    const int32_t r = d[kRight] + static_cast<int32_t>((d[kChannels + kRight] - d[kRight]) * int64_t{f} >> 16);
+    left[k] += l * gl >> 16;
+    right[k] += r * gr >> 16;
+    position += voice.step;
+  }
+  voice.position = position;
+}
+
+// One frame at the sample's last frame, where the next is the first one
+// (looping) or itself.
+void add_last_frame(Voice& voice, const int16_t* data, int32_t& left, int32_t& right) {
   const auto channels = static_cast<uint64_t>(voice.sample.channels);
+  const uint64_t i = voice.position >> 32;
+  const uint64_t next = voice.loop ? 0 : i;
+  const int64_t f = static_cast<int64_t>(voice.position >> 16 & 0xFFFF);
   const auto value = [&](uint64_t side) {
     const int64_t a = data[i * channels + side];
-    const int64_t b = data[next * channels + side];
-    return a + ((b - a) * f >> 16);
+    return a + ((data[next * channels + side] - a) * f >> 16);
   };
-  left = value(0) * voice.gain_left >> 16;
-  right = value(channels - 1) * voice.gain_right >> 16;
+  left += static_cast<int32_t>(value(0) * voice.gain_left >> 16);
+  right += static_cast<int32_t>(value(channels - 1) * voice.gain_right >> 16);
   voice.position += voice.step;
+}
+
+// Adds n frames of a sample; false when it ended before them all.
+bool add_sample(Voice& voice, int32_t* left, int32_t* right, size_t n) {
+  const uint64_t length = voice.sample.Length();
+  const int16_t* data = voice.sample.frames->data();
+  for (size_t k = 0; k < n;) {
+    if (voice.loop) voice.position %= length << 32;
+    const uint64_t i = voice.position >> 32;
+    if (i >= length) return false;
+    if (i + 1 == length) {
+      add_last_frame(voice, data, left[k], right[k]);
+      ++k;
+      continue;
+    }
+    // Frames whose position stays below the last frame's.
+    const uint64_t room = ((length - 1) << 32) - voice.position;
+    const uint64_t fit = voice.step == 0 ? n - k : (room - 1) / voice.step + 1;
+    const auto run = static_cast<size_t>(std::min<uint64_t>(n - k, fit));
+    if (voice.sample.channels == 2)
+      add_sample_run<2>(voice, data, left + k, right + k, run);
+    else
+      add_sample_run<1>(voice, data, left + k, right + k, run);
+    k += run;
+  }
   return true;
+}
+
+// Ticks of [a, b) at which timer 2 is high, for a state that holds.
+int64_t high_ticks(const platform::SpeakerState& s, int64_t a, int64_t b) {
+  if (s.count < 2) return b - a;
+  const int64_t before = std::max<int64_t>(0, std::min(b, s.start) - a);  // a wave not started yet is high
+  a = std::max(a, s.start);
+  if (a >= b) return before;
+  const auto count = static_cast<int64_t>(s.count);
+  const int64_t high = (count + 1) / 2;
+  const auto highs_to = [&](int64_t t) { return (t - s.start) / count * high + std::min((t - s.start) % count, high); };
+  return before + highs_to(b) - highs_to(a);
 }
 
 }  // namespace
@@ -182,44 +251,48 @@ bool Mixer::VoicePlaying(int v) const {
   return v >= 0 && v < kVoices && voices_[static_cast<size_t>(v)].kind != Voice::Kind::kFree;
 }
 
+void Mixer::SetMasterVolume(double volume) { master_ = Q16(std::clamp(volume, 0.0, 16.0)); }
+
 void Mixer::SpeakerChanged(int64_t tick, const platform::SpeakerState& state) {
   speaker_changes_.emplace_back(tick, state);
 }
 
-int64_t Mixer::SpeakerValue() {
-  const int64_t first = FirstTick(frame_);
-  const int64_t end = FirstTick(frame_ + 1);
+int32_t Mixer::SpeakerValue(int64_t frame) {
+  const int64_t first = FirstTick(frame);
+  const int64_t end = FirstTick(frame + 1);
   int64_t sum = 0;
-  for (int64_t t = first; t < end; ++t) {
+  for (int64_t t = first; t < end;) {
     while (!speaker_changes_.empty() && speaker_changes_.front().first <= t) {
       speaker_ = speaker_changes_.front().second;
       speaker_changes_.pop_front();
     }
-    if (speaker_.gate && speaker_.data) sum += platform::Timer2Output(speaker_, t) ? 1 : -1;
+    const int64_t next = speaker_changes_.empty() ? end : std::min(end, speaker_changes_.front().first);
+    if (speaker_.gate && speaker_.data) sum += 2 * high_ticks(speaker_, t, next) - (next - t);
+    t = next;
   }
-  return sum * kSpeakerLevel / (end - first);
+  return static_cast<int32_t>(sum * kSpeakerLevel / (end - first));
 }
 
 void Mixer::Mix(int16_t* out, size_t frames) {
-  for (size_t n = 0; n < frames; ++n) {
-    const int64_t speaker = SpeakerValue();
-    int64_t left = speaker;
-    int64_t right = speaker;
+  int32_t left[kBlock];
+  int32_t right[kBlock];
+  while (frames > 0) {
+    const size_t n = std::min(frames, kBlock);
+    const bool silent = !(speaker_.gate && speaker_.data) && speaker_changes_.empty();
+    for (size_t k = 0; k < n; ++k) left[k] = right[k] = silent ? 0 : SpeakerValue(frame_ + static_cast<int64_t>(k));
     for (Voice& voice : voices_) {
       if (voice.kind == Voice::Kind::kFree) continue;
-      int64_t l = 0;
-      int64_t r = 0;
-      const bool playing = voice.kind == Voice::Kind::kSample ? sample_frame(voice, l, r) : tone_frame(voice, l, r);
-      if (!playing) {
-        voice = Voice{};
-        continue;
-      }
-      left += l;
-      right += r;
+      const bool playing = voice.kind == Voice::Kind::kSample ? add_sample(voice, left, right, n)
+                                                              : add_tone(voice, left, right, n);
+      if (!playing) voice = Voice{};
     }
-    out[2 * n] = static_cast<int16_t>(std::clamp<int64_t>(left * master_ >> 16, -32'768, 32'767));
-    out[2 * n + 1] = static_cast<int16_t>(std::clamp<int64_t>(right * master_ >> 16, -32'768, 32'767));
-    ++frame_;
+    for (size_t k = 0; k < n; ++k) {
+      out[2 * k] = static_cast<int16_t>(std::clamp<int64_t>(left[k] * master_ >> 16, -32'768, 32'767));
+      out[2 * k + 1] = static_cast<int16_t>(std::clamp<int64_t>(right[k] * master_ >> 16, -32'768, 32'767));
+    }
+    out += 2 * n;
+    frames -= n;
+    frame_ += static_cast<int64_t>(n);
   }
 }
 

@@ -62,7 +62,7 @@ class Mixer {
   void SetVoice(int voice, const services::VoiceSettings& settings);
   void StopVoice(int voice);
   [[nodiscard]] bool VoicePlaying(int voice) const;
-  void SetMasterVolume(double volume) { master_ = Q16(volume); }
+  void SetMasterVolume(double volume);
 
   // The speaker takes state from tick on (ticks before the next frame to
   // mix count from that frame's first tick).
@@ -74,7 +74,8 @@ class Mixer {
   [[nodiscard]] int64_t Frame() const { return frame_; }
 
  private:
-  [[nodiscard]] int64_t SpeakerValue();
+  // The speaker's value of a frame; the changes up to its end applied.
+  [[nodiscard]] int32_t SpeakerValue(int64_t frame);
   int FreeVoice() const;
 
   std::array<Voice, kVoices> voices_{};

@@ -25,6 +25,7 @@
 #include "platform/speaker.h"
 #include "sound/mixer.h"
 #include "sound/output.h"
+#include "sound/sound_layer.h"
 #include "sound/wav_file.h"
 
 namespace sound {
@@ -90,7 +91,17 @@ class Engine final : public platform::SpeakerObserver, public FrameSource {
       queue_.pop_front();
     }
     if (n < frames) MixInto(out + 2 * n, frames - n);
+    // The queue holds the latest frames mixed: the device has had those before.
+    played_ = mixer_.Frame() - static_cast<int64_t>(queue_.size() / 2);
   }
+
+  [[nodiscard]] SoundCounters Counters() {
+    const std::lock_guard lock(mutex_);
+    return {mixer_.Frame(), played_, voice_start_};
+  }
+
+  // A voice was started at the frame the mixer is at.
+  void VoiceStarted() { voice_start_ = mixer_.Frame(); }
 
   // The program's end: the device stopped, the frames up to now mixed, the
   // snapshot written.
@@ -134,6 +145,8 @@ class Engine final : public platform::SpeakerObserver, public FrameSource {
   std::deque<int16_t> queue_;
   std::unique_ptr<Output> output_;
   bool device_ = false;
+  int64_t played_ = 0;  // the first frame the device has not taken
+  int64_t voice_start_ = -1;
 };
 
 Engine* engine_instance = nullptr;
@@ -164,6 +177,9 @@ Engine& engine() {
 }
 
 }  // namespace
+
+SoundCounters Counters() { return engine().Counters(); }
+
 }  // namespace sound
 
 namespace services {
@@ -197,11 +213,19 @@ void NoSound() {
 }
 
 int PlaySample(const Sample& sample, const VoiceSettings& settings) {
-  return sound::engine().Now([&](sound::Mixer& mixer) { return mixer.PlaySample(sample, settings); });
+  sound::Engine& engine = sound::engine();
+  return engine.Now([&](sound::Mixer& mixer) {
+    engine.VoiceStarted();
+    return mixer.PlaySample(sample, settings);
+  });
 }
 
 int PlayTone(const Tone& tone, const VoiceSettings& settings) {
-  return sound::engine().Now([&](sound::Mixer& mixer) { return mixer.PlayTone(tone, settings); });
+  sound::Engine& engine = sound::engine();
+  return engine.Now([&](sound::Mixer& mixer) {
+    engine.VoiceStarted();
+    return mixer.PlayTone(tone, settings);
+  });
 }
 
 void SetVoice(int voice, const VoiceSettings& settings) {

@@ -183,26 +183,32 @@ Sample make_sample(std::vector<int16_t> values, int channels, int32_t rate) {
 }
 
 TEST(Samples, ResampledLoopedAndPannedAsTheReference) {
-  std::vector<int16_t> ramp;
-  for (int i = 0; i < 300; ++i) ramp.push_back(static_cast<int16_t>(i * 211 % 60'000 - 30'000));
   struct Case {
     int channels;
     int32_t rate;
     VoiceSettings settings;
   };
-  for (const Case c : {Case{1, 48'000, {}}, Case{1, 11'025, {0.7, -0.3, 1.0, false}}, Case{2, 44'100, {1, 0.6, 1.3, false}},
-                       Case{1, 22'050, {1, 0, 0.9, true}}, Case{2, 96'000, {0.5, -1, 1.0, true}},
-                       Case{1, 8'000, {2.5, 0, 1, false}}}) {
-    sound::Mixer mixer;
-    ASSERT_EQ(mixer.PlaySample(make_sample(ramp, c.channels, c.rate), c.settings), 0);
-    constexpr int64_t kFrames = 3'000;
-    std::vector<int16_t> out(2 * kFrames);
-    mixer.Mix(out.data(), kFrames);
-    const reference::SampleVoice v{ramp, c.channels, c.rate, c.settings.volume, c.settings.pan, c.settings.pitch,
-                                   c.settings.loop};
-    const std::vector<reference::Placed> placed{{0, reference::PlaySample(v, kFrames)}};
-    EXPECT_EQ(first_difference(out, reference::Mix(placed, {}, kFrames)), "") << "rate " << c.rate;
-    EXPECT_EQ(mixer.VoicePlaying(0), c.settings.loop);
+  // Lengths of one and two frames make every frame the last or next to it.
+  for (const size_t length : {size_t{1}, size_t{2}, size_t{300}}) {
+    for (const Case c : {Case{1, 48'000, {}}, Case{2, 48'000, {1, 0, 1, true}}, Case{1, 11'025, {0.7, -0.3, 1.0, false}},
+                         Case{2, 44'100, {1, 0.6, 1.3, false}}, Case{1, 22'050, {1, 0, 0.9, true}},
+                         Case{2, 96'000, {0.5, -1, 1.0, true}}, Case{1, 8'000, {2.5, 3, 1, false}},
+                         Case{2, 48'000, {1, 0, 0.5, true}}}) {
+      std::vector<int16_t> ramp;
+      for (size_t i = 0; i < length * static_cast<size_t>(c.channels); ++i)
+        ramp.push_back(static_cast<int16_t>(static_cast<int>(i) * 211 % 60'000 - 30'000));
+      sound::Mixer mixer;
+      ASSERT_EQ(mixer.PlaySample(make_sample(ramp, c.channels, c.rate), c.settings), 0);
+      constexpr int64_t kFrames = 3'000;
+      std::vector<int16_t> out(2 * kFrames);
+      mixer.Mix(out.data(), 1'000);  // in two calls: a run crosses the blocks' and the calls' ends
+      mixer.Mix(out.data() + 2'000, kFrames - 1'000);
+      const reference::SampleVoice v{ramp, c.channels, c.rate, c.settings.volume, c.settings.pan, c.settings.pitch,
+                                     c.settings.loop};
+      const std::vector<reference::Placed> placed{{0, reference::PlaySample(v, kFrames)}};
+      EXPECT_EQ(first_difference(out, reference::Mix(placed, {}, kFrames)), "") << "rate " << c.rate << ", " << length;
+      EXPECT_EQ(mixer.VoicePlaying(0), c.settings.loop) << "rate " << c.rate << ", " << length;
+    }
   }
 }
 

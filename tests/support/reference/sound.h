@@ -84,8 +84,10 @@ struct Sides {
 inline int64_t Fixed(double v) { return std::llround(v * 65'536); }
 
 inline void Gains(double volume, double pan, int64_t& left, int64_t& right) {
-  left = Fixed(volume) * Fixed(std::min(1.0, 1.0 - pan)) >> 16;
-  right = Fixed(volume) * Fixed(std::min(1.0, 1.0 + pan)) >> 16;
+  const double v = std::clamp(volume, 0.0, 1.0);
+  const double p = std::clamp(pan, -1.0, 1.0);
+  left = Fixed(v) * Fixed(std::min(1.0, 1.0 - p)) >> 16;
+  right = Fixed(v) * Fixed(std::min(1.0, 1.0 + p)) >> 16;
 }
 
 struct SampleVoice {
@@ -208,7 +210,7 @@ inline std::vector<int16_t> Mix(std::span<const Placed> voices, std::span<const 
         const std::vector<int64_t>& values = side == 0 ? v.sides.left : v.sides.right;
         if (k >= 0 && k < static_cast<int64_t>(values.size())) sum += values[static_cast<size_t>(k)];
       }
-      const int64_t scaled = sum * Fixed(master) >> 16;
+      const int64_t scaled = sum * Fixed(std::clamp(master, 0.0, 16.0)) >> 16;
       out.push_back(static_cast<int16_t>(scaled < -32'768 ? -32'768 : scaled > 32'767 ? 32'767 : scaled));
     }
   }
