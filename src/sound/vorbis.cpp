@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <vector>
 
-#include <stb/stb_vorbis.h>
+#include <stb_vorbis.h>
 
 namespace sound {
 namespace {

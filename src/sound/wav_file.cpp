@@ -1,5 +1,6 @@
 // The audio snapshot's WAV bytes and their safe replacement of a file.
 #include "sound/wav_file.h"
+#include "sound/hard_links.h"
 
 #include <cerrno>
 #include <chrono>
@@ -33,8 +34,8 @@ std::string refusal(const fs::path& target) {
   if (failure) return failure.message();
   if (fs::is_directory(status)) return std::make_error_code(std::errc::is_a_directory).message();
   if (!fs::is_regular_file(status)) return "it is not a regular file; only a regular file is replaced";
-  const uintmax_t links = fs::hard_link_count(target, failure);
-  if (!failure && links > 1) return "it has " + std::to_string(links) + " hard links, which replacing it would break";
+  const uintmax_t links = HardLinks(target);
+  if (links > 1) return "it has " + std::to_string(links) + " hard links, which replacing it would break";
   if ((status.permissions() & (fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write)) ==
       fs::perms::none)
     return "it is read-only";

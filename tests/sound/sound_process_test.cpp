@@ -185,7 +185,9 @@ TEST(SoundFiles, ADamagedFileIsAnErrorValueAndTheProgramGoesOn) {
   std::ofstream(dir.path() / "bad.wav") << bad;
   const ProcessResult run = run_probe(dir.path(), "load", {{"SOUND_PROBE_FILE", "bad.wav"}});
   EXPECT_EQ(run.exit_code, 0) << run.err;
-  EXPECT_EQ(run.out, "the file is damaged 0 0 0\n");
+  std::string out = run.out;
+  std::erase(out, '\r');  // Windows ends its text lines with CR LF
+  EXPECT_EQ(out, "the file is damaged 0 0 0\n");
 }
 
 #if RASTER_SOUND_WITH_SDL

@@ -16,7 +16,11 @@ int64_t scripted() { return now; }
 class Ports : public ::testing::Test {
  protected:
   void SetUp() override {
+#ifdef _WIN32
+    ::_putenv_s("RASTER_AUDIO", "none");
+#else
     ::setenv("RASTER_AUDIO", "none", 1);
+#endif
     platform::SetTickSource(scripted);
   }
   void TearDown() override { platform::SetTickSource(nullptr); }
