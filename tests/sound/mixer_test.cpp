@@ -212,6 +212,29 @@ TEST(Samples, ResampledLoopedAndPannedAsTheReference) {
   }
 }
 
+TEST(Samples, SetVoiceChangesVolumeAndPanFromTheNextFrame) {
+  std::vector<int16_t> values;
+  for (int i = 0; i < 2'000; ++i) values.push_back(static_cast<int16_t>(i * 37 % 20'000 - 10'000));
+  sound::Mixer mixer;
+  ASSERT_EQ(mixer.PlaySample(make_sample(values, 2, 32'000), {}), 0);
+  std::vector<int16_t> out(2 * 900);
+  mixer.Mix(out.data(), 300);
+  mixer.SetVoice(0, {0.5, 0.75, 1.0, false});
+  mixer.Mix(out.data() + 600, 600);
+  // Before the change the voice as it started, after it as if it had
+  // started with the new settings: the position goes on either way.
+  reference::SampleVoice before{values, 2, 32'000};
+  reference::SampleVoice after = before;
+  after.volume = 0.5;
+  after.pan = 0.75;
+  const std::vector<reference::Placed> first{{0, reference::PlaySample(before, 900)}};
+  const std::vector<reference::Placed> second{{0, reference::PlaySample(after, 900)}};
+  std::vector<int16_t> expected = reference::Mix(first, {}, 300);
+  const std::vector<int16_t> rest = reference::Mix(second, {}, 900);
+  expected.insert(expected.end(), rest.begin() + 600, rest.end());
+  EXPECT_EQ(first_difference(out, expected), "");
+}
+
 TEST(Mix, LoudVoicesClipInsteadOfWrapping) {
   sound::Mixer mixer;
   const Sample loud = make_sample(std::vector<int16_t>(100, 30'000), 1, 48'000);
