@@ -4,8 +4,10 @@
 //
 // Everything is heard in the emulated machine's time, the monotonic clock of
 // Milliseconds and the retrace: a call takes effect at the mix frame of the
-// moment it is made, so a tone started, and stopped 500 ms later, lasts
-// 24,000 frames on every host, headless included. The mix is 16-bit stereo
+// moment it is made (a port write at the timer tick of its moment), so a
+// tone started, and stopped 500 ms later, lasts 24,000 frames on every host,
+// headless included. Where a device has taken frames ahead of that moment,
+// the call takes effect at the first frame not yet mixed. The mix is 16-bit stereo
 // at 48,000 frames a second. It goes to the system's audio device, opened at
 // the first sound call (SDL2 audio, with any SDL_AUDIODRIVER; waveOut on
 // Windows; Web Audio in the browser, from the page's first key or click);
@@ -14,7 +16,8 @@
 // silent. RASTER_AUDIO_SNAPSHOT=NAME.wav writes every frame that was mixed,
 // from the program's start to its end, as a 16-bit stereo 48 kHz WAV file,
 // with the picture snapshot's rules (a new file, or a regular one replaced
-// whole; never a partial file); a snapshot that cannot be written is
+// whole; never a partial file; a name with another extension than .wav is
+// refused), if the program made a sound call; a snapshot that cannot be written is
 // reported on standard error as "audio snapshot: ..." and a program that
 // ended with 0 ends with 101 instead.
 //
@@ -50,8 +53,9 @@
 //   (65,536 - S) * (j + 1) / D for the decay's frame j; then S. Release R
 //   frames, from the level L of the frame before it (0 if there is none),
 //   e = L - L * (j + 1) / R for the release's frame j; then the tone ends. Divisions
-//   truncate; a phase of 0 frames is skipped. Release starts after
-//   length_ms, or at StopVoice.
+//   truncate; A, D and R are the phases' milliseconds * 48, and a phase of 0
+//   frames is skipped. The release starts at frame length_ms * 48, or at
+//   the frame of StopVoice's moment if that comes first.
 // - A side's gain G = round(v * 65,536) * P >> 16, v being the volume
 //   clamped to 0 to 1, P = round(min(1, 1 - p) * 65,536) on the left and
 //   round(min(1, 1 + p) * 65,536) on the right, p the pan clamped to -1 to
@@ -74,7 +78,7 @@ namespace services {
 // --- The PC speaker ---
 
 // The DOS unit's speaker: sounds hz, as timer 2's square wave of 1,193,182
-// / hz ticks (hz below 19 gives the longest, 65,536; above 596,591 the
+// div hz ticks (hz below 19 gives the longest, 65,536; above 596,591 the
 // count is 1, which keeps the output high), through the ports:
 // 43h := B6h, 42h := the count's low byte, then its high byte, 61h with
 // bits 0 and 1 set. hz <= 0 is NoSound.
@@ -86,8 +90,9 @@ void NoSound();
 // count, low byte then high byte after a control word), 43h (the timer's
 // control word; only B6h, timer 2 in mode 3, is emulated), 61h (bit 0 the
 // gate, bit 1 the speaker data; reading gives bit 5 as timer 2's output
-// now). A new count restarts the wave at once, high first, as does the gate
-// rising. Other ports ignore writes and read as 0.
+// now, the other bits as written). A new count restarts the wave at once,
+// high first, as does the gate rising. Other ports ignore writes, and every
+// port but 61h reads as 0.
 void OutPortB(uint16_t port, uint8_t value);
 [[nodiscard]] uint8_t InPortB(uint16_t port);
 
@@ -150,9 +155,10 @@ struct Tone {
   int32_t length_ms = 0;   // until the release starts; 0: until StopVoice
 };
 
-// Starts a sample or a tone on a free voice, at this moment's mix frame.
-// Returns the voice, 0 to kVoices - 1, or -1 when all are busy or the sample
-// is empty.
+// Starts a sample or a tone on the lowest free voice, at this moment's mix
+// frame. Returns the voice, 0 to kVoices - 1, or -1 when all are busy, the
+// sample is empty or has no rate, the tone's hz is below 0 or the pitch is
+// not above 0.
 int PlaySample(const Sample& sample, const VoiceSettings& settings = {});
 int PlayTone(const Tone& tone, const VoiceSettings& settings = {});
 // Changes a playing voice's volume, pan, pitch and loop from this frame on.
