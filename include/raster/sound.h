@@ -13,8 +13,10 @@
 // Windows; Web Audio in the browser, from the page's first key or click);
 // RASTER_AUDIO=none opens none, and neither does RASTER_DISPLAY=headless
 // unless RASTER_AUDIO=device. Where no device opens the program runs on,
-// silent. RASTER_AUDIO_SNAPSHOT=NAME.wav writes every frame that was mixed,
-// from the program's start to its end, as a 16-bit stereo 48 kHz WAV file,
+// silent. RASTER_AUDIO_SNAPSHOT=NAME.wav writes what was played, from the
+// program's start to its end: every frame the device took, and while there
+// is none (before it opens, or where none opens, headless for one) every
+// frame mixed up to the end, as a 16-bit stereo 48 kHz WAV file,
 // with the picture snapshot's rules (a new file, or a regular one replaced
 // whole; never a partial file; a name with another extension than .wav is
 // refused), if the program made a sound call; a snapshot that cannot be written is

@@ -5,7 +5,9 @@
 // frame of its moment. A device asks for frames from its own thread: it
 // gets those mixed already, and where they run short the mixer mixes ahead,
 // so a change that comes later than what was mixed takes effect at the
-// first frame not yet mixed. One lock keeps the two threads apart.
+// first frame not yet mixed. One lock keeps the two threads apart. The
+// snapshot records what was played: the frames the device took, and while
+// there is none (before it opens, or where none opens) the frames mixed.
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
@@ -90,7 +92,8 @@ class Engine final : public platform::SpeakerObserver, public FrameSource {
       out[2 * n + 1] = queue_.front();
       queue_.pop_front();
     }
-    if (n < frames) MixInto(out + 2 * n, frames - n);
+    if (n < frames) mixer_.Mix(out + 2 * n, frames - n);
+    Record(out, frames);
     // The queue holds the latest frames mixed: the device has had those before.
     played_ = mixer_.Frame() - static_cast<int64_t>(queue_.size() / 2);
   }
@@ -103,12 +106,13 @@ class Engine final : public platform::SpeakerObserver, public FrameSource {
   // A voice was started at the frame the mixer is at.
   void VoiceStarted() { voice_start_ = mixer_.Frame(); }
 
-  // The program's end: the device stopped, the frames up to now mixed, the
-  // snapshot written.
+  // The program's end: the device stopped (what it had not taken yet was
+  // never played), or without one the frames up to now mixed; the snapshot
+  // written.
   void Finish() {
     output_ = OpenNoOutput();
     const std::lock_guard lock(mutex_);
-    CatchUp(FrameOfTick(platform::TimerTicksNow()));
+    if (!device_) CatchUp(FrameOfTick(platform::TimerTicksNow()));
     const std::optional<std::string_view> path = snapshot_asked();
     if (!path) return;
     std::string error;
@@ -121,19 +125,22 @@ class Engine final : public platform::SpeakerObserver, public FrameSource {
   }
 
  private:
-  // Mixes frames into out, recording them for the snapshot.
-  void MixInto(int16_t* out, size_t frames) {
-    mixer_.Mix(out, frames);
-    if (record_) recorded_.insert(recorded_.end(), out, out + 2 * frames);
+  // Keeps frames that were played for the snapshot.
+  void Record(const int16_t* frames, size_t count) {
+    if (record_) recorded_.insert(recorded_.end(), frames, frames + 2 * count);
   }
 
-  // Mixes up to frame (not including it), queueing the frames for the device.
+  // Mixes up to frame (not including it), queueing the frames for the device,
+  // or, with none, recording them as played.
   void CatchUp(int64_t frame) {
     int16_t chunk[2 * kChunkFrames];
     while (mixer_.Frame() < frame) {
       const auto frames = static_cast<size_t>(std::min<int64_t>(frame - mixer_.Frame(), kChunkFrames));
-      MixInto(chunk, frames);
-      if (device_) queue_.insert(queue_.end(), chunk, chunk + 2 * frames);
+      mixer_.Mix(chunk, frames);
+      if (device_)
+        queue_.insert(queue_.end(), chunk, chunk + 2 * frames);
+      else
+        Record(chunk, frames);
     }
     while (queue_.size() > 2 * kQueueLimit) queue_.pop_front();
   }

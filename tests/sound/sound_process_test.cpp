@@ -208,9 +208,10 @@ TEST(AudioDevice, SdlsDiskDriverPlaysTheSnapshotsFrames) {
   const SnapshotWav wav = ReadSnapshotWav((dir.path() / "out.wav").string());
   ASSERT_TRUE(wav.ok);
   const std::vector<int16_t> disk = read_raw(dir.path() / "disk.raw");
-  // The device played from the frame it opened at, in buffers of at most
-  // 1024 frames; it has the whole tone (24,000 frames of it at least).
+  // The device played from the frame it opened at, in buffers of 512
+  // frames; it has the whole tone (24,000 frames of it at least).
   ASSERT_GE(disk.size() / 2, 24'000u);
+  EXPECT_EQ(disk.size() / 2 % 512, 0u);
   const auto nonzero = [](const std::vector<int16_t>& v) {
     return static_cast<size_t>(std::find_if(v.begin(), v.end(), [](int16_t x) { return x != 0; }) - v.begin()) / 2;
   };
