@@ -13,14 +13,14 @@
 
 namespace platform {
 
-constexpr int64_t kTimerHz = 1'193'182;      // the timer's input clock
-constexpr uint16_t kTimer2Port = 0x42;       // PIT channel 2 count (low byte, then high byte)
-constexpr uint16_t kTimerControlPort = 0x43; // PIT mode/command register
-constexpr uint16_t kSystemControlPort = 0x61;// keyboard controller port B
-constexpr uint8_t kTimer2GateBit = 0x01;     // bit 0: channel 2 gate (counting on)
-constexpr uint8_t kSpeakerDataBit = 0x02;    // bit 1: speaker data (channel 2's output let through)
-constexpr uint8_t kTimer2OutputBit = 0x20;   // bit 5 (read): channel 2's output level
-constexpr uint8_t kTimer2Square = 0xB6;      // control word: channel 2, low then high byte, mode 3, binary
+constexpr int64_t kTimerHz = 1'193'182;        // the timer's input clock
+constexpr uint16_t kTimer2Port = 0x42;         // PIT channel 2 count (low byte, then high byte)
+constexpr uint16_t kTimerControlPort = 0x43;   // PIT mode/command register
+constexpr uint16_t kSystemControlPort = 0x61;  // keyboard controller port B
+constexpr uint8_t kTimer2GateBit = 0x01;       // bit 0: channel 2 gate (counting on)
+constexpr uint8_t kSpeakerDataBit = 0x02;      // bit 1: speaker data (channel 2's output let through)
+constexpr uint8_t kTimer2OutputBit = 0x20;     // bit 5 (read): channel 2's output level
+constexpr uint8_t kTimer2Square = 0xB6;        // control word: channel 2, low then high byte, mode 3, binary
 
 // What the speaker does from a tick on. count is channel 2's count, 2 to
 // 65,536 (a written 0 counts 65,536; a written 1 keeps the output high), and

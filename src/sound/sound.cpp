@@ -50,7 +50,7 @@ bool names_another_format(std::string_view path) {
 // RASTER_AUDIO=none: no device; =device: the device; unset or anything
 // else: the device unless the display is headless, which is neither seen
 // nor heard.
-bool DeviceWanted() {
+bool device_wanted() {
   const std::optional<std::string_view> audio = services::Setting("RASTER_AUDIO");
   if (audio && *audio == "none") return false;
   if (audio && *audio == "device") return true;
@@ -65,7 +65,7 @@ class Engine final : public platform::SpeakerObserver, public FrameSource {
       const std::lock_guard lock(mutex_);
       CatchUp(FrameOfTick(platform::TimerTicksNow()));
     }
-    output_ = DeviceWanted() ? OpenOutput(*this) : OpenNoOutput();
+    output_ = device_wanted() ? OpenOutput(*this) : OpenNoOutput();
     device_ = std::string_view(output_->Name()) != "none";
   }
 
