@@ -31,6 +31,7 @@ int main(int argc, char** argv) {
   bench::RegisterShapes();
 #if RASTER_BENCH_PACING
   bench::RegisterPacing();
+  bench::RegisterSound();
 #endif
 #if RASTER_BENCH_WINDOW
   bench::RegisterWindow();
@@ -42,6 +43,10 @@ int main(int argc, char** argv) {
 #if RASTER_BENCH_SDL2_GFX
   bench::RegisterSdlGfx();
   peers += "sdl2_gfx ";
+#endif
+#if RASTER_BENCH_SDL2_MIXER
+  bench::RegisterSdlMixer();
+  peers += "sdl2_mixer ";
 #endif
 #if RASTER_BENCH_CAIRO
   bench::RegisterCairo();

@@ -65,5 +65,7 @@ void RegisterCairo();
 void RegisterWindow();
 void RegisterPacing();
 void RegisterPng();
+void RegisterSound();
+void RegisterSdlMixer();
 
 }  // namespace bench

@@ -1,8 +1,8 @@
 # Installation: the static libraries, their public headers under
 # include/raster (included as <raster/raster.h>), the programs, the font and its licence in share/raster, a
 # CMake package (find_package(raster) gives raster::core, raster::graphics, raster::timing,
-# raster::platform and raster::window) and pkg-config files (raster.pc, and
-# raster-window.pc for the SDL2 window).
+# raster::platform, raster::sound and raster::window) and pkg-config files (raster.pc,
+# raster-sound.pc for sound and raster-window.pc for the SDL2 window).
 include(GNUInstallDirs)
 include(CMakePackageConfigHelpers)
 
@@ -15,7 +15,7 @@ set(RASTER_INSTALL_INCLUDEDIR ${CMAKE_INSTALL_INCLUDEDIR}/raster)
 set(RASTER_INSTALL_DATADIR ${CMAKE_INSTALL_DATADIR}/raster)
 set(RASTER_INSTALL_CMAKEDIR ${CMAKE_INSTALL_LIBDIR}/cmake/raster)
 
-set(raster_libraries raster_core raster_graphics raster_timing raster_platform raster_display raster_png)
+set(raster_libraries raster_core raster_graphics raster_timing raster_platform raster_display raster_png raster_sound)
 if(TARGET raster_window)
   list(APPEND raster_libraries raster_window)
 endif()
@@ -60,6 +60,14 @@ if(TARGET raster_window)
 else()
   set(RASTER_PACKAGE_HAS_WINDOW OFF)
 endif()
+get_property(raster_sound_device GLOBAL PROPERTY raster_sound_device)
+if(raster_sound_device STREQUAL "sdl")
+  set(RASTER_PACKAGE_SOUND_SDL ON)
+  set(raster_sound_pc_requires ", sdl2")
+else()
+  set(RASTER_PACKAGE_SOUND_SDL OFF)
+  set(raster_sound_pc_requires "")
+endif()
 configure_package_config_file(${CMAKE_CURRENT_LIST_DIR}/rasterConfig.cmake.in
                               ${PROJECT_BINARY_DIR}/rasterConfig.cmake
                               INSTALL_DESTINATION ${RASTER_INSTALL_CMAKEDIR}
@@ -82,6 +90,8 @@ else()
 endif()
 configure_file(${CMAKE_CURRENT_LIST_DIR}/raster.pc.in ${PROJECT_BINARY_DIR}/raster.pc @ONLY)
 install(FILES ${PROJECT_BINARY_DIR}/raster.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
+configure_file(${CMAKE_CURRENT_LIST_DIR}/raster-sound.pc.in ${PROJECT_BINARY_DIR}/raster-sound.pc @ONLY)
+install(FILES ${PROJECT_BINARY_DIR}/raster-sound.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
 if(TARGET raster_window AND NOT WIN32)
   configure_file(${CMAKE_CURRENT_LIST_DIR}/raster-window.pc.in ${PROJECT_BINARY_DIR}/raster-window.pc @ONLY)
   install(FILES ${PROJECT_BINARY_DIR}/raster-window.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)

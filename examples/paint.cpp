@@ -1,8 +1,9 @@
 // A small paint program: the mouse draws (left button in the colour, right
 // button in the background), the arrow keys draw a line from the pen's
 // place as on a sketching toy (with Ctrl, eight pixels a step), F1 to F10
-// choose the colour, C clears the canvas, and Esc or the window's close
-// button ends it. Run it where font.ftb is in the current directory.
+// choose the colour (with a click, higher for each colour), C clears the
+// canvas (with a hiss), and Esc or the window's close button ends it. Run it
+// where font.ftb is in the current directory.
 //
 // Keys can come from the terminal or from standard input too, so
 //   printf '\e[C\e[C\e[B\e' | RASTER_DISPLAY=headless RASTER_SNAPSHOT=p.png ./raster-paint
@@ -11,6 +12,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdint>
 
 namespace g = graphics;
@@ -76,6 +78,17 @@ void move_pen(Painter& p, int32_t dx, int32_t dy) {
   p.pen_y = y;
 }
 
+// A short square click, a fifth higher for each colour up the row.
+void click(size_t colour) {
+  const double hz = 330.0 * std::pow(1.5, static_cast<double>(colour) / 2);
+  static_cast<void>(services::PlayTone({services::Wave::kSquare, hz, 0.25, {1, 25, 0.0, 0}, 26}, {0.3}));
+}
+
+// A burst of noise that fades in a tenth of a second.
+void hiss() {
+  static_cast<void>(services::PlayTone({services::Wave::kNoise, 12'000, 0.5, {0, 100, 0.0, 0}, 100}, {0.2}));
+}
+
 // The BIOS gives the arrows with Ctrl codes of their own.
 constexpr uint8_t kControlLeft = 0x73, kControlRight = 0x74, kControlUp = 0x8D, kControlDown = 0x91;
 
@@ -85,8 +98,14 @@ void take_key(Painter& p, services::Key key) {
   if (key.scan == scan::kRight || key.scan == kControlRight) move_pen(p, key.scan == scan::kRight ? 1 : 8, 0);
   if (key.scan == scan::kUp || key.scan == kControlUp) move_pen(p, 0, key.scan == scan::kUp ? -1 : -8);
   if (key.scan == scan::kDown || key.scan == kControlDown) move_pen(p, 0, key.scan == scan::kDown ? 1 : 8);
-  if (key.scan >= scan::kF1 && key.scan <= scan::kF10) p.colour = key.scan - scan::kF1;
-  if (key.scan == scan::kC) clear_canvas();
+  if (key.scan >= scan::kF1 && key.scan <= scan::kF10) {
+    p.colour = key.scan - scan::kF1;
+    click(p.colour);
+  }
+  if (key.scan == scan::kC) {
+    clear_canvas();
+    hiss();
+  }
 }
 
 // The mouse draws a line from where it was to where it is while a button is

@@ -12,6 +12,7 @@ set(below_timing platform)
 set(below_display platform png)
 set(below_window display platform png)
 set(below_graphics core platform display png)
+set(below_sound platform display png)
 
 file(GLOB libraries RELATIVE ${ROOT}/src ${ROOT}/src/*)
 set(faults "")

@@ -63,8 +63,10 @@ class Monitor final : public platform::AdapterObserver, public platform::EventSo
     }
     LeaveGraphics();
     Close();
-    return snapshot_failed_ && status == 0 ? platform::kDiskWriteError : status;
+    return (snapshot_failed_ || exit_file_failed_) && status == 0 ? platform::kDiskWriteError : status;
   }
+
+  void ExitFileFailed() { exit_file_failed_ = true; }
 
   // The display's connection is gone: it is let go of without a call into
   // it, and the program ends.
@@ -146,6 +148,7 @@ class Monitor final : public platform::AdapterObserver, public platform::EventSo
   bool ever_shown_ = false;  // graphics mode was on at some time
   bool changed_ = false;
   bool snapshot_failed_ = false;
+  bool exit_file_failed_ = false;  // another file left at the end failed
 };
 
 // Lives until the very end of the program, past the exit hook.
@@ -194,5 +197,10 @@ void ConnectToAdapter() {
 DisplayKind CurrentDisplayKind() { return monitor().Kind(); }
 
 void DisplayLost(std::string_view reason) { monitor().Lost(reason); }
+
+void ExitFileFailed() {
+  static_cast<void>(exit_hook_registered);
+  monitor().ExitFileFailed();
+}
 
 }  // namespace display

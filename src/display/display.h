@@ -65,6 +65,13 @@ constexpr int kDisplayFailure = 1;
 // nothing calls into the broken connection again.
 [[noreturn]] void DisplayLost(std::string_view reason);
 
+// For another file that the program leaves at its end (the audio snapshot):
+// one that could not be written makes a program that would have ended with 0
+// end with 101, as a failed picture snapshot does. Call it from an exit
+// function registered once the program runs, so that it runs before the
+// display layer's.
+void ExitFileFailed();
+
 enum class DisplayKind { kNone, kHeadless, kWindow };
 // What shows the screen now: nothing in text mode.
 [[nodiscard]] DisplayKind CurrentDisplayKind();

@@ -37,6 +37,8 @@ void Int1A(Registers& regs) {
   regs.ax = midnight ? 1 : 0;
 }
 
+WaitClock::time_point ProgramStart() { return program_start; }
+
 }  // namespace platform
 
 namespace services {

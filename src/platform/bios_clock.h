@@ -3,6 +3,7 @@
 // program's one wait (so the display stays responsive and nothing spins).
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 
 #include "registers.h"
@@ -18,5 +19,8 @@ inline constexpr uint32_t kTicksPerDay = 0x1800B0;
 // midnight, AL = 1 when midnight has passed since the last such call (the
 // flag is then cleared), else 0.
 void Int1A(Registers& regs);
+
+// When the program started on the monotonic clock: Milliseconds' zero.
+[[nodiscard]] std::chrono::steady_clock::time_point ProgramStart();
 
 }  // namespace platform

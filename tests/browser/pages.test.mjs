@@ -233,3 +233,18 @@ test('a C++ exception that no catch takes is named on the page by its type and w
     }
   }
 });
+
+test('examples/raster-paint: the page says its sound waits for a key, and after the first one plays the click', async () => {
+  const {page, errors} = await open('examples/raster-paint');
+  try {
+    assert.equal(await page.isVisible('#sound'), true);
+    // F1 chooses the first colour, with a click; the key also starts the audio.
+    await page.locator('#screen').press('F1');
+    await page.waitForFunction(() => document.getElementById('sound').hidden);
+    await page.waitForFunction(() => window.Module.rasterAudio && window.Module.rasterAudio.peak > 0);
+    assert.equal(await page.evaluate(() => window.Module.rasterAudio.context.sampleRate), 48000);
+    assert.deepEqual(errors, []);
+  } finally {
+    await page.close();
+  }
+});

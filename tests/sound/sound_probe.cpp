@@ -1,0 +1,55 @@
+// A program that sounds, for the process tests: SOUND_PROBE says what (and
+// SOUND_PROBE_FILE which file "load" loads). The "scripted" ones run on a clock of their own (the tick source),
+// so their audio snapshot is known to the frame; the others wait on the real
+// clock, as a program does.
+#include <cstdio>
+#include <cstdlib>
+#include <string_view>
+
+#include <raster/input.h>
+#include <raster/sound.h>
+#include "platform/speaker.h"
+
+namespace {
+
+int64_t now = 0;
+int64_t scripted() { return now; }
+
+constexpr int64_t kHalfSecond = 596'591;  // ticks
+
+services::Tone sine_440() { return {services::Wave::kSine, 440, 0.5, {}, 500}; }
+
+}  // namespace
+
+int main() {
+  const char* asked = std::getenv("SOUND_PROBE");
+  const char* file = std::getenv("SOUND_PROBE_FILE");
+  const std::string_view what = asked != nullptr ? asked : "";
+  if (what == "scripted-speaker") {
+    platform::SetTickSource(scripted);
+    services::Sound(440);
+    now = kHalfSecond;
+    services::NoSound();
+    now = 2 * kHalfSecond;
+  } else if (what == "scripted-tone") {
+    platform::SetTickSource(scripted);
+    now = 11'932;  // frame 480, 10 ms
+    if (services::PlayTone(sine_440()) != 0) return 2;
+    now = 2 * kHalfSecond;
+  } else if (what == "speaker") {
+    services::Sound(440);
+    services::Delay(500);
+    services::NoSound();
+  } else if (what == "tone") {
+    const int voice = services::PlayTone(sine_440());
+    while (services::VoicePlaying(voice)) services::Delay(10);
+  } else if (what == "load" && file != nullptr) {
+    services::Sample sample;
+    const services::SoundError error = services::LoadSample(file, sample);
+    std::printf("%s %d %d %zu\n", services::SoundErrorText(error), sample.rate, sample.channels, sample.Length());
+    services::PlaySample(sample);
+  } else {
+    return 2;
+  }
+  return 0;
+}
