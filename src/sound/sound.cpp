@@ -23,6 +23,7 @@
 #include <raster/sound.h>
 #include "display/display.h"
 #include "display/display_settings.h"
+#include "platform/replace_file.h"
 #include "platform/run_time_error.h"
 #include "platform/speaker.h"
 #include "sound/mixer.h"
@@ -41,6 +42,16 @@ constexpr size_t kChunkFrames = 256;
 std::optional<std::string_view> snapshot_asked() { return services::Setting("RASTER_AUDIO_SNAPSHOT"); }
 
 // True when the name ends in another extension than .wav (in any case).
+// Puts bytes at path whole or not at all, by the same rules as the picture
+// snapshot; false with error saying why.
+bool write_whole(const std::string& path, const std::vector<std::byte>& bytes, std::string& error) {
+  platform::ReplaceFailure failure;
+  const std::span<const uint8_t> data(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+  if (platform::ReplaceFileWhole(path, data, failure)) return true;
+  error = failure.Describe("cannot write", path);
+  return false;
+}
+
 bool names_another_format(std::string_view path) {
   std::string extension = std::filesystem::path(path).extension().string();
   for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -118,7 +129,7 @@ class Engine final : public platform::SpeakerObserver, public FrameSource {
     std::string error;
     if (names_another_format(*path))
       error = "cannot write " + std::string(*path) + ": the audio snapshot is a WAV file, so its name must end in .wav";
-    else if (ReplaceFileWhole(std::string(*path), WavFile(recorded_, kMixRate), error))
+    else if (write_whole(std::string(*path), WavFile(recorded_, kMixRate), error))
       return;
     std::fprintf(stderr, "audio snapshot: %s\n", error.c_str());
     display::ExitFileFailed();
