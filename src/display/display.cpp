@@ -89,6 +89,16 @@ class Monitor final : public platform::AdapterObserver, public platform::EventSo
 
   void Choose() {
     const DisplayChoice choice = DisplayAsked();
+    if (choice == DisplayChoice::kTerminal) {
+      std::string error;
+      display_ = OpenTerminal(error);
+      kind_ = DisplayKind::kTerminal;
+      if (display_ != nullptr) return;
+      display_ = OpenHeadless();
+      std::fprintf(stderr, "%s: RASTER_DISPLAY=terminal, but the terminal cannot show the screen: %s\n",
+                   platform::ProgramName().c_str(), error.c_str());
+      platform::ExitProgram(kDisplayFailure);
+    }
     if (choice != DisplayChoice::kHeadless) {
       // Without the call the window backend is not even linked in, so
       // whether the program links raster::window cannot be told here.
@@ -106,6 +116,13 @@ class Monitor final : public platform::AdapterObserver, public platform::EventSo
         std::fprintf(stderr, "%s: RASTER_DISPLAY=window, but no window can be opened: %s\n",
                      platform::ProgramName().c_str(), error.c_str());
         platform::ExitProgram(kDisplayFailure);
+      }
+      if (TerminalForAuto()) {
+        if (std::unique_ptr<Display> terminal = OpenTerminal(error)) {
+          display_ = std::move(terminal);
+          kind_ = DisplayKind::kTerminal;
+          return;
+        }
       }
     }
     display_ = OpenHeadless();

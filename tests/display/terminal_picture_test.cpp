@@ -10,6 +10,7 @@
 
 #include "display/terminal_picture.h"
 #include "terminal_model.h"
+#include "terminal_reference.h"
 #include "uniform_int.h"
 
 namespace {
@@ -50,28 +51,16 @@ Frame Noise(uint32_t seed) {
   return f;
 }
 
-// The rule of the box filter, per source pixel: each pixel, its channels
-// widened by bit replication, adds to the half cell floor(x W / 640),
-// floor(y H / 480); each sum is divided by its count, rounded half up.
+// The reference of the filter on a frame's 5:6:5 words, widened by bit
+// replication as a snapshot widens them.
 std::vector<uint32_t> ReferenceHalves(const Frame& frame, int w, int h) {
-  std::vector<std::array<uint64_t, 4>> sums(static_cast<size_t>(w) * static_cast<size_t>(h), {0, 0, 0, 0});
-  for (int y = 0; y < kScreenHeight; ++y)
-    for (int x = 0; x < kScreenWidth; ++x) {
-      const uint16_t p = frame.pixels[static_cast<size_t>(y) * kScreenWidth + static_cast<size_t>(x)];
-      const uint64_t r5 = p >> 11, g6 = p >> 5 & 0x3F, b5 = p & 0x1F;
-      auto& s = sums[static_cast<size_t>(y * h / kScreenHeight) * static_cast<size_t>(w) +
-                     static_cast<size_t>(x * w / kScreenWidth)];
-      s[0] += r5 << 3 | r5 >> 2;
-      s[1] += g6 << 2 | g6 >> 4;
-      s[2] += b5 << 3 | b5 >> 2;
-      ++s[3];
-    }
-  std::vector<uint32_t> halves;
-  for (const auto& s : sums) {
-    const auto mean = [&](uint64_t sum) { return static_cast<uint32_t>((sum + s[3] / 2) / s[3]); };
-    halves.push_back(mean(s[0]) << 16 | mean(s[1]) << 8 | mean(s[2]));
-  }
-  return halves;
+  return BoxFilterReference(
+      [&](int x, int y) {
+        const uint32_t p = frame.pixels[static_cast<size_t>(y) * kScreenWidth + static_cast<size_t>(x)];
+        const uint32_t r5 = p >> 11, g6 = p >> 5 & 0x3F, b5 = p & 0x1F;
+        return (r5 << 3 | r5 >> 2) << 16 | (g6 << 2 | g6 >> 4) << 8 | (b5 << 3 | b5 >> 2);
+      },
+      w, h);
 }
 
 // Checks that the model shows the reference picture where fit places it,

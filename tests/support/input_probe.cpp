@@ -11,7 +11,9 @@
 //   input_probe animate        presents frame after frame until the window is closed
 //   input_probe line           reads one line: "line TEXT"
 //   input_probe pressed        KeyPressed once, then ReadKey: "pressed 0/1", then the key
+//   input_probe error          ReadKey once, then stops with run-time error 100
 // With --handle-close first, the program handles the close button itself and says "close requested".
+// With INPUT_PROBE_REPORT=FILE the lines go to FILE instead, for a terminal that shows the screen.
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -30,7 +32,18 @@
 
 namespace {
 
-void say(const std::string& text) { platform::WriteStandardOutput(text + "\n"); }
+void say(const std::string& text) {
+  static std::FILE* const report = [] {
+    const char* path = std::getenv("INPUT_PROBE_REPORT");
+    return path != nullptr ? std::fopen(path, "w") : nullptr;
+  }();
+  if (report == nullptr) {
+    platform::WriteStandardOutput(text + "\n");
+    return;
+  }
+  std::fprintf(report, "%s\n", text.c_str());
+  std::fflush(report);
+}
 
 std::string hex(unsigned value, int digits) {
   char text[16];
@@ -129,6 +142,10 @@ int main(int argc, char** argv) {
   if (mode == "line") {
     say("line " + platform::ReadLine());
     report_close();
+  }
+  if (mode == "error") {
+    static_cast<void>(platform::ReadKey());
+    platform::RunTimeError(100, "stopped by the test");
   }
   if (mode == "pressed") {
     say(std::string("pressed ") + (platform::KeyWaiting() ? "1" : "0"));

@@ -2,7 +2,8 @@
 // escape bytes of the terminal picture leave, each cell's foreground and
 // background and whether it holds the upper half block or a space. It knows
 // only what a picture sends (cursor moves, colours, the erase, the two
-// characters) and reports anything else as not understood.
+// characters) and what tmux's capture of a pane adds (a line feed after
+// each row, SGR 39 and 49), and reports anything else as not understood.
 #pragma once
 
 #include <cstdint>
@@ -33,6 +34,10 @@ class TerminalModel {
         k += 3;
       } else if (bytes[k] == ' ') {
         Put(false);
+        ++k;
+      } else if (bytes[k] == '\n') {  // as a capture of the screen ends each row
+        ++row_;
+        column_ = 0;
         ++k;
       } else if (bytes.substr(k, 2) == "\x1b[") {
         const size_t end = bytes.find_first_of("HmJ", k + 2);
@@ -85,8 +90,9 @@ class TerminalModel {
       return true;
     }
     for (size_t k = 0; k < n.size();) {
-      if (n[k] == 0) {
-        foreground_ = background_ = ModelCell::kDefault;
+      if (n[k] == 0 || n[k] == 39 || n[k] == 49) {
+        if (n[k] != 49) foreground_ = ModelCell::kDefault;
+        if (n[k] != 39) background_ = ModelCell::kDefault;
         ++k;
         continue;
       }
