@@ -12,6 +12,7 @@
 //   input_probe line           reads one line: "line TEXT"
 //   input_probe pressed        KeyPressed once, then ReadKey: "pressed 0/1", then the key
 //   input_probe error          ReadKey once, then stops with run-time error 100
+//   input_probe frames N       presents N frames, each a colour of its own: "presented N"; then reads a line
 // With --handle-close first, the program handles the close button itself and says "close requested".
 // With INPUT_PROBE_REPORT=FILE the lines go to FILE instead, for a terminal that shows the screen.
 #include <cstdio>
@@ -118,6 +119,16 @@ void animate() {
   }
 }
 
+void frames(int count) {
+  for (int k = 0; k < count; ++k) {
+    graphics::SetBkColor(k % 32, k * 3 % 32, k * 7 % 32);
+    graphics::ClearDevice();
+    graphics::OutputToScreen();
+  }
+  say("presented " + std::to_string(count));
+  static_cast<void>(platform::ReadLine());
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -139,6 +150,7 @@ int main(int argc, char** argv) {
   if (mode == "mouse") mouse(number);
   if (mode == "held") held(static_cast<uint8_t>(std::strtol(argv[first + 1], nullptr, 16)));
   if (mode == "animate") animate();
+  if (mode == "frames") frames(number);
   if (mode == "line") {
     say("line " + platform::ReadLine());
     report_close();

@@ -2,7 +2,8 @@
 // escape bytes of the terminal picture leave, each cell's foreground and
 // background and whether it holds the upper half block or a space. It knows
 // only what a picture sends (cursor moves, colours, the erase, the two
-// characters) and what tmux's capture of a pane adds (a line feed after
+// characters, the private modes set and reset around them, which it
+// ignores) and what tmux's capture of a pane adds (a line feed after
 // each row, SGR 39 and 49), and reports anything else as not understood.
 #pragma once
 
@@ -40,7 +41,7 @@ class TerminalModel {
         column_ = 0;
         ++k;
       } else if (bytes.substr(k, 2) == "\x1b[") {
-        const size_t end = bytes.find_first_of("HmJ", k + 2);
+        const size_t end = bytes.find_first_of("HmJhl", k + 2);
         if (end == std::string_view::npos) return Fail(error, "an unended sequence", k);
         if (!Sequence(bytes.substr(k + 2, end - k - 2), bytes[end])) return Fail(error, "a sequence", k);
         k = end + 1;
@@ -77,6 +78,8 @@ class TerminalModel {
   }
 
   bool Sequence(std::string_view parameters, char final_byte) {
+    // The private modes (alternate screen, cursor, mouse) show no cells.
+    if (final_byte == 'h' || final_byte == 'l') return !parameters.empty() && parameters[0] == '?';
     const std::vector<uint32_t> n = Numbers(parameters);
     if (final_byte == 'H') {
       if (n.size() != 2 || n[0] < 1 || n[1] < 1) return false;

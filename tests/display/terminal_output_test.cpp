@@ -1,0 +1,131 @@
+// Output to a terminal that takes it slowly: the writer never waits and
+// loses nothing it was given, and the terminal display on a terminal that
+// nobody reads keeps the program running, skips frames instead of queueing
+// them, and sends the latest once the terminal takes bytes again.
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "display/terminal_output.h"
+#include "display/terminal_picture.h"
+#include "platform/standard_streams.h"
+#include "png/rgb565.h"
+#include "pseudo_terminal.h"
+#include "robustness_child.h"
+#include "temp_dir.h"
+#include "terminal_model.h"
+
+namespace {
+
+// Reads what waits in fd (non-blocking) onto the end of into.
+void ReadWaiting(int fd, std::string& into) {
+  char block[65536];
+  for (;;) {
+    const ssize_t got = ::read(fd, block, sizeof block);
+    if (got <= 0) return;
+    into.append(block, static_cast<size_t>(got));
+  }
+}
+
+template <class Done>
+bool Await(Done done) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+  while (std::chrono::steady_clock::now() < deadline) {
+    if (done()) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return done();
+}
+
+}  // namespace
+
+TEST(TerminalOutput, NeverWaitsAndDeliversEveryByteInOrder) {
+  int ends[2];
+  ASSERT_EQ(::pipe2(ends, O_NONBLOCK | O_CLOEXEC), 0);
+  std::string sent;
+  for (int k = 0; sent.size() < 1 << 20; ++k) sent += std::to_string(k) + ",";
+  display::TerminalOutput output(ends[1]);
+  output.Write(sent.substr(0, 1000));
+  EXPECT_FALSE(output.Pending()) << "what fits goes at once";
+  output.Write(sent.substr(1000));  // far more than a pipe holds: returns all the same
+  EXPECT_TRUE(output.Pending());
+  EXPECT_FALSE(output.Flush()) << "nobody has read";
+  std::string received;
+  while (output.Pending()) {
+    ReadWaiting(ends[0], received);
+    output.Flush();
+  }
+  ReadWaiting(ends[0], received);
+  EXPECT_EQ(received, sent);
+  ::close(ends[0]);
+  // A terminal gone: the bytes are let go of, and the writer still never
+  // waits (EPIPE here, as every program ignores SIGPIPE).
+  platform::IgnoreBrokenPipe();
+  output.Write("more");
+  EXPECT_FALSE(output.Pending());
+  ::close(ends[1]);
+}
+
+#ifdef RASTER_INPUT_PROBE
+TEST(TerminalDisplay, ATerminalNobodyReadsSkipsFramesAndGetsTheLatestLater) {
+  PseudoTerminal terminal;
+  ASSERT_GE(terminal.terminal, 0);
+  constexpr int kColumns = 200, kRows = 60, kFrames = 120;
+  const winsize size{kRows, kColumns, 0, 0};
+  ASSERT_EQ(::ioctl(terminal.terminal, TIOCSWINSZ, &size), 0);
+  ASSERT_EQ(::fcntl(terminal.typist, F_SETFL, O_NONBLOCK), 0);
+  TempDir dir;
+  const std::filesystem::path report = dir.path() / "report.txt";
+  robustness::ChildOptions options;
+  options.argv = {RASTER_INPUT_PROBE, "frames", std::to_string(kFrames)};
+  options.env = {{"RASTER_DISPLAY", "terminal"}, {"COLORTERM", "truecolor"}, {"INPUT_PROBE_REPORT", report.string()}};
+  options.out = robustness::Stream::Descriptor(terminal.terminal);
+  robustness::Child child(options);
+  // Every frame presented while nothing was read.
+  const auto reported = [&] {
+    std::ifstream in(report);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  };
+  ASSERT_TRUE(Await([&] { return reported() == "presented " + std::to_string(kFrames) + "\n"; })) << reported();
+
+  // What one frame of the last colour costs, sent whole.
+  const int k = kFrames - 1;
+  const uint32_t last = display::Rgb888(static_cast<uint16_t>((k % 32) * 2048 + (k * 3 % 32) * 64 + k * 7 % 32));
+  std::vector<uint16_t> pixels(graphics::kScreenPixels,
+                               static_cast<uint16_t>((k % 32) * 2048 + (k * 3 % 32) * 64 + k * 7 % 32));
+  display::TerminalPicture picture;
+  std::string whole_frame;
+  picture.Encode(std::span<const std::byte, graphics::kScreenBytes>(reinterpret_cast<const std::byte*>(pixels.data()),
+                                                                   graphics::kScreenBytes),
+                 kColumns, kRows, display::TerminalColours::kTrueColour, whole_frame);
+
+  // Read now, the terminal comes to show the last frame.
+  std::string received;
+  const display::TerminalFit fit = display::FitToTerminal(kColumns, kRows);
+  const auto shows_last = [&] {
+    ReadWaiting(terminal.typist, received);
+    TerminalModel model(kColumns, kRows);
+    std::string error;
+    if (!model.Apply(received, error)) return false;
+    for (int row = fit.top; row < fit.top + fit.rows; ++row)
+      for (int column = fit.left; column < fit.left + fit.columns; ++column)
+        if (model.At(column, row).Bottom() != last || model.At(column, row).Top() != last) return false;
+    return true;
+  };
+  EXPECT_TRUE(Await(shows_last));
+  // Queued, every frame would have come: kFrames whole frames.
+  EXPECT_LT(received.size(), whole_frame.size() * kFrames / 4)
+      << received.size() << " bytes for " << kFrames << " frames of " << whole_frame.size();
+  EXPECT_TRUE(child.Type("\n"));
+  const robustness::ChildResult end = child.Wait();
+  EXPECT_EQ(end.status, 0) << end.err;
+}
+#endif
