@@ -3,7 +3,7 @@
 // their golden pictures scaled by the box filter, read back from the pane;
 // a resize; keys and the mouse typed into the pane; and the terminal's modes
 // (alternate screen, cursor, mouse reporting, colours) given back after
-// Enter, a run-time error and SIGTERM. Every wait polls the pane until what
+// Enter, a run-time error, SIGTERM and Ctrl-Z, and taken again by fg. Every wait polls the pane until what
 // it waits for is there, up to a minute. Skipped where tmux is missing.
 #include <gtest/gtest.h>
 #include <fcntl.h>
@@ -227,6 +227,38 @@ TEST(TerminalDisplay, EachProgramsPictureInBothColourFormsFollowsAResizeAndEndsW
       ASSERT_EQ(tmux.AwaitEnd(), "0") << what;
       ExpectGivenBack(tmux, what);
     }
+}
+
+TEST(TerminalDisplay, CtrlZGivesTheShellItsTerminalAndFgShowsThePictureAgain) {
+  if (!HaveTmux()) GTEST_SKIP() << "tmux is not installed";
+  TempDir dir;
+  std::filesystem::copy_file(RASTER_FONT_FILE, dir.path() / "font.ftb");
+  const RgbImage image = Golden("rasterdemo-columns");
+  Tmux tmux(dir.path());
+  tmux.Start(80, 24, {"PS1=$ "}, {"bash", "--norc", "--noprofile", "-i"});
+  ASSERT_TRUE(Await([&] { return tmux.Capture().find("$ ") != std::string::npos; }));
+  tmux.Keys({"-l", std::string("RASTER_DISPLAY=terminal COLORTERM=truecolor ") + RASTER_COLUMNS_PROGRAM});
+  tmux.Keys({"Enter"});
+  ExpectPicture(tmux, image, 80, 24, TerminalColours::kTrueColour, "started");
+  tmux.Keys({"C-z"});
+  ASSERT_TRUE(Await([&] { return tmux.Capture().find("Stopped") != std::string::npos; })) << tmux.Capture();
+  ExpectGivenBack(tmux, "stopped");
+  tmux.Keys({"-l", "fg"});
+  tmux.Keys({"Enter"});
+  ExpectPicture(tmux, image, 80, 24, TerminalColours::kTrueColour, "continued");
+  EXPECT_EQ(tmux.Modes(), kModesOfThePicture);
+  tmux.Keys({"Enter"});
+  // The shell's prompt after the program's end, which fg waited for, before
+  // anything else is typed, which the program would read.
+  ASSERT_TRUE(Await([&] {
+    std::string text = tmux.Run({"capture-pane", "-p", "-t", "t"});
+    while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) text.pop_back();
+    return text.size() > 6 && text.ends_with("\n$") && text.find("$ fg\n") != std::string::npos;
+  })) << tmux.Capture();
+  tmux.Keys({"-l", "echo \"program ended $?\""});
+  tmux.Keys({"Enter"});
+  ASSERT_TRUE(Await([&] { return tmux.Capture().find("program ended 0") != std::string::npos; })) << tmux.Capture();
+  ExpectGivenBack(tmux, "ended after fg");
 }
 
 #ifdef RASTER_INPUT_PROBE
