@@ -30,6 +30,7 @@ int main(int argc, char** argv) {
   bench::RegisterLimits();
   bench::RegisterShapes();
   bench::RegisterPacing();
+  bench::RegisterTerminal();
 #if RASTER_BENCH_WINDOW
   bench::RegisterWindow();
 #endif

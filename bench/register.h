@@ -64,5 +64,6 @@ void RegisterSdlGfx();
 void RegisterCairo();
 void RegisterWindow();
 void RegisterPacing();
+void RegisterTerminal();
 
 }  // namespace bench

@@ -14,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "await.h"
 #include "display/terminal_output.h"
 #include "display/terminal_picture.h"
 #include "platform/standard_streams.h"
@@ -33,16 +34,6 @@ void ReadWaiting(int fd, std::string& into) {
     if (got <= 0) return;
     into.append(block, static_cast<size_t>(got));
   }
-}
-
-template <class Done>
-bool Await(Done done) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
-  while (std::chrono::steady_clock::now() < deadline) {
-    if (done()) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  return done();
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include <thread>
 #include <vector>
 
+#include "await.h"
 #include "demo_programs.h"
 #include "display/terminal_picture.h"
 #include "png_reader.h"
@@ -38,17 +39,6 @@ bool HaveTmux() {
   options.argv = {"tmux", "-V"};
   options.in = Stream::Path("/dev/null", O_RDONLY);
   return Child(options).Wait().status == 0;
-}
-
-// Polls done until it is true, up to a minute.
-template <class Done>
-bool Await(Done done) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
-  while (std::chrono::steady_clock::now() < deadline) {
-    if (done()) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
-  return done();
 }
 
 // A tmux server of the test's own, with one session "t" whose pane runs the
