@@ -3,6 +3,7 @@
 // system has its own file (terminal_mode_posix.cpp, terminal_mode_win32.cpp).
 #pragma once
 
+#include <cstddef>
 #include <string_view>
 
 namespace platform {
@@ -30,5 +31,14 @@ void GiveBackTerminalScreen();
 // True once after the screen was given back for a stop and taken again:
 // what the terminal showed is gone.
 [[nodiscard]] bool TerminalScreenRetaken();
+
+// While the screen is taken, what the program writes to standard output
+// (the same terminal) would land in the picture and vanish with the
+// alternate screen: it is kept instead, up to kHeldOutputLimit bytes (the
+// rest is thrown away), and written once the screen is given back, by
+// GiveBackTerminalScreen or at the exit (not on a signal). True when text
+// was taken so.
+inline constexpr size_t kHeldOutputLimit = size_t{1} << 20;
+[[nodiscard]] bool HoldStandardOutput(std::string_view text);
 
 }  // namespace platform

@@ -3,7 +3,8 @@
 // their golden pictures scaled by the box filter, read back from the pane;
 // a resize; keys and the mouse typed into the pane; and the terminal's modes
 // (alternate screen, cursor, mouse reporting, colours) given back after
-// Enter, a run-time error, SIGTERM and Ctrl-Z, and taken again by fg. Every wait polls the pane until what
+// Enter, a run-time error, SIGTERM and Ctrl-Z, and taken again by fg; what
+// the program wrote meanwhile shown after the picture. Every wait polls the pane until what
 // it waits for is there, up to a minute. Skipped where tmux is missing.
 #include <gtest/gtest.h>
 #include <fcntl.h>
@@ -217,6 +218,21 @@ TEST(TerminalDisplay, EachProgramsPictureInBothColourFormsFollowsAResizeAndEndsW
       ASSERT_EQ(tmux.AwaitEnd(), "0") << what;
       ExpectGivenBack(tmux, what);
     }
+}
+
+TEST(TerminalDisplay, WhatTheProgramWritesMeanwhileComesAfterThePicture) {
+  if (!HaveTmux()) GTEST_SKIP() << "tmux is not installed";
+  TempDir dir;
+  std::filesystem::copy_file(RASTER_FONT_FILE, dir.path() / "font.ftb");
+  Tmux tmux(dir.path());
+  tmux.Start(100, 30, {"RASTER_BENCH_PASS=1"}, {RASTER_BENCH_PROGRAM});
+  ASSERT_EQ(tmux.AwaitEnd(), "0");
+  ExpectGivenBack(tmux, "the bench program");
+  const std::string text = tmux.Run({"capture-pane", "-p", "-t", "t"});
+  EXPECT_EQ(text.rfind("Program worked ", 0), 0u) << text;
+  size_t rates = 0;
+  for (size_t at = text.find("FPS="); at != std::string::npos; at = text.find("FPS=", at + 1)) ++rates;
+  EXPECT_EQ(rates, 10u) << "Testing's rate and the nine workloads': " << text;
 }
 
 TEST(TerminalDisplay, CtrlZGivesTheShellItsTerminalAndFgShowsThePictureAgain) {

@@ -5,10 +5,12 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "platform/keyboard.h"
 #include "platform/terminal_mode.h"
@@ -71,7 +73,25 @@ void give_back_screen() {
   write_to_screen(screen_leave, screen_leave_size);
 }
 
-void restore_at_exit() { RestoreTerminal(); }
+// What the program wrote to standard output while the screen was taken.
+std::string held_output;
+
+void write_held_output() {
+  std::string_view rest = held_output;
+  while (!rest.empty()) {
+    const ssize_t put = ::write(STDOUT_FILENO, rest.data(), rest.size());
+    if (put < 0 && errno == EINTR) continue;
+    if (put <= 0) break;
+    rest.remove_prefix(static_cast<size_t>(put));
+  }
+  held_output.clear();
+  held_output.shrink_to_fit();
+}
+
+void restore_at_exit() {
+  RestoreTerminal();
+  write_held_output();
+}
 
 // Restores the terminal, then lets the signal do what it would have done.
 void restore_on_signal(int signal_number) {
@@ -220,6 +240,13 @@ void GiveBackTerminalScreen() {
   if (screen_fd >= 0) ::close(screen_fd);
   screen_fd = -1;
   LeaveKeyMode();
+  write_held_output();
+}
+
+bool HoldStandardOutput(std::string_view text) {
+  if (screen_taken == 0 && stopped_with_screen == 0) return false;
+  held_output.append(text.substr(0, kHeldOutputLimit - std::min(kHeldOutputLimit, held_output.size())));
+  return true;
 }
 
 bool TerminalScreenRetaken() {

@@ -71,4 +71,6 @@ void GiveBackTerminalScreen() {}
 
 bool TerminalScreenRetaken() { return false; }
 
+bool HoldStandardOutput(std::string_view /*text*/) { return false; }
+
 }  // namespace platform
