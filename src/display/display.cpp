@@ -32,8 +32,10 @@ class Monitor final : public platform::AdapterObserver, public platform::EventSo
     if (mode == platform::VideoMode::kGraphics) {
       Open();
     } else {
-      LeaveGraphics();
+      // Closed first, so that a terminal that showed the screen shows what
+      // the snapshot has to say.
       Close();
+      LeaveGraphics();
     }
   }
 
@@ -61,8 +63,8 @@ class Monitor final : public platform::AdapterObserver, public platform::EventSo
       Close();
       return platform::kDiskWriteError;
     }
-    LeaveGraphics();
     Close();
+    LeaveGraphics();
     return snapshot_failed_ && status == 0 ? platform::kDiskWriteError : status;
   }
 
@@ -139,7 +141,8 @@ class Monitor final : public platform::AdapterObserver, public platform::EventSo
 
   // Only a display that showed graphics mode leaves a snapshot: a program
   // that never reached graphics mode, or failed to open its display, leaves
-  // an existing one as it was.
+  // an existing one as it was. The snapshot comes from video memory, so the
+  // display may be closed by then.
   void LeaveGraphics() {
     if (graphics_shown_ && !SnapshotScreenIfAsked()) snapshot_failed_ = true;
     graphics_shown_ = false;

@@ -225,6 +225,12 @@ std::unique_ptr<Display> OpenTerminal(std::string& error) {
     error = "standard output is not a terminal";
     return nullptr;
   }
+  // A background job would draw over the shell, or be stopped for it.
+  const pid_t foreground = ::tcgetpgrp(STDOUT_FILENO);
+  if (foreground >= 0 && foreground != ::getpgrp()) {
+    error = "the program is not in the terminal's foreground";
+    return nullptr;
+  }
   const bool owns_input = ::isatty(STDIN_FILENO) != 0;
   std::string enter(kEnterScreen);
   if (owns_input) enter += kEnterMouse;

@@ -235,6 +235,40 @@ TEST(TerminalDisplay, WhatTheProgramWritesMeanwhileComesAfterThePicture) {
   EXPECT_EQ(rates, 10u) << "Testing's rate and the nine workloads': " << text;
 }
 
+TEST(TerminalDisplay, ASnapshotThatCannotBeWrittenIsSaidOnTheShellsScreen) {
+  if (!HaveTmux()) GTEST_SKIP() << "tmux is not installed";
+  TempDir dir;
+  std::filesystem::copy_file(RASTER_FONT_FILE, dir.path() / "font.ftb");
+  Tmux tmux(dir.path());
+  tmux.Start(80, 24, {"RASTER_DISPLAY=terminal", "RASTER_SNAPSHOT=missing-folder/screen.png"}, {RASTER_ROWS_PROGRAM});
+  ASSERT_TRUE(Await([&] { return tmux.Modes() == kModesOfThePicture; }));
+  tmux.Keys({"Enter"});
+  ASSERT_EQ(tmux.AwaitEnd(), "101");
+  ExpectGivenBack(tmux, "the snapshot's failure");
+  EXPECT_NE(tmux.Capture().find("snapshot: cannot write missing-folder/screen.png"), std::string::npos)
+      << tmux.Capture();
+}
+
+TEST(TerminalDisplay, ABackgroundJobIsRefusedTheTerminal) {
+  if (!HaveTmux()) GTEST_SKIP() << "tmux is not installed";
+  TempDir dir;
+  std::filesystem::copy_file(RASTER_FONT_FILE, dir.path() / "font.ftb");
+  Tmux tmux(dir.path());
+  tmux.Start(80, 24, {"PS1=$ "}, {"bash", "--norc", "--noprofile", "-i"});
+  ASSERT_TRUE(Await([&] { return tmux.Capture().find("$ ") != std::string::npos; }));
+  tmux.Keys({"-l", std::string("RASTER_DISPLAY=terminal ") + RASTER_COLUMNS_PROGRAM + " </dev/null &"});
+  tmux.Keys({"Enter"});
+  tmux.Keys({"-l", "wait $!; echo \"background ended $?\""});
+  tmux.Keys({"Enter"});
+  ASSERT_TRUE(Await([&] { return tmux.Capture().find("background ended 1") != std::string::npos; })) << tmux.Capture();
+  const std::string text = tmux.Run({"capture-pane", "-p", "-J", "-t", "t"});
+  EXPECT_NE(text.find("rasterdemo-columns: RASTER_DISPLAY=terminal, but the terminal cannot show the screen: the "
+                      "program is not in the terminal's foreground"),
+            std::string::npos)
+      << text;
+  ExpectGivenBack(tmux, "a background job");
+}
+
 TEST(TerminalDisplay, CtrlZGivesTheShellItsTerminalAndFgShowsThePictureAgain) {
   if (!HaveTmux()) GTEST_SKIP() << "tmux is not installed";
   TempDir dir;
