@@ -25,6 +25,7 @@ class Headless final : public Display {
 };
 
 WindowFactory window_factory = nullptr;
+const GridTextFont* grid_text_font = nullptr;
 
 class Monitor final : public platform::AdapterObserver, public platform::EventSource {
  public:
@@ -199,6 +200,10 @@ const bool exit_hook_registered = std::atexit(exit_hook_without_status) == 0;
 std::unique_ptr<Display> OpenHeadless() { return std::make_unique<Headless>(); }
 
 void RegisterWindowFactory(WindowFactory factory) { window_factory = factory; }
+
+void SetGridTextFont(const GridTextFont* font) { grid_text_font = font; }
+
+const GridTextFont* GridTextFontSet() { return grid_text_font; }
 
 void ConnectToAdapter() {
   static const bool connected = [] {

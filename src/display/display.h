@@ -17,7 +17,9 @@
 //   graphics mode, with "snapshot: none written: ..." on standard error.
 #pragma once
 
+#include <array>
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <span>
 #include <string>
@@ -72,6 +74,13 @@ constexpr int kDisplayFailure = 1;
 // as at any exit. The backend is let go of without being destroyed, so
 // nothing calls into the broken connection again.
 [[noreturn]] void DisplayLost(std::string_view reason);
+
+// The font table that a display which shows text as characters (the
+// terminal's grid text, terminal_picture.h) reads glyphs from, as the
+// graphics unit keeps it; InitGraph gives it. Null: no font, no grid text.
+using GridTextFont = std::array<std::array<uint8_t, 16>, 256>;
+void SetGridTextFont(const GridTextFont* font);
+[[nodiscard]] const GridTextFont* GridTextFontSet();
 
 enum class DisplayKind { kNone, kHeadless, kWindow, kTerminal };
 // What shows the screen now: nothing in text mode.

@@ -4,7 +4,9 @@
 // 256-colour palette, fitted again whenever the terminal's size changes
 // (SIGWINCH wakes the display to redraw). Each frame goes out through
 // TerminalOutput without waiting: while the last one has not gone whole, new
-// frames are skipped, and the latest is sent once it has.
+// frames are skipped, and the latest is sent once it has. A screen of
+// nothing but grid text goes as its characters (terminal_picture.h), read
+// in the font that InitGraph gave (SetGridTextFont).
 //
 // Where standard input is a terminal, its input is the display's: mouse
 // reporting is on (xterm's SGR form, any motion), the keys go to the input
@@ -150,7 +152,7 @@ class TerminalDisplay final : public Display {
       rows = size.ws_row;
     }
     std::string bytes;
-    picture_.Encode(screen, columns, rows, colours_, bytes);
+    picture_.Encode(screen, columns, rows, colours_, bytes, GridTextFontSet());
     if (!bytes.empty()) output_.Write(bytes);
   }
 

@@ -5,6 +5,8 @@
 #include <charconv>
 #include <cstring>
 #include <optional>
+#include <string_view>
+#include <unordered_map>
 
 #include "png/rgb565.h"
 
@@ -14,7 +16,16 @@ namespace {
 using graphics::kScreenHeight;
 using graphics::kScreenWidth;
 
-constexpr std::string_view kUpperHalfBlock = "\xE2\x96\x80";  // U+2580 in UTF-8
+constexpr char32_t kUpperHalfBlock = U'\u2580';
+constexpr int kGridColumns = 80, kGridRows = 30, kCellWidth = 8, kCellHeight = 16;
+
+// Code page 437's characters: the symbols of the control codes (00h a
+// space), ASCII, then 7Fh to FFh.
+constexpr std::u16string_view kCodePage437Low = u" ☺☻♥♦♣♠•◘○◙♂♀♪♫☼►◄↕‼¶§▬↨↑↓→←∟↔▲▼";
+constexpr std::u16string_view kCodePage437High =
+    u"⌂ÇüéâäàåçêëèïîìÄÅÉæÆôöòûùÿÖÜ¢£¥₧ƒáíóúñÑªº¿⌐¬½¼¡«»░▒▓│┤╡╢╖╕╣║╗╝╜╛┐└┴┬├─┼╞╟╚╔╩╦╠═╬╧╨╤╥╙╘╒╓╫╪┘┌█▄▌▐▀"
+    u"αßΓπΣσµτΦΘΩδ∞φε∩≡±≥≤⌠⌡÷≈°∙·√ⁿ²■\u00A0";
+static_assert(kCodePage437Low.size() == 0x20 && kCodePage437High.size() == 0x81);
 constexpr std::string_view kClear = "\x1b[0m\x1b[2J";          // default colours, then erase all
 // The 256-colour palette: a 6 x 6 x 6 cube from index 16, 24 greys from 232.
 constexpr std::array<int, 6> kCubeLevels = {0, 95, 135, 175, 215, 255};
@@ -71,6 +82,49 @@ void append_colours(std::string& out, TerminalColours colours, std::optional<uin
     append_colour(out, colours, *background);
   }
   out += 'm';
+}
+
+void append_utf8(std::string& out, char32_t c) {
+  if (c < 0x80) {
+    out += static_cast<char>(c);
+  } else if (c < 0x800) {
+    out += static_cast<char>(0xC0 | c >> 6);
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else {
+    out += static_cast<char>(0xE0 | c >> 12);
+    out += static_cast<char>(0x80 | (c >> 6 & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  }
+}
+
+uint16_t pixel_at(std::span<const std::byte, graphics::kScreenBytes> screen, int x, int y) {
+  uint16_t pixel;
+  std::memcpy(&pixel, screen.data() + 2 * (static_cast<size_t>(y) * kScreenWidth + static_cast<size_t>(x)),
+              sizeof pixel);
+  return pixel;
+}
+
+// The cell at (cx, cy) of the grid as text, or nothing when it is not.
+std::optional<GridCell> read_cell(std::span<const std::byte, graphics::kScreenBytes> screen, int cx, int cy,
+                                  const std::unordered_map<std::string, uint8_t>& codes) {
+  const int left = cx * kCellWidth, top = cy * kCellHeight;
+  const uint16_t a = pixel_at(screen, left, top);
+  std::optional<uint16_t> b;
+  std::string with_b(kCellHeight, '\0');  // the pattern of b, a glyph's rows
+  for (int y = 0; y < kCellHeight; ++y)
+    for (int x = 0; x < kCellWidth; ++x) {
+      const uint16_t p = pixel_at(screen, left + x, top + y);
+      if (p == a) continue;
+      if (!b) b = p;
+      if (p != *b) return std::nullopt;
+      with_b[static_cast<size_t>(y)] = static_cast<char>(with_b[static_cast<size_t>(y)] | 0x80 >> x);
+    }
+  if (!b) return GridCell{0x20, Rgb888(a), Rgb888(a)};
+  if (const auto found = codes.find(with_b); found != codes.end()) return GridCell{found->second, Rgb888(*b), Rgb888(a)};
+  std::string with_a = with_b;
+  for (char& row : with_a) row = static_cast<char>(~row);
+  if (const auto found = codes.find(with_a); found != codes.end()) return GridCell{found->second, Rgb888(a), Rgb888(*b)};
+  return std::nullopt;
 }
 
 void append_cursor_move(std::string& out, int row, int column) {
@@ -153,6 +207,30 @@ uint8_t NearestPaletteColour(uint32_t rgb) {
   return static_cast<uint8_t>(best);
 }
 
+char32_t CodePage437(uint8_t code) {
+  if (code < 0x20) return kCodePage437Low[code];
+  if (code < 0x7F) return code;
+  return kCodePage437High[code - 0x7F];
+}
+
+bool ReadTextGrid(std::span<const std::byte, graphics::kScreenBytes> screen, const GridFont& font,
+                  std::vector<GridCell>& cells) {
+  std::unordered_map<std::string, uint8_t> codes;
+  for (int k = 0; k < 256; ++k) {
+    const auto code = static_cast<uint8_t>(0x20 + k);
+    const auto& glyph = font[code];
+    codes.emplace(std::string(reinterpret_cast<const char*>(glyph.data()), glyph.size()), code);
+  }
+  cells.clear();
+  for (int cy = 0; cy < kGridRows; ++cy)
+    for (int cx = 0; cx < kGridColumns; ++cx) {
+      const std::optional<GridCell> cell = read_cell(screen, cx, cy, codes);
+      if (!cell) return false;
+      cells.push_back(*cell);
+    }
+  return true;
+}
+
 ScreenPoint TerminalCellToScreen(const TerminalFit& fit, int column, int row) {
   if (fit.columns <= 0 || fit.rows <= 0) return {};
   const int i = std::clamp(column - fit.left, 0, fit.columns - 1);
@@ -160,12 +238,14 @@ ScreenPoint TerminalCellToScreen(const TerminalFit& fit, int column, int row) {
   return {(2 * i + 1) * kScreenWidth / (2 * fit.columns), (2 * r + 1) * kScreenHeight / (2 * fit.rows)};
 }
 
-void TerminalPicture::Start(int columns, int rows, TerminalColours colours, std::string& out) {
+void TerminalPicture::Start(int columns, int rows, TerminalColours colours, bool text, std::string& out) {
   known_ = true;
+  text_ = text;
   columns_ = columns;
   rows_ = rows;
   colours_ = colours;
-  fit_ = FitToTerminal(columns, rows);
+  fit_ = text ? TerminalFit{(columns - kGridColumns) / 2, (rows - kGridRows) / 2, kGridColumns, kGridRows}
+              : FitToTerminal(columns, rows);
   const size_t cells = static_cast<size_t>(fit_.columns) * static_cast<size_t>(fit_.rows);
   shown_.assign(cells, Cell{});
   shown_known_.assign(cells, false);
@@ -173,29 +253,51 @@ void TerminalPicture::Start(int columns, int rows, TerminalColours colours, std:
 }
 
 void TerminalPicture::Encode(std::span<const std::byte, graphics::kScreenBytes> screen, int columns, int rows,
-                             TerminalColours colours, std::string& out) {
-  if (!known_ || columns != columns_ || rows != rows_ || colours != colours_) Start(columns, rows, colours, out);
-  const std::vector<uint32_t> halves = ScaleForTerminal(screen, fit_);
+                             TerminalColours colours, std::string& out, const GridFont* font) {
+  std::vector<GridCell> grid;
+  const bool text =
+      font != nullptr && columns >= kGridColumns && rows >= kGridRows && ReadTextGrid(screen, *font, grid);
+  if (!known_ || columns != columns_ || rows != rows_ || colours != colours_ || text != text_)
+    Start(columns, rows, colours, text, out);
   const auto as_sent = [&](uint32_t rgb) {
     return colours == TerminalColours::kPalette256 ? uint32_t{NearestPaletteColour(rgb)} : rgb;
   };
-  const size_t width = static_cast<size_t>(fit_.columns);
+  // A cell of one colour is a space in it.
+  const auto cell_of = [](uint32_t foreground, uint32_t background, char32_t character) {
+    return foreground == background || character == U' ' ? Cell{background, background, U' '}
+                                                        : Cell{foreground, background, character};
+  };
+  std::vector<Cell> cells;
+  if (text) {
+    for (const GridCell& g : grid) cells.push_back(cell_of(as_sent(g.foreground), as_sent(g.background), CodePage437(g.code)));
+  } else {
+    const std::vector<uint32_t> halves = ScaleForTerminal(screen, fit_);
+    const size_t width = static_cast<size_t>(fit_.columns);
+    for (size_t r = 0; r < static_cast<size_t>(fit_.rows); ++r)
+      for (size_t c = 0; c < width; ++c)
+        cells.push_back(cell_of(as_sent(halves[2 * r * width + c]), as_sent(halves[(2 * r + 1) * width + c]),
+                                kUpperHalfBlock));
+  }
+  EncodeCells(cells, out);
+}
+
+void TerminalPicture::EncodeCells(const std::vector<Cell>& cells, std::string& out) {
   // The colours and the cursor as this frame's bytes leave them.
   std::optional<uint32_t> foreground, background;
   int next_row = -1, next_column = -1;
   for (int r = 0; r < fit_.rows; ++r)
     for (int c = 0; c < fit_.columns; ++c) {
-      const size_t at = static_cast<size_t>(r) * width + static_cast<size_t>(c);
-      const Cell cell{as_sent(halves[2 * static_cast<size_t>(r) * width + static_cast<size_t>(c)]),
-                      as_sent(halves[(2 * static_cast<size_t>(r) + 1) * width + static_cast<size_t>(c)])};
+      const size_t at = static_cast<size_t>(r) * static_cast<size_t>(fit_.columns) + static_cast<size_t>(c);
+      const Cell& cell = cells[at];
       if (shown_known_[at] && shown_[at] == cell) continue;
       if (r != next_row || c != next_column) append_cursor_move(out, fit_.top + r, fit_.left + c);
-      const bool block = cell.top != cell.bottom;
-      append_colours(out, colours, block && foreground != cell.top ? std::optional(cell.top) : std::nullopt,
-                     background != cell.bottom ? std::optional(cell.bottom) : std::nullopt);
-      if (block) foreground = cell.top;
-      background = cell.bottom;
-      out += block ? kUpperHalfBlock : " ";
+      const bool space = cell.character == U' ';
+      append_colours(out, colours_,
+                     !space && foreground != cell.foreground ? std::optional(cell.foreground) : std::nullopt,
+                     background != cell.background ? std::optional(cell.background) : std::nullopt);
+      if (!space) foreground = cell.foreground;
+      background = cell.background;
+      append_utf8(out, cell.character);
       next_row = r;
       next_column = c + 1;
       shown_[at] = cell;

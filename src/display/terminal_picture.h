@@ -21,6 +21,16 @@
 // greys (SGR 38;5 and 48;5), nearest by the sum of squared channel
 // differences, the cube on a tie.
 //
+// Grid text: given the font (the font table: 256 glyphs of 16 row bytes, bit
+// 7 the leftmost pixel) and a terminal of at least 80 x 30 cells, a frame in
+// which every 8 x 16 cell of the text grid shows one colour, or two colours
+// in the pattern of one of the font's glyphs (either colour the glyph's), is
+// sent as the grid's 80 x 30 characters instead, centred: each cell the
+// glyph's code page 437 character in Unicode (a one-colour cell a space), in
+// its two colours, so that a text-mode program's screen reads and copies as
+// text. Every other frame is the picture; a frame that switches between the
+// two clears the terminal first.
+//
 // Changes only: the picture remembers what the terminal shows and sends the
 // cells that differ, each run of changed cells after one cursor move, and a
 // colour only where it differs from the one set last; a frame that changes
@@ -28,6 +38,7 @@
 // terminal in its default colours first and sends every cell.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -39,6 +50,28 @@
 namespace display {
 
 enum class TerminalColours { kTrueColour, kPalette256 };
+
+// The font table as the graphics unit keeps it (graphics::tTextMassiv).
+using GridFont = std::array<std::array<uint8_t, 16>, 256>;
+
+// One cell of the text grid read from the screen: a code page 437 code and
+// its colours (0x00RRGGBB).
+struct GridCell {
+  uint8_t code = 0x20;
+  uint32_t foreground = 0, background = 0;
+  bool operator==(const GridCell&) const = default;
+};
+
+// The 80 x 30 cells of the text grid, row-major, when the screen shows
+// nothing but grid text in font (as above); false when it shows anything
+// else. A glyph's pattern is looked for with the top-left pixel's colour as
+// the background first; of codes with the same pattern, the lowest from 20h
+// up is taken, then the lowest below it.
+[[nodiscard]] bool ReadTextGrid(std::span<const std::byte, graphics::kScreenBytes> screen, const GridFont& font,
+                                std::vector<GridCell>& cells);
+
+// The Unicode character of a code page 437 code (00h as a space).
+[[nodiscard]] char32_t CodePage437(uint8_t code);
 
 // Where the picture lies on the terminal, in cells counted from 0.
 struct TerminalFit {
@@ -73,22 +106,30 @@ class TerminalPicture {
   void Forget() { known_ = false; }
 
   // Appends to out the bytes that make a terminal of columns x rows show
-  // screen, given what it shows after the frames sent before.
+  // screen, given what it shows after the frames sent before; as grid text
+  // where font is given and the frame is grid text.
   void Encode(std::span<const std::byte, graphics::kScreenBytes> screen, int columns, int rows,
-              TerminalColours colours, std::string& out);
+              TerminalColours colours, std::string& out, const GridFont* font = nullptr);
 
+  // Where the picture or the text grid lies: for the grid, 80 x 30 cells.
   [[nodiscard]] const TerminalFit& Fit() const { return fit_; }
+  [[nodiscard]] bool ShowsText() const { return text_; }
 
  private:
-  // A cell's two colours as sent: 0x00RRGGBB, or a palette index.
+  // A cell as sent: its character and colours, 0x00RRGGBB or palette
+  // indices (the foreground the upper half block's top half); a space has
+  // its background as foreground too.
   struct Cell {
-    uint32_t top = 0, bottom = 0;
+    uint32_t foreground = 0, background = 0;
+    char32_t character = U' ';
     bool operator==(const Cell&) const = default;
   };
 
-  void Start(int columns, int rows, TerminalColours colours, std::string& out);
+  void Start(int columns, int rows, TerminalColours colours, bool text, std::string& out);
+  void EncodeCells(const std::vector<Cell>& cells, std::string& out);
 
   bool known_ = false;
+  bool text_ = false;  // the terminal shows the text grid
   int columns_ = 0, rows_ = 0;
   TerminalColours colours_ = TerminalColours::kTrueColour;
   TerminalFit fit_;

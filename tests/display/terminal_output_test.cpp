@@ -7,6 +7,7 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -23,6 +24,7 @@
 #include "robustness_child.h"
 #include "temp_dir.h"
 #include "terminal_model.h"
+#include "terminal_reference.h"
 
 namespace {
 
@@ -87,28 +89,37 @@ TEST(TerminalDisplay, ATerminalNobodyReadsSkipsFramesAndGetsTheLatestLater) {
   };
   ASSERT_TRUE(Await([&] { return reported() == "presented " + std::to_string(kFrames) + "\n"; })) << reported();
 
-  // What one frame of the last colour costs, sent whole.
+  // The last frame, and what it costs sent whole.
   const int k = kFrames - 1;
-  const uint32_t last = display::Rgb888(static_cast<uint16_t>((k % 32) * 2048 + (k * 3 % 32) * 64 + k * 7 % 32));
-  std::vector<uint16_t> pixels(graphics::kScreenPixels,
-                               static_cast<uint16_t>((k % 32) * 2048 + (k * 3 % 32) * 64 + k * 7 % 32));
+  std::vector<uint16_t> pixels(graphics::kScreenPixels);
+  for (size_t y = 0; y < graphics::kScreenHeight; ++y)
+    std::fill_n(pixels.begin() + static_cast<std::ptrdiff_t>(y * graphics::kScreenWidth), graphics::kScreenWidth,
+                static_cast<uint16_t>((k + y) % 32 * 2048 + (3 * k + y) % 32 * 64 + 7 * k % 32));
+  const std::span<const std::byte, graphics::kScreenBytes> last(reinterpret_cast<const std::byte*>(pixels.data()),
+                                                                graphics::kScreenBytes);
   display::TerminalPicture picture;
   std::string whole_frame;
-  picture.Encode(std::span<const std::byte, graphics::kScreenBytes>(reinterpret_cast<const std::byte*>(pixels.data()),
-                                                                   graphics::kScreenBytes),
-                 kColumns, kRows, display::TerminalColours::kTrueColour, whole_frame);
+  picture.Encode(last, kColumns, kRows, display::TerminalColours::kTrueColour, whole_frame);
+  const display::TerminalFit fit = picture.Fit();
+  const std::vector<uint32_t> halves = BoxFilterReference(
+      [&](int x, int y) {
+        return display::Rgb888(pixels[static_cast<size_t>(y) * graphics::kScreenWidth + static_cast<size_t>(x)]);
+      },
+      fit.columns, 2 * fit.rows);
 
   // Read now, the terminal comes to show the last frame.
   std::string received;
-  const display::TerminalFit fit = display::FitToTerminal(kColumns, kRows);
   const auto shows_last = [&] {
     ReadWaiting(terminal.typist, received);
     TerminalModel model(kColumns, kRows);
     std::string error;
     if (!model.Apply(received, error)) return false;
-    for (int row = fit.top; row < fit.top + fit.rows; ++row)
-      for (int column = fit.left; column < fit.left + fit.columns; ++column)
-        if (model.At(column, row).Bottom() != last || model.At(column, row).Top() != last) return false;
+    for (int r = 0; r < fit.rows; ++r)
+      for (int c = 0; c < fit.columns; ++c) {
+        const ModelCell& cell = model.At(fit.left + c, fit.top + r);
+        const size_t at = 2 * static_cast<size_t>(r) * static_cast<size_t>(fit.columns) + static_cast<size_t>(c);
+        if (cell.Top() != halves[at] || cell.Bottom() != halves[at + static_cast<size_t>(fit.columns)]) return false;
+      }
     return true;
   };
   EXPECT_TRUE(Await(shows_last));

@@ -1,14 +1,17 @@
 // The terminal picture: where it fits, the box filter against a per-pixel
 // reference of its rule, the bytes read back by a model terminal, changes
-// only, and the 256-colour palette.
+// only, the 256-colour palette, and a screen of grid text sent as text.
 #include <gtest/gtest.h>
 
 #include <array>
 #include <cstring>
+#include <fstream>
+#include <string_view>
 #include <random>
 #include <vector>
 
 #include "display/terminal_picture.h"
+#include "png/rgb565.h"
 #include "terminal_model.h"
 #include "terminal_reference.h"
 #include "uniform_int.h"
@@ -236,4 +239,117 @@ TEST(TerminalPicture, ACellStandsForTheCentreOfItsPixels) {
     EXPECT_EQ(at.x, c.x) << c.column << "," << c.row;
     EXPECT_EQ(at.y, c.y) << c.column << "," << c.row;
   }
+}
+
+namespace {
+
+// The font the programs load.
+display::GridFont Font() {
+  display::GridFont font{};
+  std::ifstream file(RASTER_FONT_FILE, std::ios::binary);
+  for (auto& glyph : font) file.read(reinterpret_cast<char*>(glyph.data()), static_cast<std::streamsize>(glyph.size()));
+  EXPECT_TRUE(file) << RASTER_FONT_FILE;
+  return font;
+}
+
+// Text at cell (cx, cy) of the grid, as the grid's PutChar draws it: the
+// glyph's set bits in ink, the others in paper.
+void PutText(Frame& frame, const display::GridFont& font, int cx, int cy, std::string_view text, uint16_t ink,
+             uint16_t paper) {
+  for (const char c : text) {
+    const auto& glyph = font[static_cast<uint8_t>(c)];
+    for (int y = 0; y < 16; ++y)
+      for (int x = 0; x < 8; ++x) frame.At(8 * cx + x, 16 * cy + y) = (glyph[static_cast<size_t>(y)] & 0x80 >> x) ? ink : paper;
+    ++cx;
+  }
+}
+
+std::u32string Row(const TerminalModel& model, int column, int row, size_t length) {
+  std::u32string text;
+  for (size_t k = 0; k < length; ++k) text += model.At(column + static_cast<int>(k), row).character;
+  return text;
+}
+
+}  // namespace
+
+TEST(TerminalPicture, TheCodePage437Characters) {
+  const std::pair<uint8_t, char32_t> cases[] = {{0x00, U' '},      {0x01, U'\u263A'}, {0x1F, U'\u25BC'},
+                                                {0x41, U'A'},      {0x7E, U'~'},      {0x7F, U'\u2302'},
+                                                {0x80, U'\u00C7'}, {0x9E, U'\u20A7'}, {0xB0, U'\u2591'},
+                                                {0xDB, U'\u2588'}, {0xE1, U'\u00DF'}, {0xFF, U'\u00A0'}};
+  for (const auto& [code, character] : cases) EXPECT_EQ(display::CodePage437(code), character) << int{code};
+}
+
+TEST(TerminalPicture, AScreenOfGridTextIsSentAsItsCharacters) {
+  const display::GridFont font = Font();
+  constexpr uint16_t kYellow = 0xFFC0, kBlue = 0x001F, kWhite = 0xFFDF;
+  Frame frame;  // black: every cell a space
+  PutText(frame, font, 0, 0, "Hello, terminal", kYellow, 0x0000);
+  PutText(frame, font, 10, 29, "\xC9\xCD\xBB 100% \x01", kWhite, kBlue);
+  // The upper half block in yellow on blue has blue on top-left: read as
+  // the lower half block in blue on yellow, the same cell.
+  PutText(frame, font, 79, 29, "\xDF", kYellow, kBlue);
+  std::vector<display::GridCell> grid;
+  ASSERT_TRUE(display::ReadTextGrid(frame.Bytes(), font, grid));
+  EXPECT_EQ(grid[0], (display::GridCell{'H', display::Rgb888(kYellow), 0}));
+  EXPECT_EQ(grid[29 * 80 + 79], (display::GridCell{0xDC, display::Rgb888(kBlue), display::Rgb888(kYellow)}));
+
+  display::TerminalPicture picture;
+  std::string bytes;
+  picture.Encode(frame.Bytes(), 100, 40, TerminalColours::kTrueColour, bytes, &font);
+  EXPECT_TRUE(picture.ShowsText());
+  TerminalModel model(100, 40);
+  std::string error;
+  ASSERT_TRUE(model.Apply(bytes, error)) << error;
+  EXPECT_EQ(Row(model, 10, 5, 16), U"Hello, terminal ");  // the grid from column 10, row 5
+  EXPECT_EQ(model.At(10, 5).foreground, display::Rgb888(kYellow));
+  EXPECT_EQ(model.At(10, 5).background, 0u);
+  EXPECT_EQ(Row(model, 20, 34, 10), U"\u2554\u2550\u2557 100% \u263A");
+  EXPECT_EQ(model.At(20, 34).background, display::Rgb888(kBlue));
+  EXPECT_EQ(model.At(89, 34).character, U'\u2584');
+  EXPECT_EQ(model.At(89, 34).foreground, display::Rgb888(kBlue));
+  EXPECT_EQ(model.At(9, 5).background, ModelCell::kDefault) << "beside the grid";
+
+  std::string same;
+  picture.Encode(frame.Bytes(), 100, 40, TerminalColours::kTrueColour, same, &font);
+  EXPECT_EQ(same, "");
+  PutText(frame, font, 1, 0, "a", kYellow, 0x0000);
+  std::string one;
+  picture.Encode(frame.Bytes(), 100, 40, TerminalColours::kTrueColour, one, &font);
+  const int before = model.CharactersWritten();
+  ASSERT_TRUE(model.Apply(one, error)) << error;
+  EXPECT_EQ(model.CharactersWritten() - before, 1);
+  EXPECT_EQ(Row(model, 10, 5, 5), U"Hallo");
+
+  // Anything but grid text is the picture: a pixel off every glyph, a
+  // terminal without room for the grid, no font.
+  Frame drawn = frame;
+  drawn.At(8 * 40, 16 * 10) = 0xF800;
+  struct Case {
+    const char* what;
+    const Frame* frame;
+    int columns, rows;
+    const display::GridFont* font;
+  };
+  const Case cases[] = {{"a pixel", &drawn, 100, 40, &font},
+                        {"79 columns", &frame, 79, 40, &font},
+                        {"29 rows", &frame, 100, 29, &font},
+                        {"no font", &frame, 100, 40, nullptr}};
+  for (const Case& c : cases) {
+    display::TerminalPicture shown;
+    std::string sent;
+    shown.Encode(c.frame->Bytes(), c.columns, c.rows, TerminalColours::kTrueColour, sent, c.font);
+    EXPECT_FALSE(shown.ShowsText()) << c.what;
+    TerminalModel terminal(c.columns, c.rows);
+    ASSERT_TRUE(terminal.Apply(sent, error)) << c.what << ": " << error;
+    ExpectPicture(terminal, shown.Fit(), c.columns, c.rows,
+                  ReferenceHalves(*c.frame, shown.Fit().columns, 2 * shown.Fit().rows), TerminalColours::kTrueColour,
+                  c.what);
+  }
+  // From text to the picture and back, the terminal is cleared each time.
+  std::string to_picture, to_text;
+  picture.Encode(drawn.Bytes(), 100, 40, TerminalColours::kTrueColour, to_picture, &font);
+  picture.Encode(frame.Bytes(), 100, 40, TerminalColours::kTrueColour, to_text, &font);
+  EXPECT_EQ(to_picture.rfind("\x1b[0m\x1b[2J", 0), 0u);
+  EXPECT_EQ(to_text.rfind("\x1b[0m\x1b[2J", 0), 0u);
 }

@@ -4,7 +4,7 @@
 // a resize; keys and the mouse typed into the pane; and the terminal's modes
 // (alternate screen, cursor, mouse reporting, colours) given back after
 // Enter, a run-time error, SIGTERM and Ctrl-Z, and taken again by fg; what
-// the program wrote meanwhile shown after the picture. Every wait polls the pane until what
+// the program wrote meanwhile shown after the picture; grid text as text. Every wait polls the pane until what
 // it waits for is there, up to a minute. Skipped where tmux is missing.
 #include <gtest/gtest.h>
 #include <fcntl.h>
@@ -339,6 +339,26 @@ TEST(TerminalDisplay, KeysAndTheMouseComeInScreenPixels) {
   ASSERT_EQ(keys.AwaitEnd(), "0");
   EXPECT_EQ(Report(keys_report), "48 E0 00\n1E 61 00\n01 1B 00\n");
   ExpectGivenBack(keys, "keys");
+}
+
+TEST(TerminalDisplay, GridTextIsShownAsTextUntilSomethingElseIsDrawn) {
+  if (!HaveTmux()) GTEST_SKIP() << "tmux is not installed";
+  TempDir dir;
+  Tmux tmux(dir.path());
+  tmux.Start(90, 32, {"RASTER_DISPLAY=terminal", "COLORTERM=truecolor"}, {RASTER_INPUT_PROBE, "text"});
+  // The grid from column 5, row 1: as text that copies.
+  const auto plain = [&] { return tmux.Run({"capture-pane", "-p", "-t", "t"}); };
+  ASSERT_TRUE(Await([&] { return plain().find("\n     Hello from the grid") != std::string::npos; })) << plain();
+  EXPECT_NE(plain().find("\n" + std::string(34, ' ') + "\u2554\u2550\u2557 100% \u263A"), std::string::npos) << plain();
+  EXPECT_NE(tmux.Capture().find("\x1b[38;2;255;251;255m\x1b[48;2;0;0;255m\u2554"), std::string::npos)
+      << "white on blue: " << tmux.Capture();
+  tmux.Keys({"x"});
+  // A line drawn: the picture, whose cells are half blocks and spaces.
+  ASSERT_TRUE(Await([&] { return plain().find("Hello") == std::string::npos; })) << plain();
+  EXPECT_NE(plain().find("\u2580"), std::string::npos) << plain();
+  tmux.Keys({"x"});
+  ASSERT_EQ(tmux.AwaitEnd(), "0");
+  ExpectGivenBack(tmux, "grid text");
 }
 
 TEST(TerminalDisplay, TheTerminalIsGivenBackOnARunTimeErrorAndOnSigterm) {

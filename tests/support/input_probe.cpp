@@ -12,7 +12,9 @@
 //   input_probe line           reads one line: "line TEXT"
 //   input_probe pressed        KeyPressed once, then ReadKey: "pressed 0/1", then the key
 //   input_probe error          ReadKey once, then stops with run-time error 100
-//   input_probe frames N       presents N frames, each a colour of its own: "presented N"; then reads a line
+//   input_probe frames N       presents N frames, frame k's row y in colour ((k + y) % 32, (3k + y) % 32, 7k % 32):
+//                              "presented N"; then reads a line
+//   input_probe text           writes two lines of grid text, then reads a key; a second key after a line drawn
 // With --handle-close first, the program handles the close button itself and says "close requested".
 // With INPUT_PROBE_REPORT=FILE the lines go to FILE instead, for a terminal that shows the screen.
 #include <cstdio>
@@ -121,12 +123,31 @@ void animate() {
 
 void frames(int count) {
   for (int k = 0; k < count; ++k) {
-    graphics::SetBkColor(k % 32, k * 3 % 32, k * 7 % 32);
-    graphics::ClearDevice();
+    for (int32_t y = 0; y < graphics::kScreenHeight; ++y) {
+      graphics::SetColor((k + y) % 32, (3 * k + y) % 32, 7 * k % 32);
+      graphics::DrawHLine(y, 0, graphics::kScreenWidth - 1);
+    }
     graphics::OutputToScreen();
   }
   say("presented " + std::to_string(count));
   static_cast<void>(platform::ReadLine());
+}
+
+void text() {
+  graphics::InitTextBuiltIn();
+  graphics::TextColor(31, 31, 0);
+  graphics::GotoXY(1, 1);
+  graphics::WriteS("Hello from the grid");
+  graphics::TextColor(31, 31, 31);
+  graphics::TextBackground(0, 0, 31);
+  graphics::GotoXY(30, 30);
+  graphics::WriteS("\xC9\xCD\xBB 100% \x01");
+  graphics::OutputToScreen();
+  static_cast<void>(platform::ReadKey());
+  graphics::SetColor(31, 0, 0);
+  graphics::DrawLine(0, 100, 639, 300);
+  graphics::OutputToScreen();
+  static_cast<void>(platform::ReadKey());
 }
 
 }  // namespace
@@ -151,6 +172,7 @@ int main(int argc, char** argv) {
   if (mode == "held") held(static_cast<uint8_t>(std::strtol(argv[first + 1], nullptr, 16)));
   if (mode == "animate") animate();
   if (mode == "frames") frames(number);
+  if (mode == "text") text();
   if (mode == "line") {
     say("line " + platform::ReadLine());
     report_close();

@@ -1,9 +1,9 @@
 // A small model of a terminal for the tests: the grid of cells that the
 // escape bytes of the terminal picture leave, each cell's foreground and
-// background and whether it holds the upper half block or a space. It knows
-// only what a picture sends (cursor moves, colours, the erase, the two
-// characters, the private modes set and reset around them, which it
-// ignores) and what tmux's capture of a pane adds (a line feed after
+// background and the character it holds (the upper half block, a space, or
+// text). It knows only what a picture sends (cursor moves, colours, the
+// erase, printable characters in UTF-8, the private modes set and reset
+// around them, which it ignores) and what tmux's capture of a pane adds (a line feed after
 // each row, SGR 39 and 49), and reports anything else as not understood.
 #pragma once
 
@@ -15,7 +15,8 @@
 struct ModelCell {
   static constexpr uint32_t kDefault = 0xFF000000;  // the terminal's own colour
   uint32_t foreground = kDefault, background = kDefault;
-  bool block = false;  // U+2580; a space otherwise
+  bool block = false;           // U+2580
+  char32_t character = U' ';  // what the cell shows
   // The colours of the cell's top and bottom halves.
   [[nodiscard]] uint32_t Top() const { return block ? foreground : background; }
   [[nodiscard]] uint32_t Bottom() const { return background; }
@@ -30,11 +31,16 @@ class TerminalModel {
   bool Apply(std::string_view bytes, std::string& error) {
     size_t k = 0;
     while (k < bytes.size()) {
-      if (bytes.substr(k, 3) == "\xE2\x96\x80") {
-        Put(true);
-        k += 3;
-      } else if (bytes[k] == ' ') {
-        Put(false);
+      const auto lead = static_cast<unsigned char>(bytes[k]);
+      if (lead >= 0xC0 && lead < 0xF0) {  // two or three bytes of UTF-8
+        const size_t length = lead >= 0xE0 ? 3 : 2;
+        if (k + length > bytes.size()) return Fail(error, "a cut character", k);
+        char32_t c = lead & (length == 3 ? 0x0F : 0x1F);
+        for (size_t m = 1; m < length; ++m) c = c << 6 | (static_cast<unsigned char>(bytes[k + m]) & 0x3F);
+        Put(c);
+        k += length;
+      } else if (lead >= 0x20 && lead < 0x7F && lead != 0x1B) {
+        Put(static_cast<char32_t>(lead));
         ++k;
       } else if (bytes[k] == '\n') {  // as a capture of the screen ends each row
         ++row_;
@@ -114,11 +120,11 @@ class TerminalModel {
     return true;
   }
 
-  void Put(bool block) {
+  void Put(char32_t character) {
     ++written_;
     if (row_ < 0 || row_ >= rows_ || column_ < 0 || column_ >= columns_) return;
     ModelCell& cell = cells_[static_cast<size_t>(row_) * static_cast<size_t>(columns_) + static_cast<size_t>(column_)];
-    cell = {foreground_, background_, block};
+    cell = {foreground_, background_, character == U'\u2580', character};
     ++column_;
   }
 
