@@ -2,8 +2,9 @@
 // sent whole (as after a resize) and sending only the cells that changed, for
 // the stripe programs' frames, the example's (its golden picture) and an
 // animation (a bar moving 8 pixels a frame over the example's picture), in
-// two terminal sizes and both colour forms. bytes_per_frame is the mean of
-// what one Encode appended.
+// two terminal sizes and both colour forms; and a screen of grid text (every
+// cell a character, in the built-in font), which goes as text. bytes_per_frame
+// is the mean of what one Encode appended.
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -53,6 +54,20 @@ Frame example() {
   return frame;
 }
 
+// Every cell of the grid a printable character, yellow on blue.
+Frame grid_text(const display::GridFont& font) {
+  Frame frame(graphics::kScreenPixels);
+  for (int cy = 0; cy < 30; ++cy)
+    for (int cx = 0; cx < 80; ++cx) {
+      const auto& glyph = font[static_cast<size_t>(0x21 + (cx + 80 * cy) % 94)];
+      for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 8; ++x)
+          frame[static_cast<size_t>((16 * cy + y) * graphics::kScreenWidth + 8 * cx + x)] =
+              (glyph[static_cast<size_t>(y)] & 0x80 >> x) != 0 ? 0xFFC0 : 0x001F;
+    }
+  return frame;
+}
+
 std::vector<Frame> animation(const Frame& background) {
   std::vector<Frame> frames;
   for (int k = 0; k < 60; ++k) {
@@ -67,16 +82,16 @@ std::vector<Frame> animation(const Frame& background) {
 
 // Encodes frames in turn; whole: each as to a terminal that shows nothing.
 void add(const std::string& name, std::vector<Frame> frames, bool whole, int columns, int rows,
-         TerminalColours colours) {
+         TerminalColours colours, const display::GridFont* font) {
   benchmark::RegisterBenchmark(name.c_str(), [=](benchmark::State& state) {
     display::TerminalPicture picture;
     std::string out;
-    picture.Encode(bytes_of(frames.back()), columns, rows, colours, out);
+    picture.Encode(bytes_of(frames.back()), columns, rows, colours, out, font);
     size_t sent = 0, next = 0;
     for (auto _ : state) {
       out.clear();
       if (whole) picture.Forget();
-      picture.Encode(bytes_of(frames[next]), columns, rows, colours, out);
+      picture.Encode(bytes_of(frames[next]), columns, rows, colours, out, font);
       next = (next + 1) % frames.size();
       sent += out.size();
       benchmark::DoNotOptimize(out.data());
@@ -89,8 +104,14 @@ void add(const std::string& name, std::vector<Frame> frames, bool whole, int col
 
 void RegisterTerminal() {
   const Frame picture = example();
-  const std::pair<const char*, std::vector<Frame>> scenes[] = {
-      {"columns", {stripes(false)}}, {"rows", {stripes(true)}}, {"example", {picture}}, {"animation", animation(picture)}};
+  static display::GridFont font;
+  graphics::InitTextBuiltIn();
+  font = graphics::TextMassiv;
+  const std::pair<const char*, std::vector<Frame>> scenes[] = {{"columns", {stripes(false)}},
+                                                               {"rows", {stripes(true)}},
+                                                               {"example", {picture}},
+                                                               {"animation", animation(picture)},
+                                                               {"text", {grid_text(font)}}};
   const std::pair<int, int> sizes[] = {{80, 24}, {200, 60}};
   for (const auto& [scene, frames] : scenes)
     for (const auto& [columns, rows] : sizes)
@@ -99,7 +120,7 @@ void RegisterTerminal() {
           const std::string name = std::string("TerminalEncode/") + scene + "/" + (whole ? "whole" : "changes") + "/" +
                                    std::to_string(columns) + "x" + std::to_string(rows) + "/" +
                                    (colours == TerminalColours::kTrueColour ? "24bit" : "256");
-          add(name, frames, whole, columns, rows, colours);
+          add(name, frames, whole, columns, rows, colours, &font);
         }
 }
 
