@@ -6,7 +6,9 @@
 // TerminalOutput without waiting: while the last one has not gone whole, new
 // frames are skipped, and the latest is sent once it has. A screen of
 // nothing but grid text goes as its characters (terminal_picture.h), read
-// in the font that InitGraph gave (SetGridTextFont).
+// in the font that InitGraph gave (SetGridTextFont). A terminal that says,
+// asked within kAnswerLimit, that it takes kitty's pictures gets every other
+// changed frame whole as a PNG (terminal_kitty.h).
 //
 // Where standard input is a terminal, its input is the display's: mouse
 // reporting is on (xterm's SGR form, any motion), the keys go to the input
@@ -22,11 +24,13 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstring>
 #include <cstdlib>
 #include <optional>
 #include <string_view>
 
 #include "display/display.h"
+#include "display/terminal_kitty.h"
 #include "display/terminal_output.h"
 #include "display/terminal_picture.h"
 #include "platform/adapter.h"
@@ -55,6 +59,8 @@ constexpr std::string_view kLeave =
 // As the keyboard waits for the rest of an escape sequence (keyboard.cpp).
 constexpr std::chrono::milliseconds kEscapePause{50};
 constexpr int kDefaultColumns = 80, kDefaultRows = 24;
+// How long the terminal may take to answer whether it knows kitty's pictures.
+constexpr std::chrono::milliseconds kAnswerLimit{300};
 
 // SIGWINCH writes to this pipe, which the display's wait polls.
 int resize_pipe[2] = {-1, -1};
@@ -103,8 +109,8 @@ int poll_milliseconds(WaitClock::duration left) {
 
 class TerminalDisplay final : public Display {
  public:
-  explicit TerminalDisplay(int fd, bool owns_input)
-      : output_(fd), owns_input_(owns_input), colours_(colours_asked()) {
+  TerminalDisplay(int fd, bool owns_input, bool kitty)
+      : output_(fd), owns_input_(owns_input), kitty_(kitty), colours_(colours_asked()) {
     if (owns_input_) {
       platform::GiveStandardInputToDisplay(true);
       platform::SetMousePresent(true);
@@ -152,14 +158,43 @@ class TerminalDisplay final : public Display {
       rows = size.ws_row;
     }
     std::string bytes;
-    picture_.Encode(screen, columns, rows, colours_, bytes, GridTextFontSet());
+    if (kitty_) {
+      EncodeKitty(screen, columns, rows, bytes);
+    } else {
+      picture_.Encode(screen, columns, rows, colours_, bytes, GridTextFontSet());
+    }
     if (!bytes.empty()) output_.Write(bytes);
+  }
+
+  // Grid text as text; anything else as a kitty picture, sent again only
+  // when the screen changed, after a clear when the terminal's size did.
+  void EncodeKitty(std::span<const std::byte, graphics::kScreenBytes> screen, int columns, int rows,
+                   std::string& bytes) {
+    std::vector<GridCell> grid;
+    const GridTextFont* font = GridTextFontSet();
+    if (font != nullptr && columns >= 80 && rows >= 30 && ReadTextGrid(screen, *font, grid)) {
+      if (kitty_shown_) bytes += kKittyDeleteAll;
+      kitty_shown_ = false;
+      picture_.Encode(screen, columns, rows, colours_, bytes, font);
+      return;
+    }
+    const TerminalFit fit = FitToTerminal(columns, rows);
+    const bool fresh = !kitty_shown_ || fit.columns != kitty_fit_.columns || fit.rows != kitty_fit_.rows ||
+                       fit.left != kitty_fit_.left || fit.top != kitty_fit_.top;
+    if (!fresh && std::memcmp(kitty_screen_.data(), screen.data(), screen.size()) == 0) return;
+    if (fresh) bytes += "\x1b[0m\x1b[2J";
+    EncodeKittyFrame(screen, fit, bytes);
+    kitty_screen_.assign(screen.begin(), screen.end());
+    kitty_fit_ = fit;
+    kitty_shown_ = true;
+    picture_.Forget();  // text after the picture clears it first
   }
 
   void HandleWhatCame() {
     if (resized()) frame_waiting_ = true;
     if (platform::TerminalScreenRetaken()) {
       picture_.Forget();
+      kitty_shown_ = false;
       frame_waiting_ = true;
     }
     const bool drained = output_.Flush();
@@ -206,7 +241,7 @@ class TerminalDisplay final : public Display {
   }
 
   void Mouse(const platform::TerminalMouse& mouse) {
-    const ScreenPoint at = TerminalCellToScreen(picture_.Fit(), mouse.column, mouse.row);
+    const ScreenPoint at = TerminalCellToScreen(kitty_shown_ ? kitty_fit_ : picture_.Fit(), mouse.column, mouse.row);
     platform::MouseMoved(at.x, at.y);
     if (!mouse.wheel && mouse.button < 3) platform::MouseButton(mouse.button, mouse.down);
   }
@@ -214,11 +249,46 @@ class TerminalDisplay final : public Display {
   TerminalOutput output_;
   TerminalPicture picture_;
   const bool owns_input_;
+  const bool kitty_;  // the terminal takes kitty's pictures
   const TerminalColours colours_;
+  bool kitty_shown_ = false;  // the terminal shows kitty_screen_ at kitty_fit_
+  std::vector<std::byte> kitty_screen_;
+  TerminalFit kitty_fit_;
   bool frame_waiting_ = false;  // a frame was skipped, or the terminal needs it again
   bool input_ended_ = false;
   std::optional<WaitClock::time_point> escape_since_;
 };
+
+// Asks the terminal (standard input and output) whether it takes kitty's
+// pictures, waiting up to kAnswerLimit for the answers, which are taken
+// from the input. The Linux console, which would print the question, is not
+// asked.
+bool terminal_takes_kitty() {
+  if (services::Setting("TERM").value_or("") == "linux") return false;
+  platform::EnterKeyMode();
+  if (!platform::InKeyMode()) return false;
+  std::string_view query = kKittyQuery;
+  while (!query.empty()) {
+    const ssize_t put = ::write(STDOUT_FILENO, query.data(), query.size());
+    if (put < 0 && errno == EINTR) continue;
+    if (put <= 0) return false;
+    query.remove_prefix(static_cast<size_t>(put));
+  }
+  const WaitClock::time_point deadline = WaitClock::now() + kAnswerLimit;
+  for (;;) {
+    const KittyAnswer answer = ReadKittyAnswer(platform::BufferedStandardInput());
+    if (answer.complete) {
+      platform::TakeStandardInput(answer.used);
+      return answer.kitty;
+    }
+    const WaitClock::time_point now = WaitClock::now();
+    if (now >= deadline || !platform::StandardInputReady(poll_milliseconds(deadline - now)) ||
+        platform::ReadStandardInput() == platform::ReadResult::kEnd) {
+      platform::TakeStandardInput(answer.used);
+      return false;
+    }
+  }
+}
 
 }  // namespace
 
@@ -234,15 +304,18 @@ std::unique_ptr<Display> OpenTerminal(std::string& error) {
     return nullptr;
   }
   const bool owns_input = ::isatty(STDIN_FILENO) != 0;
+  const bool kitty = owns_input && terminal_takes_kitty();
   std::string enter(kEnterScreen);
   if (owns_input) enter += kEnterMouse;
+  std::string leave(kitty ? kKittyDeleteAll : "");
+  leave += kLeave;
   watch_resizes();
-  const int fd = platform::TakeTerminalScreen(enter, kLeave);
+  const int fd = platform::TakeTerminalScreen(enter, leave);
   if (fd < 0) {
     error = "the terminal cannot be opened for writing";
     return nullptr;
   }
-  return std::make_unique<TerminalDisplay>(fd, owns_input);
+  return std::make_unique<TerminalDisplay>(fd, owns_input, kitty);
 }
 
 }  // namespace display
