@@ -23,15 +23,6 @@
 
 namespace {
 
-void ReadWaiting(int fd, std::string& into) {
-  char block[65536];
-  for (;;) {
-    const ssize_t got = ::read(fd, block, sizeof block);
-    if (got <= 0) return;
-    into.append(block, static_cast<size_t>(got));
-  }
-}
-
 std::string FromBase64(std::string_view text) {
   constexpr std::string_view kDigits = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
   std::string bytes;

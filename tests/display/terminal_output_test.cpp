@@ -28,16 +28,6 @@
 
 namespace {
 
-// Reads what waits in fd (non-blocking) onto the end of into.
-void ReadWaiting(int fd, std::string& into) {
-  char block[65536];
-  for (;;) {
-    const ssize_t got = ::read(fd, block, sizeof block);
-    if (got <= 0) return;
-    into.append(block, static_cast<size_t>(got));
-  }
-}
-
 }  // namespace
 
 TEST(TerminalOutput, NeverWaitsAndDeliversEveryByteInOrder) {
