@@ -1,5 +1,5 @@
 // The terminal display under tmux, each test on a tmux server of its own
-// (its own socket name): the programs' pictures in both colour forms against
+// (its socket in the test's folder, which goes with it): the programs' pictures in both colour forms against
 // their golden pictures scaled by the box filter, read back from the pane;
 // a resize; keys and the mouse typed into the pane; and the terminal's modes
 // (alternate screen, cursor, mouse reporting, colours) given back after
@@ -47,8 +47,7 @@ bool HaveTmux() {
 class Tmux {
  public:
   explicit Tmux(const std::filesystem::path& folder) : folder_(folder) {
-    static int count = 0;
-    socket_ = "raster-terminal-test-" + std::to_string(::getpid()) + "-" + std::to_string(++count);
+    socket_ = (folder_ / "tmux.socket").string();
     std::ofstream(folder_ / "tmux.conf") << "set -g remain-on-exit on\nset -g status off\n"
                                          << "set -g default-terminal tmux-256color\n";
   }
@@ -58,7 +57,7 @@ class Tmux {
 
   std::string Run(const std::vector<std::string>& arguments) {
     ChildOptions options;
-    options.argv = {"tmux", "-L", socket_, "-f", (folder_ / "tmux.conf").string()};
+    options.argv = {"tmux", "-S", socket_, "-f", (folder_ / "tmux.conf").string()};
     options.argv.insert(options.argv.end(), arguments.begin(), arguments.end());
     options.in = Stream::Path("/dev/null", O_RDONLY);
     options.unset = {"TMUX"};
