@@ -119,7 +119,7 @@ void RegisterTerminal() {
         for (const bool whole : {true, false}) {
           const std::string name = std::string("TerminalEncode/") + scene + "/" + (whole ? "whole" : "changes") + "/" +
                                    std::to_string(columns) + "x" + std::to_string(rows) + "/" +
-                                   (colours == TerminalColours::kTrueColour ? "24bit" : "256");
+                                   (colours == TerminalColours::kTrueColour ? "24bit" : "256") + "/raster";
           add(name, frames, whole, columns, rows, colours, &font);
         }
 }
