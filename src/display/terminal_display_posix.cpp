@@ -7,8 +7,9 @@
 // frames are skipped, and the latest is sent once it has. A screen of
 // nothing but grid text goes as its characters (terminal_picture.h), read
 // in the font that InitGraph gave (SetGridTextFont). A terminal that says,
-// asked within kAnswerLimit, that it takes kitty's pictures gets every other
-// changed frame whole as a PNG (terminal_kitty.h).
+// asked within kAnswerLimit, that it takes kitty's pictures gets a frame
+// that is not grid text, whenever it changed, whole as a PNG
+// (terminal_kitty.h) instead of half blocks.
 //
 // Where standard input is a terminal, its input is the display's: mouse
 // reporting is on (xterm's SGR form, any motion), the keys go to the input
