@@ -7,9 +7,9 @@
 // frames are skipped, and the latest is sent once it has. A screen of
 // nothing but grid text goes as its characters (terminal_picture.h), read
 // in the font that InitGraph gave (SetGridTextFont). A terminal that says,
-// asked within kAnswerLimit, that it takes kitty's pictures gets a frame
-// that is not grid text, whenever it changed, whole as a PNG
-// (terminal_kitty.h) instead of half blocks.
+// asked within kAnswerLimit, that it takes kitty's pictures or sixel images
+// gets a frame that is not grid text, whenever it changed, whole as such a
+// picture (terminal_graphics.h) instead of half blocks.
 //
 // Where standard input is a terminal, its input is the display's: mouse
 // reporting is on (xterm's SGR form, any motion), the keys go to the input
@@ -23,6 +23,7 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstring>
@@ -31,7 +32,7 @@
 #include <string_view>
 
 #include "display/display.h"
-#include "display/terminal_kitty.h"
+#include "display/terminal_graphics.h"
 #include "display/terminal_output.h"
 #include "display/terminal_picture.h"
 #include "platform/adapter.h"
@@ -46,6 +47,9 @@ namespace display {
 namespace {
 
 using platform::WaitClock;
+
+// The pictures a terminal takes besides characters.
+enum class Pictures { kNone, kKitty, kSixel };
 
 // Alternate screen on, cursor hidden; then the mouse: button presses,
 // moves with a button held, any move, reported in the SGR form.
@@ -110,8 +114,8 @@ int poll_milliseconds(WaitClock::duration left) {
 
 class TerminalDisplay final : public Display {
  public:
-  TerminalDisplay(int fd, bool owns_input, bool kitty)
-      : output_(fd), owns_input_(owns_input), kitty_(kitty), colours_(colours_asked()) {
+  TerminalDisplay(int fd, bool owns_input, Pictures pictures)
+      : output_(fd), owns_input_(owns_input), pictures_(pictures), colours_(colours_asked()) {
     if (owns_input_) {
       platform::GiveStandardInputToDisplay(true);
       platform::SetMousePresent(true);
@@ -158,33 +162,42 @@ class TerminalDisplay final : public Display {
       columns = size.ws_col;
       rows = size.ws_row;
     }
+    // Sixel needs the cell's pixels; a terminal that does not say them gets
+    // half blocks.
+    const int cell_width = size.ws_xpixel / std::max(columns, 1), cell_height = size.ws_ypixel / std::max(rows, 1);
     std::string bytes;
-    if (kitty_) {
-      EncodeKitty(screen, columns, rows, bytes);
+    if (pictures_ == Pictures::kKitty || (pictures_ == Pictures::kSixel && cell_width > 0 && cell_height > 0)) {
+      EncodeGraphics(screen, columns, rows, cell_width, cell_height, bytes);
     } else {
       picture_.Encode(screen, columns, rows, colours_, bytes, GridTextFontSet());
     }
     if (!bytes.empty()) output_.Write(bytes);
   }
 
-  // Grid text as text; anything else as a kitty picture, sent again only
-  // when the screen changed, after a clear when the terminal's size did.
-  void EncodeKitty(std::span<const std::byte, graphics::kScreenBytes> screen, int columns, int rows,
-                   std::string& bytes) {
+  // Grid text as text; anything else as a kitty or sixel picture, sent
+  // again only when the screen changed, after a clear when the terminal's
+  // size did.
+  void EncodeGraphics(std::span<const std::byte, graphics::kScreenBytes> screen, int columns, int rows,
+                      int cell_width, int cell_height, std::string& bytes) {
     std::vector<GridCell> grid;
     const GridTextFont* font = GridTextFontSet();
     if (font != nullptr && columns >= 80 && rows >= 30 && ReadTextGrid(screen, *font, grid)) {
-      if (kitty_shown_) bytes += kKittyDeleteAll;
+      if (kitty_shown_ && pictures_ == Pictures::kKitty) bytes += kKittyDeleteAll;
       kitty_shown_ = false;
       picture_.Encode(screen, columns, rows, colours_, bytes, font);
       return;
     }
-    const TerminalFit fit = FitToTerminal(columns, rows);
+    const bool sixel = pictures_ == Pictures::kSixel;
+    const TerminalFit fit = FitToTerminal(columns, sixel ? rows - 1 : rows);
     const bool fresh = !kitty_shown_ || fit.columns != kitty_fit_.columns || fit.rows != kitty_fit_.rows ||
                        fit.left != kitty_fit_.left || fit.top != kitty_fit_.top;
     if (!fresh && std::memcmp(kitty_screen_.data(), screen.data(), screen.size()) == 0) return;
     if (fresh) bytes += "\x1b[0m\x1b[2J";
-    EncodeKittyFrame(screen, fit, bytes);
+    if (sixel) {
+      EncodeSixelFrame(screen, fit, cell_width, cell_height, bytes);
+    } else {
+      EncodeKittyFrame(screen, fit, bytes);
+    }
     kitty_screen_.assign(screen.begin(), screen.end());
     kitty_fit_ = fit;
     kitty_shown_ = true;
@@ -250,9 +263,9 @@ class TerminalDisplay final : public Display {
   TerminalOutput output_;
   TerminalPicture picture_;
   const bool owns_input_;
-  const bool kitty_;  // the terminal takes kitty's pictures
+  const Pictures pictures_;  // what the terminal said it takes
   const TerminalColours colours_;
-  bool kitty_shown_ = false;  // the terminal shows kitty_screen_ at kitty_fit_
+  bool kitty_shown_ = false;  // the terminal shows kitty_screen_ at kitty_fit_, as a kitty or sixel picture
   std::vector<std::byte> kitty_screen_;
   TerminalFit kitty_fit_;
   bool frame_waiting_ = false;  // a frame was skipped, or the terminal needs it again
@@ -261,32 +274,32 @@ class TerminalDisplay final : public Display {
 };
 
 // Asks the terminal (standard input and output) whether it takes kitty's
-// pictures, waiting up to kAnswerLimit for the answers, which are taken
-// from the input. The Linux console, which would print the question, is not
-// asked.
-bool terminal_takes_kitty() {
-  if (services::Setting("TERM").value_or("") == "linux") return false;
+// pictures or sixel images, waiting up to kAnswerLimit for the answers,
+// which are taken from the input; kitty's first where it takes both. The
+// Linux console, which would print the question, is not asked.
+Pictures terminal_pictures() {
+  if (services::Setting("TERM").value_or("") == "linux") return Pictures::kNone;
   platform::EnterKeyMode();
-  if (!platform::InKeyMode()) return false;
-  std::string_view query = kKittyQuery;
+  if (!platform::InKeyMode()) return Pictures::kNone;
+  std::string_view query = kGraphicsQuery;
   while (!query.empty()) {
     const ssize_t put = ::write(STDOUT_FILENO, query.data(), query.size());
     if (put < 0 && errno == EINTR) continue;
-    if (put <= 0) return false;
+    if (put <= 0) return Pictures::kNone;
     query.remove_prefix(static_cast<size_t>(put));
   }
   const WaitClock::time_point deadline = WaitClock::now() + kAnswerLimit;
   for (;;) {
-    const KittyAnswer answer = ReadKittyAnswer(platform::BufferedStandardInput());
+    const GraphicsAnswer answer = ReadGraphicsAnswer(platform::BufferedStandardInput());
     if (answer.complete) {
       platform::TakeStandardInput(answer.used);
-      return answer.kitty;
+      return answer.kitty ? Pictures::kKitty : answer.sixel ? Pictures::kSixel : Pictures::kNone;
     }
     const WaitClock::time_point now = WaitClock::now();
     if (now >= deadline || !platform::StandardInputReady(poll_milliseconds(deadline - now)) ||
         platform::ReadStandardInput() == platform::ReadResult::kEnd) {
       platform::TakeStandardInput(answer.used);
-      return false;
+      return Pictures::kNone;
     }
   }
 }
@@ -305,7 +318,8 @@ std::unique_ptr<Display> OpenTerminal(std::string& error) {
     return nullptr;
   }
   const bool owns_input = ::isatty(STDIN_FILENO) != 0;
-  const bool kitty = owns_input && terminal_takes_kitty();
+  const Pictures pictures = owns_input ? terminal_pictures() : Pictures::kNone;
+  const bool kitty = pictures == Pictures::kKitty;
   std::string enter(kEnterScreen);
   if (owns_input) enter += kEnterMouse;
   std::string leave(kitty ? kKittyDeleteAll : "");
@@ -316,7 +330,7 @@ std::unique_ptr<Display> OpenTerminal(std::string& error) {
     error = "the terminal cannot be opened for writing";
     return nullptr;
   }
-  return std::make_unique<TerminalDisplay>(fd, owns_input, kitty);
+  return std::make_unique<TerminalDisplay>(fd, owns_input, pictures);
 }
 
 }  // namespace display
