@@ -3,8 +3,10 @@
 // the stripe programs' frames, the example's (its golden picture) and an
 // animation (a bar moving 8 pixels a frame over the example's picture), in
 // two terminal sizes and both colour forms; and a screen of grid text (every
-// cell a character, in the built-in font), which goes as text. bytes_per_frame
-// is the mean of what one Encode appended.
+// cell a character, in the built-in font), which goes as text; and the
+// example's frame as a kitty PNG and as a sixel image of 1,000 x 740 pixels
+// (a 100 x 40 terminal of 10 x 20-pixel cells). bytes_per_frame is the mean
+// of what one encode appended.
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -12,6 +14,7 @@
 #include <vector>
 
 #include "bench/register.h"
+#include "display/terminal_graphics.h"
 #include "display/terminal_picture.h"
 #include "png/png.h"
 
@@ -20,6 +23,7 @@ namespace {
 
 using Frame = std::vector<uint16_t>;
 using display::TerminalColours;
+using display::TerminalFit;
 
 std::span<const std::byte, graphics::kScreenBytes> bytes_of(const Frame& frame) {
   return std::span<const std::byte, graphics::kScreenBytes>(reinterpret_cast<const std::byte*>(frame.data()),
@@ -122,6 +126,26 @@ void RegisterTerminal() {
                                    (colours == TerminalColours::kTrueColour ? "24bit" : "256") + "/raster";
           add(name, frames, whole, columns, rows, colours, &font);
         }
+  const TerminalFit fit = display::FitToTerminal(100, 39);
+  for (const bool sixel : {false, true})
+    benchmark::RegisterBenchmark(sixel ? "TerminalEncode/example/sixel/100x40/256/raster"
+                                       : "TerminalEncode/example/kitty/100x40/24bit/raster",
+                                 [=](benchmark::State& state) {
+                                   std::string out;
+                                   size_t sent = 0;
+                                   for (auto _ : state) {
+                                     out.clear();
+                                     if (sixel) {
+                                       display::EncodeSixelFrame(bytes_of(picture), fit, 10, 20, out);
+                                     } else {
+                                       display::EncodeKittyFrame(bytes_of(picture), fit, out);
+                                     }
+                                     sent += out.size();
+                                     benchmark::DoNotOptimize(out.data());
+                                   }
+                                   state.counters["bytes_per_frame"] =
+                                       benchmark::Counter(static_cast<double>(sent), benchmark::Counter::kAvgIterations);
+                                 });
 }
 
 }  // namespace bench
