@@ -33,6 +33,9 @@ int main(int argc, char** argv) {
   bench::RegisterPacing();
   bench::RegisterSound();
 #endif
+#if RASTER_BENCH_NATIVE
+  bench::RegisterTerminal();
+#endif
 #if RASTER_BENCH_WINDOW
   bench::RegisterWindow();
 #endif

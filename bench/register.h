@@ -67,5 +67,6 @@ void RegisterPacing();
 void RegisterPng();
 void RegisterSound();
 void RegisterSdlMixer();
+void RegisterTerminal();
 
 }  // namespace bench

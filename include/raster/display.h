@@ -1,9 +1,10 @@
 // The display a program chooses and what it shows. Graphics mode shows the
-// emulated screen headless (nothing visible) unless the program enables the
-// window, which opens where a display exists: SDL2, a native window on
-// Windows, the page's canvas in the browser. RASTER_DISPLAY=headless or
-// =window asks for one of them; RASTER_SNAPSHOT=NAME.png saves what the
-// screen showed when the program ends.
+// emulated screen in a window where the program enables it and a display
+// exists (SDL2, a native window on Windows, the page's canvas in the
+// browser), else in the terminal that standard output writes to (not on
+// Windows), else headless (nothing visible). RASTER_DISPLAY=window,
+// =terminal or =headless asks for one of them; RASTER_SNAPSHOT=NAME.png
+// saves what the screen showed when the program ends.
 #pragma once
 
 #include <cstddef>

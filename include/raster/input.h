@@ -2,9 +2,10 @@
 // KeyDown, ShiftState and the scan codes of <raster/keys.h>), the mouse, the
 // window's close button, and time (Milliseconds, Delay).
 //
-// Keys come from the display (the window's keyboard) and from standard
-// input: a terminal's keys, decoded from their escape sequences, or a
-// redirected input's bytes read the same way. Every call that waits or looks
+// Keys come from the display (the window's keyboard, or the terminal that
+// shows the screen, RASTER_DISPLAY=terminal) and from standard input: a
+// terminal's keys, decoded from their escape sequences, or a redirected
+// input's bytes read the same way. Every call that waits or looks
 // handles the display's events meanwhile, so the window stays responsive.
 //
 // On a terminal, the first call that reads or looks for keys turns off its
@@ -13,8 +14,10 @@
 // normally, by a run-time error, or by SIGINT, SIGTERM, SIGHUP or SIGQUIT; at
 // the end, keys typed and not read are thrown away rather than left for the
 // shell. Stopped by Ctrl-Z, the program gives the shell the modes back, and
-// takes key mode again once continued in the foreground. There is no mouse
-// and no table of held keys in a terminal.
+// takes key mode again once continued in the foreground. While the terminal
+// shows the screen it stays in key mode, ReadLine included. There is no
+// table of held keys in a terminal, and a mouse only in one that shows the
+// screen.
 #pragma once
 
 #include <cstdint>
@@ -53,7 +56,9 @@ void HandleWindowClose();
 
 // The mouse, as DOS programs had it through its driver: the position over
 // the picture in screen pixels (0 to 639, 0 to 479) and the buttons held. A
-// display without a pointer (headless, a terminal) has no mouse.
+// display without a pointer (headless, or a terminal that does not show the
+// screen or whose input is redirected) has no mouse; in a terminal that
+// shows it, a cell stands for the pixel at the centre of its picture pixels.
 inline constexpr uint8_t kLeftButton = 0x01;
 inline constexpr uint8_t kRightButton = 0x02;
 inline constexpr uint8_t kMiddleButton = 0x04;

@@ -25,6 +25,7 @@ class Headless final : public Display {
 };
 
 WindowFactory window_factory = nullptr;
+const GridTextFont* grid_text_font = nullptr;
 
 class Monitor final : public platform::AdapterObserver, public platform::EventSource {
  public:
@@ -32,8 +33,10 @@ class Monitor final : public platform::AdapterObserver, public platform::EventSo
     if (mode == platform::VideoMode::kGraphics) {
       Open();
     } else {
-      LeaveGraphics();
+      // Closed first, so that a terminal that showed the screen shows what
+      // the snapshot has to say.
       Close();
+      LeaveGraphics();
     }
   }
 
@@ -61,8 +64,8 @@ class Monitor final : public platform::AdapterObserver, public platform::EventSo
       Close();
       return platform::kDiskWriteError;
     }
-    LeaveGraphics();
     Close();
+    LeaveGraphics();
     return (snapshot_failed_ || exit_file_failed_) && status == 0 ? platform::kDiskWriteError : status;
   }
 
@@ -91,6 +94,16 @@ class Monitor final : public platform::AdapterObserver, public platform::EventSo
 
   void Choose() {
     const DisplayChoice choice = DisplayAsked();
+    if (choice == DisplayChoice::kTerminal) {
+      std::string error;
+      display_ = OpenTerminal(error);
+      kind_ = DisplayKind::kTerminal;
+      if (display_ != nullptr) return;
+      display_ = OpenHeadless();
+      std::fprintf(stderr, "%s: RASTER_DISPLAY=terminal, but the terminal cannot show the screen: %s\n",
+                   platform::ProgramName().c_str(), error.c_str());
+      platform::ExitProgram(kDisplayFailure);
+    }
     if (choice != DisplayChoice::kHeadless) {
       // A program that links the window library has registered it at
       // start-up (window_linked.cpp), unless it was linked by hand without
@@ -110,6 +123,13 @@ class Monitor final : public platform::AdapterObserver, public platform::EventSo
                      platform::ProgramName().c_str(), error.c_str());
         platform::ExitProgram(kDisplayFailure);
       }
+      if (TerminalForAuto()) {
+        if (std::unique_ptr<Display> terminal = OpenTerminal(error)) {
+          display_ = std::move(terminal);
+          kind_ = DisplayKind::kTerminal;
+          return;
+        }
+      }
     }
     display_ = OpenHeadless();
     kind_ = DisplayKind::kHeadless;
@@ -125,7 +145,8 @@ class Monitor final : public platform::AdapterObserver, public platform::EventSo
 
   // Only a display that showed graphics mode leaves a snapshot: a program
   // that never reached graphics mode, or failed to open its display, leaves
-  // an existing one as it was.
+  // an existing one as it was. The snapshot comes from video memory, so the
+  // display may be closed by then.
   void LeaveGraphics() {
     if (graphics_shown_ && !SnapshotScreenIfAsked()) snapshot_failed_ = true;
     graphics_shown_ = false;
@@ -183,6 +204,10 @@ const bool exit_hook_registered = std::atexit(exit_hook_without_status) == 0;
 std::unique_ptr<Display> OpenHeadless() { return std::make_unique<Headless>(); }
 
 void RegisterWindowFactory(WindowFactory factory) { window_factory = factory; }
+
+void SetGridTextFont(const GridTextFont* font) { grid_text_font = font; }
+
+const GridTextFont* GridTextFontSet() { return grid_text_font; }
 
 void ConnectToAdapter() {
   static const bool connected = [] {

@@ -1,9 +1,11 @@
 // The display layer: what shows the emulated screen. It watches the emulated
 // adapter (platform/adapter.h) as its observer:
 // - when mode 111h is set it opens a display, a window where one can be
-//   opened or headless, as RASTER_DISPLAY asks ("window" demands a window, a
-//   clear error and exit 1 when none opens; "headless" shows nothing; unset,
-//   empty or "auto" takes a window when one opens);
+//   opened, else the terminal, else headless, as RASTER_DISPLAY asks
+//   ("window" demands a window, a clear error and exit 1 when none opens;
+//   "terminal" demands the terminal the same way; "headless" shows nothing;
+//   unset, empty or "auto" takes a window when one opens, else the terminal
+//   when standard output is one and TERM names one other than "dumb");
 // - while graphics mode lasts, it shows video memory whenever the adapter's
 //   window has moved since the last picture, at the program's next wait or
 //   retrace, and handles the display's events during every wait;
@@ -15,7 +17,9 @@
 //   graphics mode, with "snapshot: none written: ..." on standard error.
 #pragma once
 
+#include <array>
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <span>
 #include <string>
@@ -40,6 +44,12 @@ class Display : public platform::EventSource {
 // The display that shows nothing: every call returns at once, and it has no
 // events, so a wait sleeps in one go.
 [[nodiscard]] std::unique_ptr<Display> OpenHeadless();
+
+// The screen shown in the terminal that standard output writes to (see
+// terminal_picture.h for the picture), or null and why not. While it is
+// open, the terminal's input (where standard input is that terminal) is
+// its own: keys go to the input queue, mouse reports to the mouse driver.
+[[nodiscard]] std::unique_ptr<Display> OpenTerminal(std::string& error);
 
 // Opens a window titled with the program's name, or returns null and says why.
 using WindowFactory = std::unique_ptr<Display> (*)(const std::string& title, std::string& error);
@@ -72,7 +82,14 @@ constexpr int kDisplayFailure = 1;
 // display layer's.
 void ExitFileFailed();
 
-enum class DisplayKind { kNone, kHeadless, kWindow };
+// The font table that a display which shows text as characters (the
+// terminal's grid text, terminal_picture.h) reads glyphs from, as the
+// graphics unit keeps it; InitGraph gives it. Null: no font, no grid text.
+using GridTextFont = std::array<std::array<uint8_t, 16>, 256>;
+void SetGridTextFont(const GridTextFont* font);
+[[nodiscard]] const GridTextFont* GridTextFontSet();
+
+enum class DisplayKind { kNone, kHeadless, kWindow, kTerminal };
 // What shows the screen now: nothing in text mode.
 [[nodiscard]] DisplayKind CurrentDisplayKind();
 

@@ -8,11 +8,16 @@
 
 namespace display {
 
-enum class DisplayChoice { kAuto, kWindow, kHeadless };
+enum class DisplayChoice { kAuto, kWindow, kTerminal, kHeadless };
 
-// RASTER_DISPLAY: window, headless or auto (also when unset); any other value
-// is said on standard error and taken as auto.
+// RASTER_DISPLAY: window, terminal, headless or auto (also when unset); any
+// other value is said on standard error and taken as auto.
 [[nodiscard]] DisplayChoice DisplayAsked();
+
+// Whether auto tries the terminal when no window opens: TERM is set to
+// something other than "dumb" (the terminal display itself then asks
+// whether standard output is a terminal).
+[[nodiscard]] bool TerminalForAuto();
 
 // RASTER_SNAPSHOT: the file the screen is saved to when the program ends, if
 // it is set to something.

@@ -30,8 +30,10 @@ void for_each_window_position(Store store) {
 }  // namespace
 
 void InitGraph() {
-  // The monitor is plugged in before the adapter first shows a picture.
+  // The monitor is plugged in before the adapter first shows a picture; it
+  // reads the grid's text in the font table.
   display::ConnectToAdapter();
+  display::SetGridTextFont(&TextMassiv);
   platform::Registers regs{.ax = platform::kVbeSetMode, .bx = platform::kVbeMode640x480x16};
   platform::Int10(regs);
 }

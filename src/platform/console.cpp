@@ -23,6 +23,7 @@ bool skip_line_feed = false;
 // Takes buffered bytes into line, up to kLineLimit of them; true when the
 // line's end was taken.
 bool take_buffered(std::string& line) {
+  if (StandardInputGivenToDisplay()) return false;
   const std::string_view bytes = BufferedStandardInput();
   size_t used = 0;
   bool ended = false;

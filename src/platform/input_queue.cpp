@@ -21,6 +21,8 @@ bool PushKey(Key key) {
   return true;
 }
 
+bool KeyBufferFull() { return count == ring.size(); }
+
 bool KeyQueued() { return count != 0; }
 
 std::optional<Key> PeekKey() {

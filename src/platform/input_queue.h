@@ -19,6 +19,8 @@ inline constexpr size_t kKeyBufferSize = 15;
 
 // Queues a key; false when the buffer was full and the key was dropped.
 bool PushKey(Key key);
+// True when the buffer holds 15 keys, so the next would be dropped.
+[[nodiscard]] bool KeyBufferFull();
 // True when a key waits; takes nothing.
 [[nodiscard]] bool KeyQueued();
 // The next key, without taking it.

@@ -20,6 +20,7 @@ constexpr std::chrono::milliseconds kEscapePause{50};
 // A key decoded from the bytes read from standard input, taking them; an
 // escape sequence that has begun waits up to kEscapePause for its end.
 std::optional<Key> standard_input_key() {
+  if (StandardInputGivenToDisplay()) return std::nullopt;
   for (;;) {
     size_t used = 0;
     const std::optional<Key> key = DecodeTerminalKey(BufferedStandardInput(), false, used);
@@ -44,6 +45,7 @@ std::optional<Key> standard_input_key() {
 bool standard_input_ended = false;
 
 bool standard_input_key_waiting() {
+  if (StandardInputGivenToDisplay()) return false;
   if (!BufferedStandardInput().empty()) return true;
   if (!StandardInputReady(0)) return false;
   if (const std::optional<bool> waiting = StandardInputBytesWaiting(standard_input_ended)) return *waiting;
@@ -66,7 +68,7 @@ Key ReadKey() {
     if (const std::optional<Key> key = TakeKey()) return *key;
     if (InputEnded()) return kNoKey;
     if (const std::optional<Key> key = standard_input_key()) return *key;
-    if (standard_input_ended) {
+    if (standard_input_ended || StandardInputGivenToDisplay()) {
       // Only the display can still give a key.
       if (!EventsCanCome()) return kNoKey;
       WaitUntil(WaitClock::time_point::max(), WakeOn::kInput);

@@ -12,7 +12,9 @@
 // line (console.h) or ends. The modes come back however it ends: normally, by
 // a run-time error, or by SIGINT, SIGTERM, SIGHUP or SIGQUIT; at the end,
 // keys typed and not read are thrown away rather than left for the shell.
-// There is no mouse and no table of held keys in a terminal.
+// While the terminal display shows the screen, it reads the terminal's input
+// itself and queues its keys (standard_input_block.h). There is no table of
+// held keys in a terminal.
 #pragma once
 
 #include <cstdint>

@@ -3,8 +3,8 @@
 // (in screen pixels, 0 to 639 and 0 to 479, through the window's scale and
 // borders) and which buttons go down and up; the driver keeps the position
 // within its range, the buttons and their press and release counts. A
-// display without a pointer (headless, a terminal) has no mouse: the reset
-// call says "not installed".
+// display without a pointer (headless, a terminal that does not show the
+// screen) has no mouse: the reset call says "not installed".
 #pragma once
 
 #include <cstdint>

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/standard_streams.h"
+#include "platform/terminal_mode.h"
 
 namespace platform {
 namespace {
@@ -65,6 +66,8 @@ void RunTimeError(int code, std::string_view cause) {
   // A report to a closed pipe fails quietly: the exit code still tells the
   // error, where SIGPIPE would end the program with a code of its own.
   IgnoreBrokenPipe();
+  // A terminal showing the screen shows the report once it is the shell's again.
+  GiveBackTerminalScreen();
   std::fprintf(stderr, "%s: run-time error %d: %.*s\n", program_name.c_str(), code, static_cast<int>(cause.size()),
                cause.data());
   std::fflush(stderr);

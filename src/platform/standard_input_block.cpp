@@ -14,6 +14,7 @@ constexpr size_t kBlockBytes = 16384;
 std::array<char, kBlockBytes> block;
 size_t next = 0;
 size_t filled = 0;
+bool given_to_display = false;
 
 }  // namespace
 
@@ -34,5 +35,9 @@ ReadResult ReadStandardInput() {
 std::string_view BufferedStandardInput() { return {block.data() + next, filled - next}; }
 
 void TakeStandardInput(size_t count) { next += std::min(count, filled - next); }
+
+void GiveStandardInputToDisplay(bool given) { given_to_display = given; }
+
+bool StandardInputGivenToDisplay() { return given_to_display; }
 
 }  // namespace platform

@@ -15,4 +15,11 @@ namespace platform {
 void TakeStandardInput(size_t count);
 ReadResult ReadStandardInput();
 
+// While a display reads standard input itself (the terminal display, whose
+// keys and mouse reports come on it) and queues its keys, the console and
+// the keyboard leave it to the display and take only what it queues; the
+// wait does not wake for it either.
+void GiveStandardInputToDisplay(bool given);
+[[nodiscard]] bool StandardInputGivenToDisplay();
+
 }  // namespace platform

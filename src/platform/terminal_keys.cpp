@@ -1,5 +1,7 @@
 #include "platform/terminal_keys.h"
 
+#include <algorithm>
+#include <array>
 #include <charconv>
 
 #include "platform/bios_keyboard.h"
@@ -177,6 +179,37 @@ std::optional<Key> DecodeTerminalKey(std::string_view bytes, bool complete, size
   if (plain.scan == 0) return plain;
   const std::optional<Key> with_alt = BiosKey(plain.scan, false, shift::kAlt);
   return with_alt ? *with_alt : plain;
+}
+
+std::optional<TerminalMouse> DecodeTerminalMouse(std::string_view bytes, size_t& used) {
+  used = 0;
+  constexpr std::string_view kStart = "\x1b[<";
+  constexpr size_t kLongest = 32;  // three numbers of a few digits each
+  if (bytes.substr(0, kStart.size()) != kStart) return std::nullopt;
+  std::array<int, 3> numbers{};
+  size_t n = 0;
+  for (size_t k = kStart.size(); k < bytes.size() && k < kLongest; ++k) {
+    const char c = bytes[k];
+    if (c >= '0' && c <= '9') {
+      numbers[n] = std::min(numbers[n] * 10 + (c - '0'), 99999);
+    } else if (c == ';' && n + 1 < numbers.size()) {
+      ++n;
+    } else if ((c == 'M' || c == 'm') && n + 1 == numbers.size() && numbers[1] >= 1 && numbers[2] >= 1) {
+      used = k + 1;
+      constexpr int kDriverButton[] = {0, 2, 1, 3};  // left, middle, right, none
+      const int code = numbers[0];
+      TerminalMouse report;
+      report.wheel = (code & 64) != 0;
+      report.button = report.wheel ? 3 : kDriverButton[code & 3];
+      report.down = c == 'M';
+      report.column = numbers[1] - 1;
+      report.row = numbers[2] - 1;
+      return report;
+    } else {
+      return std::nullopt;
+    }
+  }
+  return std::nullopt;
 }
 
 }  // namespace platform

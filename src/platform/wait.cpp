@@ -18,6 +18,7 @@
 #endif
 
 #include "platform/input_queue.h"
+#include "platform/standard_input_block.h"
 #include "platform/standard_streams.h"
 
 namespace platform {
@@ -97,6 +98,8 @@ int poll_timeout(WaitClock::duration left) {
 // True when a read of standard input would not block: a byte, the end, an
 // error or a hang-up (the read that follows reports the last two).
 bool standard_input_ready(int timeout_ms) {
+  // The display's events bring it, as keys in the queue.
+  if (StandardInputGivenToDisplay()) return false;
 #ifdef __EMSCRIPTEN__
   // The browser would ask for standard input in a dialog.
   if (in_web_page()) {

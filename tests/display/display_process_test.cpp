@@ -458,3 +458,21 @@ TEST_F(WindowProcess, ClosedStandardStreamsStayFailedReadsAndWritesBesideTheWind
 }
 
 #endif  // ROBUSTNESS_HAVE_XLIB
+
+TEST(DisplayProcess, ADemandedTerminalWhereStandardOutputIsNoneIsAClearError) {
+  for (const DemoProgram& program : kStripePrograms) {
+    TempDir dir;
+    std::filesystem::copy_file(RASTER_FONT_FILE, dir.path() / "font.ftb");
+    ChildOptions options;
+    options.argv = {program.path};
+    options.directory = dir.path();
+    options.env = {{"RASTER_DISPLAY", "terminal"}, {"TERM", "xterm-256color"}};
+    options.in = Stream::Path("/dev/null", O_RDONLY);
+    const ChildResult run = Child(options).Wait();
+    EXPECT_EQ(run.status, 1) << program.name;
+    EXPECT_EQ(run.err, std::string(program.name) +
+                           ": RASTER_DISPLAY=terminal, but the terminal cannot show the screen: standard output is "
+                           "not a terminal\n");
+    EXPECT_EQ(run.out, "") << program.name;
+  }
+}

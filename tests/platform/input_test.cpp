@@ -1,5 +1,5 @@
 // The input services in-process: the BIOS's key table, the terminal's
-// escape sequences, the mouse driver's calls, the key buffer, the screen
+// escape sequences and mouse reports, the mouse driver's calls, the key buffer, the screen
 // point under the window's pointer, and the BIOS clock.
 #include <gtest/gtest.h>
 
@@ -136,6 +136,41 @@ TEST(TerminalKeys, ASequenceWithParametersLongerThanAnyKeysIsSkippedWhole) {
   // sequence a key sends still decodes.
   EXPECT_EQ(keys_of("\x1b[" + std::string(40, ';') + "\x01", 5), (std::vector<Key>{{0x1E, 0x01}}));
   EXPECT_EQ(keys_of("\x1b[24;8~", 1), (std::vector<Key>{{0x8C, 0x00}}));
+}
+
+TEST(TerminalMouse, SgrReportsWithTheDriversButtonNumbers) {
+  struct Case {
+    const char* bytes;
+    size_t used;
+    std::optional<platform::TerminalMouse> report;  // button, down, wheel, column, row
+  };
+  const Case cases[] = {
+      {"\x1b[<0;41;13M", 11, platform::TerminalMouse{0, true, false, 40, 12}},    // left pressed
+      {"\x1b[<0;41;13mx", 11, platform::TerminalMouse{0, false, false, 40, 12}},  // left released, a key after
+      {"\x1b[<2;1;1M", 9, platform::TerminalMouse{1, true, false, 0, 0}},        // right is the driver's 1
+      {"\x1b[<1;200;60M", 12, platform::TerminalMouse{2, true, false, 199, 59}},  // middle is its 2
+      {"\x1b[<35;5;6M", 10, platform::TerminalMouse{3, true, false, 4, 5}},       // a move, no button
+      {"\x1b[<32;5;6M", 10, platform::TerminalMouse{0, true, false, 4, 5}},       // a move, left held
+      {"\x1b[<20;5;6M", 10, platform::TerminalMouse{0, true, false, 4, 5}},       // Ctrl and Shift with left
+      {"\x1b[<64;5;6M", 10, platform::TerminalMouse{3, true, true, 4, 5}},        // the wheel only moves
+      {"\x1b[<0;41;13", 0, std::nullopt},                                         // not whole yet
+      {"\x1b[<0;41M", 0, std::nullopt},                                           // two numbers
+      {"\x1b[<0;0;1M", 0, std::nullopt},                                          // cells count from 1
+      {"\x1b[A", 0, std::nullopt},                                                // a key
+      {"\x1b[<0;4a;1M", 0, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    size_t used = 99;
+    const std::optional<platform::TerminalMouse> report = platform::DecodeTerminalMouse(c.bytes, used);
+    EXPECT_EQ(used, c.used) << testing::PrintToString(std::string(c.bytes));
+    ASSERT_EQ(report.has_value(), c.report.has_value()) << testing::PrintToString(std::string(c.bytes));
+    if (!report) continue;
+    EXPECT_EQ(report->button, c.report->button) << testing::PrintToString(std::string(c.bytes));
+    EXPECT_EQ(report->down, c.report->down) << testing::PrintToString(std::string(c.bytes));
+    EXPECT_EQ(report->wheel, c.report->wheel) << testing::PrintToString(std::string(c.bytes));
+    EXPECT_EQ(report->column, c.report->column) << testing::PrintToString(std::string(c.bytes));
+    EXPECT_EQ(report->row, c.report->row) << testing::PrintToString(std::string(c.bytes));
+  }
 }
 
 TEST(KeyBuffer, HoldsFifteenKeysAndDropsTheSixteenth) {

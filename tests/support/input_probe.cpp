@@ -11,7 +11,12 @@
 //   input_probe animate        presents frame after frame until the window is closed
 //   input_probe line           reads one line: "line TEXT"
 //   input_probe pressed        KeyPressed once, then ReadKey: "pressed 0/1", then the key
+//   input_probe error          ReadKey once, then stops with run-time error 100
+//   input_probe frames N       presents N frames, frame k's row y in colour ((k + y) % 32, (3k + y) % 32, 7k % 32):
+//                              "presented N"; then reads a line
+//   input_probe text           writes two lines of grid text, then reads a key; a second key after a line drawn
 // With --handle-close first, the program handles the close button itself and says "close requested".
+// With INPUT_PROBE_REPORT=FILE the lines go to FILE instead, for a terminal that shows the screen.
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -30,7 +35,18 @@
 
 namespace {
 
-void say(const std::string& text) { platform::WriteStandardOutput(text + "\n"); }
+void say(const std::string& text) {
+  static std::FILE* const report = [] {
+    const char* path = std::getenv("INPUT_PROBE_REPORT");
+    return path != nullptr ? std::fopen(path, "w") : nullptr;
+  }();
+  if (report == nullptr) {
+    platform::WriteStandardOutput(text + "\n");
+    return;
+  }
+  std::fprintf(report, "%s\n", text.c_str());
+  std::fflush(report);
+}
 
 std::string hex(unsigned value, int digits) {
   char text[16];
@@ -105,6 +121,35 @@ void animate() {
   }
 }
 
+void frames(int count) {
+  for (int k = 0; k < count; ++k) {
+    for (int32_t y = 0; y < graphics::kScreenHeight; ++y) {
+      graphics::SetColor((k + y) % 32, (3 * k + y) % 32, 7 * k % 32);
+      graphics::DrawHLine(y, 0, graphics::kScreenWidth - 1);
+    }
+    graphics::OutputToScreen();
+  }
+  say("presented " + std::to_string(count));
+  static_cast<void>(platform::ReadLine());
+}
+
+void text() {
+  graphics::InitTextBuiltIn();
+  graphics::TextColor(31, 31, 0);
+  graphics::GotoXY(1, 1);
+  graphics::WriteS("Hello from the grid");
+  graphics::TextColor(31, 31, 31);
+  graphics::TextBackground(0, 0, 31);
+  graphics::GotoXY(30, 30);
+  graphics::WriteS("\xC9\xCD\xBB 100% \x01");
+  graphics::OutputToScreen();
+  static_cast<void>(platform::ReadKey());
+  graphics::SetColor(31, 0, 0);
+  graphics::DrawLine(0, 100, 639, 300);
+  graphics::OutputToScreen();
+  static_cast<void>(platform::ReadKey());
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -126,9 +171,15 @@ int main(int argc, char** argv) {
   if (mode == "mouse") mouse(number);
   if (mode == "held") held(static_cast<uint8_t>(std::strtol(argv[first + 1], nullptr, 16)));
   if (mode == "animate") animate();
+  if (mode == "frames") frames(number);
+  if (mode == "text") text();
   if (mode == "line") {
     say("line " + platform::ReadLine());
     report_close();
+  }
+  if (mode == "error") {
+    static_cast<void>(platform::ReadKey());
+    platform::RunTimeError(100, "stopped by the test");
   }
   if (mode == "pressed") {
     say(std::string("pressed ") + (platform::KeyWaiting() ? "1" : "0"));

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <string>
 
 struct PseudoTerminal {
   int typist = -1;    // the end the test writes keys to
@@ -33,6 +34,17 @@ struct PseudoTerminal {
   // Whether the terminal hands over input a line at a time.
   [[nodiscard]] bool LineEditing() const { return (Modes().c_lflag & ICANON) != 0; }
 };
+
+// Reads what waits in fd, a non-blocking descriptor (the typist's end),
+// onto the end of into.
+inline void ReadWaiting(int fd, std::string& into) {
+  char block[65536];
+  for (;;) {
+    const ssize_t got = ::read(fd, block, sizeof block);
+    if (got <= 0) return;
+    into.append(block, static_cast<size_t>(got));
+  }
+}
 
 [[nodiscard]] inline bool SameModes(const termios& a, const termios& b) {
   return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag && a.c_lflag == b.c_lflag &&

@@ -9,6 +9,7 @@
 
 #include "platform/run_time_error.h"
 #include "platform/standard_streams.h"
+#include "platform/terminal_mode.h"
 
 namespace platform {
 namespace {
@@ -99,6 +100,7 @@ std::optional<bool> StandardInputBytesWaiting(bool& ended) {
 }
 
 size_t WriteSomeStandardOutput(std::string_view text, std::string& reason) {
+  if (HoldStandardOutput(text)) return text.size();
   for (;;) {
     const ssize_t put = ::write(STDOUT_FILENO, text.data(), text.size());
     if (put < 0 && errno == EINTR) continue;

@@ -63,4 +63,14 @@ void RestoreTerminal() {
   console_changed = false;
 }
 
+// The console shows no picture: the terminal display is for the terminals
+// of other systems.
+int TakeTerminalScreen(std::string_view /*enter*/, std::string_view /*leave*/) { return -1; }
+
+void GiveBackTerminalScreen() {}
+
+bool TerminalScreenRetaken() { return false; }
+
+bool HoldStandardOutput(std::string_view /*text*/) { return false; }
+
 }  // namespace platform
