@@ -38,36 +38,39 @@ void write_to_memory(png_structp png, png_bytep data, size_t count) {
 }
 void flush_memory(png_structp) {}
 
-// True when the IDAT chunks hold one whole zlib stream with its right
-// Adler-32 and nothing after it, inflating to exactly the bytes the picture
-// needs. libpng refuses most of what breaks this, but takes bytes after the
-// stream in a later IDAT chunk, which stb's codec refuses. Inflating stops
-// past the bytes needed, and the output goes to a small scratch buffer.
-bool image_data_whole(std::span<const uint8_t> checked, const Header& header) {
-  const uint64_t needed = FilteredBytes(header);
-  z_stream z{};
-  if (inflateInit(&z) != Z_OK) return false;
-  std::array<uint8_t, 65536> scratch{};
-  int status = Z_OK;
-  bool after_end = false;
+// The checked file with its IDAT chunks joined into one, in the first one's
+// place. libpng refuses image data that is not one whole zlib stream with its
+// right Adler-32 inflating to exactly the bytes the picture needs (benign
+// errors are errors here), except for bytes after the stream in a later IDAT
+// chunk, which it skips and stb's codec refuses: in one chunk they are bytes
+// after the stream in that chunk, which libpng refuses too. So the image data
+// is inflated once, by libpng.
+std::vector<uint8_t> with_one_idat(std::span<const uint8_t> checked) {
+  std::vector<uint8_t> file(checked.begin(), checked.begin() + kSignatureBytes);
+  std::vector<uint8_t> image_data;
+  const auto put_chunk = [&file](std::string_view type, std::span<const uint8_t> data) {
+    const auto length = static_cast<uint32_t>(data.size());
+    for (const int shift : {24, 16, 8, 0}) file.push_back(static_cast<uint8_t>(length >> shift));
+    const size_t start = file.size();
+    file.insert(file.end(), type.begin(), type.end());
+    file.insert(file.end(), data.begin(), data.end());
+    const auto crc = static_cast<uint32_t>(
+        crc32(crc32(0, nullptr, 0), file.data() + start, static_cast<uInt>(file.size() - start)));
+    for (const int shift : {24, 16, 8, 0}) file.push_back(static_cast<uint8_t>(crc >> shift));
+  };
+  bool joined = false;
   ForEachChunk(checked, [&](std::string_view type, std::span<const uint8_t> data) {
-    if (type != "IDAT") return;
-    if (status != Z_OK) {
-      after_end = true;
+    if (type == "IDAT") {
+      image_data.insert(image_data.end(), data.begin(), data.end());
       return;
     }
-    z.next_in = const_cast<Bytef*>(data.data());
-    z.avail_in = static_cast<uInt>(data.size());
-    while (status == Z_OK && z.avail_in > 0 && z.total_out <= needed) {
-      z.next_out = scratch.data();
-      z.avail_out = static_cast<uInt>(scratch.size());
-      status = inflate(&z, Z_NO_FLUSH);
+    if (!image_data.empty() && !joined) {
+      put_chunk("IDAT", image_data);
+      joined = true;
     }
-    after_end = after_end || z.avail_in > 0;
+    put_chunk(type, data);
   });
-  const bool whole = status == Z_STREAM_END && !after_end && z.total_out == needed;
-  inflateEnd(&z);
-  return whole;
+  return file;
 }
 
 // Asks libpng for 8-bit RGBA, whatever the file holds; for a palette
@@ -137,11 +140,11 @@ bool write_png(png_structp png, png_infop info, const Picture& picture) {
 }  // namespace
 
 Decoded DecodeChecked(std::span<const uint8_t> checked, const Header& header, Picture& rgba) {
-  if (!image_data_whole(checked, header)) return Decoded::kNotPng;
+  const std::vector<uint8_t> joined = with_one_idat(checked);
   png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, on_png_error, on_png_warning);
   if (png == nullptr) return Decoded::kNotPng;
   png_infop info = png_create_info_struct(png);
-  Source source{checked};
+  Source source{joined};
   std::vector<png_bytep> rows;
   Decoded result = Decoded::kNotPng;
   if (info != nullptr) {
