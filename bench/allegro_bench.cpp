@@ -110,6 +110,47 @@ void RegisterAllegroShapes(Clear clear) {
   });
 }
 
+// The picture with its Alpha as a 32-bit RGBA bitmap, which draw_trans_sprite
+// mixes onto a 16-bit one under set_alpha_blender.
+BITMAP* AlphaBitmap(const graphics::tImage& image) {
+  BITMAP* bitmap = create_bitmap_ex(32, image.Width, image.Height);
+  if (bitmap == nullptr) return nullptr;
+  const auto width = static_cast<size_t>(image.Width);
+  for (size_t y = 0; y < static_cast<size_t>(image.Height); ++y)
+    for (size_t x = 0; x < width; ++x) {
+      const graphics::tColor p = image.Pixels[y * width + x];
+      reinterpret_cast<uint32_t*>(bitmap->line[y])[x] =
+          static_cast<uint32_t>(makeacol32((p >> 11) * 255 / 31, (p >> 5 & 63) * 255 / 63, (p & 31) * 255 / 31,
+                                           image.Alpha[y * width + x]));
+    }
+  return bitmap;
+}
+
+// The sprite workloads of sprites_bench.cpp through draw_trans_sprite, each
+// under its blender: alpha (per pixel, from a 32-bit sprite), trans at 128,
+// add and multiply at full strength.
+template <class Clear>
+void RegisterAllegroSprites(Clear clear) {
+  for (const SpriteSize& size : kSpriteSizes) {
+    BITMAP* rgba = AlphaBitmap(BlendSprite(size));
+    BITMAP* opaque = Bitmap(BlendSprite(size));
+    if (rgba == nullptr || opaque == nullptr) return;
+    const graphics::tPoint at = SpriteCorner(size);
+    const auto add = [&](const char* workload, BITMAP* sprite_bitmap, void (*blender)()) {
+      Add(SpriteWorkload(workload, "allegro:draw_trans_sprite", size), SpritePixels(size),
+          [clear, blender] {
+            clear();
+            blender();
+          },
+          [sprite_bitmap, at] { draw_trans_sprite(target, sprite_bitmap, at.x, at.y); });
+    };
+    add("PutImageAlpha", rgba, [] { set_alpha_blender(); });
+    add("PutImageFaded", opaque, [] { set_trans_blender(0, 0, 0, 128); });
+    add("PutImageAdd", opaque, [] { set_add_blender(0, 0, 0, 255); });
+    add("PutImageMultiply", opaque, [] { set_multiply_blender(0, 0, 0, 255); });
+  }
+}
+
 }  // namespace
 
 void RegisterAllegro() {
@@ -142,6 +183,7 @@ void RegisterAllegro() {
     for (int y = 0; y < 30; ++y) textout_ex(target, cell_font, demo::kDigitRow.data(), 0, 16 * y, kTextInk, kTextPaper);
   });
   RegisterAllegroShapes(clear);
+  RegisterAllegroSprites(clear);
   auto fill = [clear](const std::string& name, const std::vector<graphics::tPoint>& p) {
     const std::vector<int> points = Points(p);
     const int n = static_cast<int>(p.size());

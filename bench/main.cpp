@@ -29,6 +29,7 @@ int main(int argc, char** argv) {
   bench::RegisterRaster();
   bench::RegisterLimits();
   bench::RegisterShapes();
+  bench::RegisterSprites();
   bench::RegisterPacing();
 #if RASTER_BENCH_WINDOW
   bench::RegisterWindow();
@@ -40,6 +41,10 @@ int main(int argc, char** argv) {
 #if RASTER_BENCH_SDL2_GFX
   bench::RegisterSdlGfx();
   peers += "sdl2_gfx ";
+#endif
+#if RASTER_BENCH_SDL2
+  bench::RegisterSdlSprites();
+  peers += "sdl2 ";
 #endif
 #if RASTER_BENCH_CAIRO
   bench::RegisterCairo();

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <map>
 #include <numbers>
 #include <string>
 #include <utility>
@@ -203,6 +204,26 @@ const std::vector<g::tPoint>& SpritePlaces() {
     return p;
   }();
   return places;
+}
+
+g::tPoint SpriteCorner(const SpriteSize& size) {
+  return g::Vertex((g::kScreenWidth - size.width) / 2, (g::kScreenHeight - size.height) / 2);
+}
+
+const g::tImage& BlendSprite(const SpriteSize& size) {
+  static std::map<std::string, g::tImage> made;
+  g::tImage& image = made[size.name];
+  if (image.Pixels.empty()) {
+    image.Width = size.width;
+    image.Height = size.height;
+    for (int32_t y = 0; y < size.height; ++y)
+      for (int32_t x = 0; x < size.width; ++x) {
+        const auto colour = g::NearestColor(x * 255 / size.width, 128, y * 255 / size.height);
+        image.Pixels.push_back(colour == g::kDefaultTransparent ? colour ^ 0x20 : colour);
+        image.Alpha.push_back(static_cast<uint8_t>(x * 7 + y * 13));
+      }
+  }
+  return image;
 }
 
 }  // namespace bench

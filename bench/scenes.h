@@ -96,4 +96,16 @@ inline constexpr int32_t kEllipseRx = 310, kEllipseRy = 200;  // centred on the 
 [[nodiscard]] const graphics::tImage& Sprite();
 [[nodiscard]] const std::vector<graphics::tPoint>& SpritePlaces();
 
+// The sprite workloads' sizes: 16 x 16, 64 x 64 and the whole screen, each
+// drawn once a call at SpriteCorner, centred on the screen.
+struct SpriteSize {
+  const char* name;
+  int32_t width, height;
+};
+inline constexpr SpriteSize kSpriteSizes[] = {{"16", 16, 16}, {"64", 64, 64}, {"screen", 640, 480}};
+[[nodiscard]] graphics::tPoint SpriteCorner(const SpriteSize& size);
+// A picture of that size in colours that change across it, none of them the
+// transparent colour, with an Alpha plane of every value from 0 to 255.
+[[nodiscard]] const graphics::tImage& BlendSprite(const SpriteSize& size);
+
 }  // namespace bench

@@ -231,7 +231,23 @@ void Runner<Presents>::CallImage(Reader& in, Op op) {
     image_ = ref_image_ = MadeImage(width, height, shortfall, seed, transparent);
     return;
   }
+  if (op == Op::kMakeAlpha) {
+    const int32_t shortfall = in.Int(), seed = in.Int();
+    Trace("MakeAlpha", shortfall, seed);
+    MadeAlpha(image_, shortfall, seed);
+    ref_image_.Alpha = image_.Alpha;
+    return;
+  }
   const int32_t a = in.Int(), b = in.Int(), c = in.Int();
+  if (op == Op::kPutImageAlpha || op == Op::kDrawPutImageAlpha) {
+    const int32_t alpha = in.Int();
+    const auto mode = static_cast<g::tPutMode>(static_cast<uint8_t>(c));
+    const bool clipped = op == Op::kPutImageAlpha;
+    Trace(clipped ? "PutImageAlpha" : "DrawPutImageAlpha", a, b, c, alpha);
+    clipped ? g::PutImage(a, b, image_, mode, alpha) : g::DrawPutImage(a, b, image_, mode, alpha);
+    clipped ? ref_.PutImage(a, b, ref_image_, mode, alpha) : ref_.DrawPutImage(a, b, ref_image_, mode, alpha);
+    return;
+  }
   if (op == Op::kPutImage || op == Op::kDrawPutImage) {
     const auto mode = static_cast<g::tPutMode>(static_cast<uint8_t>(c));
     const bool clipped = op == Op::kPutImage;
@@ -250,6 +266,7 @@ void Runner<Presents>::CallImage(Reader& in, Op op) {
   CheckValue(taken, "the image's Height", image_.Height, ref_image_.Height);
   CheckValue(taken, "the image's Transparent", image_.Transparent, ref_image_.Transparent);
   if (taken.empty() && image_.Pixels != ref_image_.Pixels) taken = "the image's pixels differ";
+  if (taken.empty() && image_.Alpha != ref_image_.Alpha) taken = "the image's Alpha differs";
   Expect(taken);
 }
 
@@ -478,6 +495,9 @@ void Runner<Presents>::Call(Reader& in) {
     case Op::kDrawGetImage:
     case Op::kPutImage:
     case Op::kDrawPutImage:
+    case Op::kMakeAlpha:
+    case Op::kPutImageAlpha:
+    case Op::kDrawPutImageAlpha:
       CallImage(in, op);
       break;
     case Op::kCount:

@@ -4,9 +4,9 @@
 // format, so tests and the seed corpus spell their sequences as code.
 //
 //   call      one byte b: operation b % 25 among the first 25 (Op), or, when
-//             b is FFh, a second byte c: operation c % 22 among the other 22,
+//             b is FFh, a second byte c: operation c % 25 among the other 25,
 //             the five that redraw the whole frame or screen and then the
-//             bars, ellipses, text at any pixel and images
+//             bars, ellipses, text at any pixel, images and images' opacity
 //   integer   a tag byte, then its payload, little-endian:
 //               tag % 4 = 0   1 byte, a signed 8-bit value
 //               tag % 4 = 1   2 bytes, a signed 16-bit value
@@ -18,7 +18,8 @@
 //               1  star   count, centre x, centre y, outer and inner radius
 //               2  walk   count, start x, start y, step, seed
 //             vertex coordinates are cut to the 16-bit range
-//   image     MakeImage's five integers, as its builder method says
+//   image     MakeImage's five integers, as its builder method says; MakeAlpha's
+//             two
 #pragma once
 
 #include <algorithm>
@@ -46,6 +47,7 @@ enum class Op : uint8_t {
   kClearDevice, kResetDefaults, kOutputToScreen, kClearScreen, kInitGraph,
   kBar, kDrawBar, kCircle, kDrawCircle, kFillCircle, kDrawFillCircle, kEllipse, kDrawEllipse, kFillEllipse,
   kDrawFillEllipse, kOutTextXY, kDrawOutTextXY, kMakeImage, kGetImage, kDrawGetImage, kPutImage, kDrawPutImage,
+  kMakeAlpha, kPutImageAlpha, kDrawPutImageAlpha,
   kCount
 };
 inline constexpr int kFrameOps = static_cast<int>(Op::kClearDevice);  // the calls before the costly ones
@@ -139,6 +141,25 @@ struct Shape {
     p = state % 4 == 0 ? image.Transparent : static_cast<graphics::tColor>(state >> 8);
   }
   return image;
+}
+
+// The Alpha that MakeAlpha(shortfall, seed) gives image: for a valid image
+// with pixels, Width * Height values less shortfall % 3 (valid only for 0),
+// from xorshift32 from seed, a quarter of them 0 and a quarter 255; for any
+// other image, none.
+inline void MadeAlpha(graphics::tImage& image, int32_t shortfall, int32_t seed) {
+  image.Alpha.clear();
+  const int64_t area = int64_t{image.Width} * image.Height;
+  if (image.Width < 0 || image.Height < 0 || area > kMaxImagePixels || static_cast<uint64_t>(area) > image.Pixels.size())
+    return;
+  image.Alpha.resize(static_cast<size_t>(std::max<int64_t>(area - static_cast<uint32_t>(shortfall) % 3, 0)));
+  uint32_t state = static_cast<uint32_t>(seed) | 1u;
+  for (uint8_t& a : image.Alpha) {
+    state ^= state << 13;
+    state ^= state >> 17;
+    state ^= state << 5;
+    a = state % 4 == 0 ? uint8_t{0} : state % 4 == 1 ? uint8_t{255} : static_cast<uint8_t>(state >> 8);
+  }
 }
 
 // Reads calls and their arguments from the fuzzer's bytes.
@@ -265,6 +286,15 @@ class Calls {
   // The mode is taken modulo 256, modes outside tPutMode included.
   Calls& PutImage(int32_t x, int32_t y, int32_t mode) { return Put(Op::kPutImage).Int(x).Int(y).Int(mode); }
   Calls& DrawPutImage(int32_t x, int32_t y, int32_t mode) { return Put(Op::kDrawPutImage).Int(x).Int(y).Int(mode); }
+  // The image's Alpha := as MadeAlpha(image, shortfall, seed) makes it.
+  Calls& MakeAlpha(int32_t shortfall, int32_t seed) { return Put(Op::kMakeAlpha).Int(shortfall).Int(seed); }
+  // PutImage and DrawPutImage with the call's alpha, any 32-bit value.
+  Calls& PutImageAlpha(int32_t x, int32_t y, int32_t mode, int32_t alpha) {
+    return Four(Op::kPutImageAlpha, x, y, mode, alpha);
+  }
+  Calls& DrawPutImageAlpha(int32_t x, int32_t y, int32_t mode, int32_t alpha) {
+    return Four(Op::kDrawPutImageAlpha, x, y, mode, alpha);
+  }
 
   [[nodiscard]] const std::vector<uint8_t>& Bytes() const noexcept { return bytes_; }
   // The calls written, which a reader of Bytes() must decode one by one.

@@ -88,8 +88,13 @@ inline Calls RandomCalls(std::mt19937& random, int count) {
         break;
       case Op::kGetImage: calls.GetImage(value(), value(), value(), value()); break;
       case Op::kDrawGetImage: calls.DrawGetImage(value(), value(), value(), value()); break;
-      case Op::kPutImage: calls.PutImage(value(), value(), pick(8)); break;
-      case Op::kDrawPutImage: calls.DrawPutImage(value(), value(), pick(8)); break;
+      case Op::kPutImage: calls.PutImage(value(), value(), pick(10)); break;
+      case Op::kDrawPutImage: calls.DrawPutImage(value(), value(), pick(10)); break;
+      case Op::kMakeAlpha: calls.MakeAlpha(pick(4) == 0 ? 1 : 0, value()); break;
+      case Op::kPutImageAlpha: calls.PutImageAlpha(value(), value(), pick(10), pick(2) == 0 ? pick(256) : value()); break;
+      case Op::kDrawPutImageAlpha:
+        calls.DrawPutImageAlpha(value(), value(), pick(10), pick(2) == 0 ? pick(256) : value());
+        break;
       case Op::kCount: break;
     }
   }

@@ -130,6 +130,16 @@ inline std::vector<Seed> SeedCalls() {
                        .DrawGetImage(INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX).DrawPutImage(1, 1, 1)
                        .SetViewport(100, 50, 299, 149).GetImage(-20, -20, 30, 5).PutImage(150, 90, 0)
                        .GetImage(500, 500, 600, 600).PutImage(0, 0, 0)});
+  seeds.push_back({"opacity",
+                   Calls()
+                       .DrawBar(0, 0, 639, 479).MakeImage(20, 10, 0, 5, 0xF81F).DrawPutImage(10, 10, 6)
+                       .DrawPutImage(40, 10, 7).DrawPutImage(70, 10, 8).MakeAlpha(0, 9).DrawPutImage(10, 30, 0)
+                       .DrawPutImage(40, 30, 5).DrawPutImage(70, 30, 6).DrawPutImageAlpha(10, 50, 0, 128)
+                       .DrawPutImageAlpha(40, 50, 7, 1).DrawPutImageAlpha(70, 50, 1, 0).DrawPutImageAlpha(-5, -5, 5, -7)
+                       .DrawPutImageAlpha(630, 475, 0, INT32_MAX).MakeAlpha(1, 9).DrawPutImage(100, 100, 0)
+                       .MakeImage(700, 500, 0, 11, 0x1234).MakeAlpha(0, 3).DrawPutImageAlpha(-30, -10, 6, 200)
+                       .SetViewport(100, 50, 299, 149).PutImageAlpha(-20, -20, 7, 77).GetImage(0, 0, 9, 9)
+                       .PutImageAlpha(5, 5, 0, 99)});
   return seeds;
 }
 

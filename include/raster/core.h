@@ -387,46 +387,77 @@ inline constexpr tColor kDefaultTransparent = 0xF81F;
 
 // A block of pixels of any size: Width x Height colour words, row by row from
 // the top, in Pixels; Transparent is the colour that tPutMode::kTransparent
-// skips. An image is valid when Width >= 0, Height >= 0 and Pixels holds at
-// least Width * Height words (words past them are ignored); the procedures
-// below draw nothing for one that is not.
+// skips. Alpha, when not empty, holds one 8-bit opacity for each pixel in the
+// same order (0 clear, 255 opaque); empty, every pixel is opaque. An image is
+// valid when Width >= 0, Height >= 0, Pixels holds at least Width * Height
+// words and Alpha is empty or holds at least as many values (values past them
+// are ignored); the procedures below draw nothing for one that is not.
 struct tImage {
   int32_t Width = 0;
   int32_t Height = 0;
   tColor Transparent = kDefaultTransparent;
   std::vector<tColor> Pixels;
+  std::vector<uint8_t> Alpha;
 
   // Whether the image is valid, as above.
   [[nodiscard]] bool Valid() const noexcept {
-    return Width >= 0 && Height >= 0 && static_cast<uint64_t>(Width) * static_cast<uint64_t>(Height) <= Pixels.size();
+    if (Width < 0 || Height < 0) return false;
+    const uint64_t area = static_cast<uint64_t>(Width) * static_cast<uint64_t>(Height);
+    return area <= Pixels.size() && (Alpha.empty() || area <= Alpha.size());
   }
 };
 
-// How PutImage combines a pixel s of the image with the pixel d under it.
+// How PutImage combines a pixel s of the image with the pixel d under it: the
+// result r of the mode, then mixed with d by the pixel's opacity (below).
+// kAdd and kMultiply work on each channel, as its 5-, 6- and 5-bit field
+// (green's six bits, its lowest included), whose top is 31, 63 and 31.
 enum class tPutMode : uint8_t {
-  kCopy,         // d := s
-  kXor,          // d := d xor s
-  kAnd,          // d := d and s
-  kOr,           // d := d or s
-  kNot,          // d := not s
-  kTransparent,  // d := s, except where s is the image's Transparent colour
+  kCopy,         // r := s
+  kXor,          // r := d xor s
+  kAnd,          // r := d and s
+  kOr,           // r := d or s
+  kNot,          // r := not s
+  kTransparent,  // r := s, except where s is the image's Transparent colour, which leaves d as it is
+  kAdd,          // each channel r := min(d + s, top)
+  kMultiply,     // each channel r := round(d * s / top): white keeps d, black makes black
 };
+
+// The opacity rule. A pixel's opacity a is its Alpha value (255 when Alpha is
+// empty) combined with the alpha the call is given, c (255 when not given;
+// values outside 0..255 are taken as the nearest end): a = round(Alpha * c /
+// 255). The pixel under it becomes, channel by channel as 5-, 6- and 5-bit
+// fields,
+//   d := round((r * a + d * (255 - a)) / 255),
+// never an exact half, since 255 is odd: a = 255 gives r exactly and a = 0
+// leaves d. MixColor(d, r, a) is the rule for one pixel.
+[[nodiscard]] constexpr tColor MixColor(tColor d, tColor r, int32_t a) noexcept {
+  const auto alpha = static_cast<uint32_t>(a < 0 ? 0 : a > 255 ? 255 : a);
+  const auto mix = [alpha](uint32_t under, uint32_t over) { return (over * alpha + under * (255 - alpha) + 127) / 255; };
+  return static_cast<tColor>(mix(d >> 11, r >> 11) << 11 | mix(d >> 5 & 63, r >> 5 & 63) << 5 | mix(d & 31, r & 31));
+}
+static_assert(MixColor(0x0000, 0xFFFF, 255) == 0xFFFF && MixColor(0x1234, 0xFFFF, 0) == 0x1234);
+static_assert(MixColor(0x0000, 0xFFFF, 128) == 0x8410 && MixColor(0xFFFF, 0x0000, 128) == 0x7BEF);
 
 // image := the pixels of Buf in the rectangle with opposite corners (x1, y1)
 // and (x2, y2), both included, in either order; viewport coordinates, the
 // rectangle cut to the viewport and the screen. Width and Height become the
 // cut rectangle's and Pixels exactly its Width * Height words; 0 x 0 when
-// none of it is inside. Transparent is kept. The image's storage is
-// allocated as needed, at most one screen of it.
+// none of it is inside. Transparent is kept; Alpha is emptied, the taken
+// pixels being opaque. The image's storage is allocated as needed, at most
+// one screen of it.
 void GetImage(int32_t x1, int32_t y1, int32_t x2, int32_t y2, tImage& image);
 // The same in screen coordinates, the rectangle cut to the screen only.
 void DrawGetImage(int32_t x1, int32_t y1, int32_t x2, int32_t y2, tImage& image);
 // Puts image with its top-left pixel at (x, y), viewport coordinates, each
-// pixel combined with the one under it by mode; clipped to the viewport and
-// the screen. An image that is not valid, or a mode outside tPutMode, draws
-// nothing. Only the rows and columns that reach the viewport cost time.
+// pixel combined with the one under it by mode and mixed by its opacity (the
+// rule above, with alpha as the call's alpha, 255 in the form without it);
+// clipped to the viewport and the screen. An image that is not valid, or a
+// mode outside tPutMode, draws nothing. Only the rows and columns that reach
+// the viewport cost time.
 void PutImage(int32_t x, int32_t y, const tImage& image, tPutMode mode) noexcept;
+void PutImage(int32_t x, int32_t y, const tImage& image, tPutMode mode, int32_t alpha) noexcept;
 // The same in screen coordinates, cut to the screen only.
 void DrawPutImage(int32_t x, int32_t y, const tImage& image, tPutMode mode) noexcept;
+void DrawPutImage(int32_t x, int32_t y, const tImage& image, tPutMode mode, int32_t alpha) noexcept;
 
 }  // namespace graphics

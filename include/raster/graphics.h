@@ -3,6 +3,8 @@
 // emulated VBE adapter, the font loader and the PNG files of images.
 #pragma once
 
+#include <cstdint>
+#include <span>
 #include <string>
 
 #include <raster/core.h>
@@ -83,10 +85,18 @@ inline constexpr int64_t kMaxImagePixels = int64_t{1} << 22;
 // colour, so it stays visible. On kNone image holds the picture; otherwise it
 // is unchanged. A name holding a NUL byte names no file.
 [[nodiscard]] tImageError LoadPng(const std::string& name, tImage& image);
+// Decodes the PNG file whose bytes the caller has read into file, keeping its
+// alpha, and never stops the program: any PNG that LoadPng takes, each pixel
+// NearestColor(r, g, b) with no colour made transparent, and Alpha each
+// pixel's alpha as an 8-bit value (255 for a file without alpha); Transparent
+// is kept. kNotPng or kTooLarge as LoadPng gives them, leaving image as it
+// was.
+[[nodiscard]] tImageError DecodePng(std::span<const uint8_t> file, tImage& image);
 // Writes image to the file name as an 8-bit RGBA PNG, replacing what is
 // there: each channel widened by bit replication (so LoadPng gives back the
-// same words), alpha 0 where a pixel is the image's Transparent colour and 255
-// elsewhere. An image that is not valid, is empty or holds more than
+// same words); alpha from the image's Alpha where it has one (so DecodePng
+// gives back the same image), otherwise 0 where a pixel is the image's
+// Transparent colour and 255 elsewhere. An image that is not valid, is empty or holds more than
 // kMaxImagePixels pixels is reported and nothing is written.
 [[nodiscard]] tImageError SavePng(const std::string& name, const tImage& image);
 

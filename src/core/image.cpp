@@ -1,27 +1,32 @@
 // Images: blocks of pixels taken from Buf and put back, row by row, each row
-// cut to the rectangle first. A copy is a memcpy per row; the other modes are
-// plain loops over a row that the compiler turns into vector code.
+// cut to the rectangle first. A copy is a memcpy per row; the other modes
+// are plain loops over a row that the compiler turns into vector code, and
+// the mix by opacity works in vector lanes (image_mix.h).
 #include <algorithm>
 #include <cstring>
 
 #include "core/clip_rect.h"
+#include "core/image_mix.h"
 #include <raster/core.h>
 
 namespace graphics {
 namespace {
 
+using detail::MixedBlock;
 using detail::Rect;
 
 void get_image(const Rect& r, tImage& image) {
   if (r.Empty()) {
     image.Width = image.Height = 0;
     image.Pixels.clear();
+    image.Alpha.clear();
     return;
   }
   const auto width = static_cast<size_t>(r.right - r.left + 1), rows = static_cast<size_t>(r.bottom - r.top + 1);
   image.Width = static_cast<int32_t>(width);
   image.Height = static_cast<int32_t>(rows);
   image.Pixels.resize(width * rows);
+  image.Alpha.clear();
   for (size_t row = 0; row < rows; ++row)
     std::memcpy(&image.Pixels[row * width], detail::PixelAt(r.left, r.top + static_cast<int64_t>(row)),
                 width * sizeof(tColor));
@@ -39,42 +44,35 @@ void combine_row(tColor* __restrict d, const tColor* __restrict s, size_t n, Com
   for (; i < n; ++i) d[i] = combine(d[i], s[i]);
 }
 
+// A row of opaque pixels.
 void put_row(tColor* d, const tColor* s, size_t n, tPutMode mode, tColor transparent) noexcept {
-  switch (mode) {
-    case tPutMode::kCopy:
-      std::memcpy(d, s, n * sizeof(tColor));
-      break;
-    case tPutMode::kXor:
-      combine_row(d, s, n, [](tColor under, tColor over) { return static_cast<tColor>(under ^ over); });
-      break;
-    case tPutMode::kAnd:
-      combine_row(d, s, n, [](tColor under, tColor over) { return static_cast<tColor>(under & over); });
-      break;
-    case tPutMode::kOr:
-      combine_row(d, s, n, [](tColor under, tColor over) { return static_cast<tColor>(under | over); });
-      break;
-    case tPutMode::kNot:
-      combine_row(d, s, n, [](tColor, tColor over) { return static_cast<tColor>(~over); });
-      break;
-    case tPutMode::kTransparent:
-      combine_row(d, s, n, [transparent](tColor under, tColor over) { return over == transparent ? under : over; });
-      break;
+  if (mode == tPutMode::kCopy) {
+    std::memcpy(d, s, n * sizeof(tColor));
+  } else if (mode == tPutMode::kTransparent) {
+    combine_row(d, s, n, [transparent](tColor under, tColor over) { return over == transparent ? under : over; });
+  } else {
+    detail::with_combine(mode, [&](auto op) {
+      combine_row(d, s, n, [](tColor under, tColor over) { return decltype(op)::lanes(under, over); });
+    });
   }
 }
 
 [[nodiscard]] bool known(tPutMode mode) noexcept {
-  return static_cast<uint8_t>(mode) <= static_cast<uint8_t>(tPutMode::kTransparent);
+  return static_cast<uint8_t>(mode) <= static_cast<uint8_t>(tPutMode::kMultiply);
 }
 
-// The image with its top-left pixel at (x, y), the part within clip.
-void put_image(int64_t x, int64_t y, const tImage& image, tPutMode mode, const Rect& clip) noexcept {
-  if (!image.Valid() || !known(mode) || image.Width == 0 || image.Height == 0) return;
+// The image with its top-left pixel at (x, y), the part within clip, mixed by
+// the call's alpha.
+void put_image(int64_t x, int64_t y, const tImage& image, tPutMode mode, int32_t alpha, const Rect& clip) noexcept {
+  const auto c = static_cast<uint32_t>(std::clamp<int32_t>(alpha, 0, 255));
+  if (!image.Valid() || !known(mode) || image.Width == 0 || image.Height == 0 || c == 0) return;
   const Rect r = detail::CutRect(x, y, x + image.Width - 1, y + image.Height - 1, clip);
   if (r.Empty()) return;
   auto n = static_cast<size_t>(r.right - r.left + 1);
   const auto stride = static_cast<size_t>(image.Width);
-  const tColor* s =
-      image.Pixels.data() + static_cast<size_t>(r.top - y) * stride + static_cast<size_t>(r.left - x);
+  const size_t first = static_cast<size_t>(r.top - y) * stride + static_cast<size_t>(r.left - x);
+  const tColor* s = image.Pixels.data() + first;
+  const uint8_t* a = image.Alpha.empty() ? nullptr : image.Alpha.data() + first;
   auto rows = static_cast<size_t>(r.bottom - r.top + 1);
   // Whole rows of the screen from whole rows of the image lie one after
   // another on both sides: one block.
@@ -83,6 +81,17 @@ void put_image(int64_t x, int64_t y, const tImage& image, tPutMode mode, const R
     rows = 1;
   }
   tColor* d = detail::PixelAt(r.left, r.top);
+  if (a != nullptr || c != 255) {
+    const MixedBlock block{d, s, a, n, rows, stride};
+#if RASTER_HAVE_WIDE_SPANS
+    if (detail::use_wide_spans && n >= 16) {
+      detail::PutMixedRowsWide(block, mode, image.Transparent, c);
+      return;
+    }
+#endif
+    detail::Mixer<detail::Lanes8, detail::Bytes8>::put_mixed_rows(block, mode, image.Transparent, c);
+    return;
+  }
   for (; rows != 0; --rows, s += stride, d += kScreenWidth) put_row(d, s, n, mode, image.Transparent);
 }
 
@@ -98,12 +107,18 @@ void DrawGetImage(int32_t x1, int32_t y1, int32_t x2, int32_t y2, tImage& image)
   get_image(detail::CutRect(x1, y1, x2, y2, detail::kScreenRect), image);
 }
 
-void PutImage(int32_t x, int32_t y, const tImage& image, tPutMode mode) noexcept {
-  put_image(int64_t{x} + XLeft, int64_t{y} + YTop, image, mode, detail::ViewportOnScreen());
+void PutImage(int32_t x, int32_t y, const tImage& image, tPutMode mode) noexcept { PutImage(x, y, image, mode, 255); }
+
+void PutImage(int32_t x, int32_t y, const tImage& image, tPutMode mode, int32_t alpha) noexcept {
+  put_image(int64_t{x} + XLeft, int64_t{y} + YTop, image, mode, alpha, detail::ViewportOnScreen());
 }
 
 void DrawPutImage(int32_t x, int32_t y, const tImage& image, tPutMode mode) noexcept {
-  put_image(x, y, image, mode, detail::kScreenRect);
+  DrawPutImage(x, y, image, mode, 255);
+}
+
+void DrawPutImage(int32_t x, int32_t y, const tImage& image, tPutMode mode, int32_t alpha) noexcept {
+  put_image(x, y, image, mode, alpha, detail::kScreenRect);
 }
 
 }  // namespace graphics

@@ -31,13 +31,30 @@ tImage image_from_rgba(const png::Picture& rgba, tColor transparent) {
   return image;
 }
 
-// The image's pixels as RGBA, widened by the codec's one widening.
+// The image's pixels as RGBA, widened by the codec's one widening; alpha
+// from its Alpha where it has one.
 png::Picture rgba_from_image(const tImage& image) {
   png::Picture rgba{static_cast<uint32_t>(image.Width), static_cast<uint32_t>(image.Height), 4, {}};
   const size_t count = size_t{rgba.width} * rgba.height;
   rgba.bytes.resize(count * 4);
   png::WidenToBytes(reinterpret_cast<const std::byte*>(image.Pixels.data()), count, rgba.bytes.data(), &image.Transparent);
+  if (!image.Alpha.empty())
+    for (size_t i = 0; i < count; ++i) rgba.bytes[4 * i + 3] = image.Alpha[i];
   return rgba;
+}
+
+// The picture's pixels as colour words, with its alpha as the image's Alpha.
+void keep_alpha(const png::Picture& rgba, tImage& image) {
+  image.Width = static_cast<int32_t>(rgba.width);
+  image.Height = static_cast<int32_t>(rgba.height);
+  const size_t count = size_t{rgba.width} * rgba.height;
+  image.Pixels.resize(count);
+  image.Alpha.resize(count);
+  for (size_t i = 0; i < count; ++i) {
+    const uint8_t* p = &rgba.bytes[4 * i];
+    image.Pixels[i] = NearestColor(p[0], p[1], p[2]);
+    image.Alpha[i] = p[3];
+  }
 }
 
 }  // namespace
@@ -47,6 +64,20 @@ tImageError DecodeImage(std::span<const uint8_t> file, tColor transparent, tImag
   switch (png::Decode(file, static_cast<uint64_t>(kMaxImagePixels), rgba)) {
     case png::Decoded::kDone:
       image = image_from_rgba(rgba, transparent);
+      return tImageError::kNone;
+    case png::Decoded::kTooLarge:
+      return tImageError::kTooLarge;
+    case png::Decoded::kNotPng:
+      break;
+  }
+  return tImageError::kNotPng;
+}
+
+tImageError DecodePng(std::span<const uint8_t> file, tImage& image) {
+  png::Picture rgba;
+  switch (png::Decode(file, static_cast<uint64_t>(kMaxImagePixels), rgba)) {
+    case png::Decoded::kDone:
+      keep_alpha(rgba, image);
       return tImageError::kNone;
     case png::Decoded::kTooLarge:
       return tImageError::kTooLarge;

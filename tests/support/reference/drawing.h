@@ -19,6 +19,7 @@
 #include <span>
 #include <string_view>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "core/clip_arithmetic.h"
@@ -263,6 +264,7 @@ class Graphics {
     const int64_t l = std::max(std::min(x1, x2), clip.left), r = std::min(std::max(x1, x2), clip.right);
     const int64_t t = std::max(std::min(y1, y2), clip.top), b = std::min(std::max(y1, y2), clip.bottom);
     image.Pixels.clear();
+    image.Alpha.clear();
     image.Width = image.Height = 0;
     if (l > r || t > b) return;
     image.Width = static_cast<int32_t>(r - l + 1);
@@ -277,30 +279,72 @@ class Graphics {
     GetImageIn(x1, y1, x2, y2, kScreen, image);
   }
 
-  // Image pixel (i, j) onto (x + i, y + j) where that lies in clip.
-  void PutImageIn(int64_t x, int64_t y, const graphics::tImage& image, graphics::tPutMode mode, Box clip) {
+  // The mode's result r for the pixel s over d, field by field for the
+  // channel modes; false for a mode outside the list.
+  static bool Combine(graphics::tPutMode mode, graphics::tColor d, graphics::tColor s, graphics::tColor& r) {
+    namespace g = graphics;
+    switch (mode) {
+      case g::tPutMode::kCopy: case g::tPutMode::kTransparent: r = s; return true;
+      case g::tPutMode::kXor: r = static_cast<g::tColor>(d ^ s); return true;
+      case g::tPutMode::kAnd: r = static_cast<g::tColor>(d & s); return true;
+      case g::tPutMode::kOr: r = static_cast<g::tColor>(d | s); return true;
+      case g::tPutMode::kNot: r = static_cast<g::tColor>(~s); return true;
+      case g::tPutMode::kAdd:
+      case g::tPutMode::kMultiply: {
+        r = 0;
+        for (const auto& [shift, top] : {std::pair{11, 31}, std::pair{5, 63}, std::pair{0, 31}}) {
+          const int64_t dc = d >> shift & top, sc = s >> shift & top;
+          const int64_t rc = mode == g::tPutMode::kAdd ? std::min<int64_t>(dc + sc, top) : RoundedQuotient(dc * sc, top);
+          r = static_cast<g::tColor>(r | rc << shift);
+        }
+        return true;
+      }
+    }
+    return false;
+  }
+
+  // n / d rounded to the nearest, for n >= 0 and d > 0 odd (no halves).
+  static int64_t RoundedQuotient(int64_t n, int64_t d) {
+    const int64_t q = n / d;
+    return 2 * (n - q * d) > d ? q + 1 : q;
+  }
+
+  // r over d with opacity a, field by field.
+  static graphics::tColor Mix(graphics::tColor d, graphics::tColor r, int64_t a) {
+    graphics::tColor out = 0;
+    for (const auto& [shift, top] : {std::pair{11, 31}, std::pair{5, 63}, std::pair{0, 31}}) {
+      const int64_t dc = d >> shift & top, rc = r >> shift & top;
+      out = static_cast<graphics::tColor>(out | RoundedQuotient(rc * a + dc * (255 - a), 255) << shift);
+    }
+    return out;
+  }
+
+  // Image pixel (i, j) onto (x + i, y + j) where that lies in clip, combined
+  // by mode and mixed by its opacity.
+  void PutImageIn(int64_t x, int64_t y, const graphics::tImage& image, graphics::tPutMode mode, int32_t alpha,
+                  Box clip) {
     const int64_t w = image.Width, h = image.Height;
     if (w < 0 || h < 0 || static_cast<uint64_t>(w * h) > image.Pixels.size()) return;
+    if (!image.Alpha.empty() && static_cast<uint64_t>(w * h) > image.Alpha.size()) return;
+    const int64_t c = std::clamp<int64_t>(alpha, 0, 255);
     for (int64_t py = std::max(y, clip.top); py <= std::min(y + h - 1, clip.bottom); ++py)
       for (int64_t px = std::max(x, clip.left); px <= std::min(x + w - 1, clip.right); ++px) {
-        const graphics::tColor s = image.Pixels[static_cast<size_t>((py - y) * w + (px - x))];
+        const auto i = static_cast<size_t>((py - y) * w + (px - x));
+        const graphics::tColor s = image.Pixels[i];
         graphics::tColor& d = buf[static_cast<size_t>(py)][static_cast<size_t>(px)];
-        switch (mode) {
-          case graphics::tPutMode::kCopy: d = s; break;
-          case graphics::tPutMode::kXor: d = static_cast<graphics::tColor>(d ^ s); break;
-          case graphics::tPutMode::kAnd: d = static_cast<graphics::tColor>(d & s); break;
-          case graphics::tPutMode::kOr: d = static_cast<graphics::tColor>(d | s); break;
-          case graphics::tPutMode::kNot: d = static_cast<graphics::tColor>(~s); break;
-          case graphics::tPutMode::kTransparent: if (s != image.Transparent) d = s; break;
-          default: return;
-        }
+        graphics::tColor r = 0;
+        if (!Combine(mode, d, s, r)) return;
+        if (mode == graphics::tPutMode::kTransparent && s == image.Transparent) continue;
+        const int64_t a = RoundedQuotient((image.Alpha.empty() ? 255 : image.Alpha[i]) * c, 255);
+        d = Mix(d, r, a);
       }
   }
-  void PutImage(int64_t x, int64_t y, const graphics::tImage& image, graphics::tPutMode mode) {
-    PutImageIn(x + left, y + top, image, mode, Viewport());
+  void PutImage(int64_t x, int64_t y, const graphics::tImage& image, graphics::tPutMode mode, int32_t alpha = 255) {
+    PutImageIn(x + left, y + top, image, mode, alpha, Viewport());
   }
-  void DrawPutImage(int64_t x, int64_t y, const graphics::tImage& image, graphics::tPutMode mode) {
-    PutImageIn(x, y, image, mode, kScreen);
+  void DrawPutImage(int64_t x, int64_t y, const graphics::tImage& image, graphics::tPutMode mode,
+                    int32_t alpha = 255) {
+    PutImageIn(x, y, image, mode, alpha, kScreen);
   }
 
  private:

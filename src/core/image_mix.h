@@ -1,0 +1,208 @@
+// The combining and mixing of an image's pixels with the pixels under them,
+// the inner loops of PutImage. Internal to the graphics unit.
+//
+// Everything here has internal linkage and is written for a number of
+// 16-bit lanes, kept in a vector of GCC's and Clang's extension: image.cpp
+// compiles it for eight (SSE2 or NEON code), image_mix_avx2.cpp for sixteen
+// under AVX2, which the caller takes only where the processor has it
+// (use_wide_spans), so nothing of the AVX2 copy is shared with the rest.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+#include "core/span_fill.h"
+#include <raster/core.h>
+
+namespace graphics::detail {
+
+// The rows of a block to be mixed by opacity: n pixels a row from s (and
+// alpha, or none) onto d, rows apart by stride in the image and a screen row
+// in Buf.
+struct MixedBlock {
+  tColor* d;
+  const tColor* s;
+  const uint8_t* alpha;
+  size_t n, rows, stride;
+};
+
+#if RASTER_HAVE_WIDE_SPANS
+// put_mixed_rows in 16 lanes under AVX2 (image_mix_avx2.cpp).
+void PutMixedRowsWide(const MixedBlock& b, tPutMode mode, tColor transparent, uint32_t c) noexcept;
+#endif
+
+namespace {
+
+// round(x / 255) for 0 <= x <= 255 * 255, without a division: the known
+// identity for t = x + 128, checked against division for every opacity and
+// pair of fields by the tests.
+[[nodiscard]] inline uint32_t div255(uint32_t x) noexcept {
+  const uint32_t t = x + 128;
+  return (t + (t >> 8)) >> 8;
+}
+
+// The modes that combine: each one's result r, Op::lanes(under, over), for one
+// pixel (a tColor) or for a vector of lanes of pixels, the rule written once
+// for both.
+struct CopyOp {
+  template <typename T>
+  static T lanes(T, T over) noexcept { return over; }
+};
+struct XorOp {
+  template <typename T>
+  static T lanes(T under, T over) noexcept { return static_cast<T>(under ^ over); }
+};
+struct AndOp {
+  template <typename T>
+  static T lanes(T under, T over) noexcept { return static_cast<T>(under & over); }
+};
+struct OrOp {
+  template <typename T>
+  static T lanes(T under, T over) noexcept { return static_cast<T>(under | over); }
+};
+struct NotOp {
+  template <typename T>
+  static T lanes(T, T over) noexcept { return static_cast<T>(~over); }
+};
+// A mode that works on each field on its own, 5-, 6- and 5-bit as they lie:
+// Field::apply<Shift, Top> gives one field's result in place.
+template <typename Field>
+struct FieldOp {
+  template <typename T>
+  static T lanes(T under, T over) noexcept {
+    return static_cast<T>(Field::template apply<11, 31>(under, over) | Field::template apply<5, 63>(under, over) |
+                          Field::template apply<0, 31>(under, over));
+  }
+};
+// Each field min(d + s, top).
+struct AddField {
+  template <int Shift, uint16_t Top, typename T>
+  static T apply(T under, T over) noexcept {
+    const T sum = static_cast<T>(((under >> Shift) & Top) + ((over >> Shift) & Top));
+    return static_cast<T>((sum > Top ? static_cast<T>(T{} + Top) : sum) << Shift);
+  }
+};
+// Each field round(d * s / top) as (2 * d * s + top) / (2 * top): at most
+// 2 * 63 * 63 + 63, so 16 bits hold it, and the division by a constant
+// becomes a multiplication, in lanes too.
+struct MultiplyField {
+  template <int Shift, uint16_t Top, typename T>
+  static T apply(T under, T over) noexcept {
+    const T product = static_cast<T>(2 * ((under >> Shift) & Top) * ((over >> Shift) & Top) + Top);
+    return static_cast<T>(static_cast<T>(product / (2 * Top)) << Shift);
+  }
+};
+using AddOp = FieldOp<AddField>;
+using MultiplyOp = FieldOp<MultiplyField>;
+
+// Calls body with the mode's Op; false for a mode outside tPutMode and for
+// kTransparent, which is not a combine.
+template <typename Body>
+bool with_combine(tPutMode mode, Body body) noexcept {
+  switch (mode) {
+    case tPutMode::kCopy: body(CopyOp{}); return true;
+    case tPutMode::kXor: body(XorOp{}); return true;
+    case tPutMode::kAnd: body(AndOp{}); return true;
+    case tPutMode::kOr: body(OrOp{}); return true;
+    case tPutMode::kNot: body(NotOp{}); return true;
+    case tPutMode::kAdd: body(AddOp{}); return true;
+    case tPutMode::kMultiply: body(MultiplyOp{}); return true;
+    case tPutMode::kTransparent: break;
+  }
+  return false;
+}
+
+// Where a mixed row takes each pixel's opacity from: the call's alpha c, the
+// Alpha plane, or both.
+enum class Opacity : uint8_t { kCall, kPlane, kBoth };
+
+// N pixels at a time: the N 16-bit lanes of Lanes hold a field or the
+// opacity of each, the N bytes of Bytes an Alpha of each.
+using Lanes8 = uint16_t __attribute__((vector_size(16)));
+using Bytes8 = uint8_t __attribute__((vector_size(8)));
+template <typename Lanes, typename Bytes>
+struct Mixer {
+  static constexpr size_t N = sizeof(Lanes) / sizeof(uint16_t);
+  static_assert(sizeof(Bytes) == N);
+
+  // div255 in each lane, for x at most 255 * 255.
+  static Lanes div255_lanes(Lanes x) noexcept {
+    const Lanes t = x + 128;
+    return (t + (t >> 8)) >> 8;
+  }
+
+  // N pixels over N under by N opacities, each field round((r * a + d *
+  // (255 - a)) / 255) by div255's identity: at most 63 * 255 + 128 + 63, so
+  // it fits in 16 bits.
+  static Lanes mix_lanes(Lanes under, Lanes over, Lanes opacity) noexcept {
+    const Lanes keep = 255 - opacity;
+    const auto field = [&](int shift, uint16_t top) {
+      return div255_lanes(((over >> shift) & top) * opacity + ((under >> shift) & top) * keep) << shift;
+    };
+    return field(11, 31) | field(5, 63) | field(0, 31);
+  }
+
+  // d := MixColor(d, Op::lanes(d, s), a) with each pixel's opacity a as Kind
+  // says, 0 for the transparent colour when Skips: N pixels at a time, their
+  // results first, then their opacities and the mix in lanes; the last few
+  // one by one.
+  template <Opacity Kind, bool Skips, typename Op>
+  static void mix_row(tColor* __restrict d, const tColor* __restrict s, const uint8_t* __restrict alpha, size_t n,
+                      uint32_t c, tColor transparent, Op) noexcept {
+    const auto opacity = [=](size_t k) {
+      const uint32_t a = Kind == Opacity::kCall ? c : Kind == Opacity::kPlane ? alpha[k] : div255(alpha[k] * c);
+      return Skips && s[k] == transparent ? 0u : a;
+    };
+    const auto call = static_cast<uint16_t>(c);
+    size_t i = 0;
+    for (; i + N <= n; i += N) {
+      Lanes under, over;
+      std::memcpy(&under, d + i, sizeof under);
+      std::memcpy(&over, s + i, sizeof over);
+      Lanes a = Lanes{} + call;
+      if constexpr (Kind != Opacity::kCall) {
+        Bytes plane;
+        std::memcpy(&plane, alpha + i, sizeof plane);
+        a = __builtin_convertvector(plane, Lanes);
+        if constexpr (Kind == Opacity::kBoth) a = div255_lanes(a * call);
+      }
+      if constexpr (Skips) a &= static_cast<Lanes>(over != transparent);
+      const Lanes mixed = mix_lanes(under, Op::lanes(under, over), a);
+      std::memcpy(d + i, &mixed, sizeof mixed);
+    }
+    for (; i < n; ++i) d[i] = MixColor(d[i], Op::lanes(d[i], s[i]), static_cast<int32_t>(opacity(i)));
+  }
+
+  // The rows of the block mixed by opacity: each pixel's Alpha (or none)
+  // with the call's alpha c, 1..255 (0 draws nothing and never comes here).
+  // The mode and the opacity are chosen once for the block.
+  static void put_mixed_rows(const MixedBlock& b, tPutMode mode, tColor transparent, uint32_t c) noexcept {
+    const auto each = [&]<bool Skips>(auto op) {
+      const auto rows = [&]<Opacity Kind>() {
+        tColor* d = b.d;
+        const tColor* s = b.s;
+        const uint8_t* alpha = b.alpha;
+        for (size_t row = 0; row < b.rows; ++row, d += kScreenWidth, s += b.stride) {
+          mix_row<Kind, Skips>(d, s, alpha, b.n, c, transparent, op);
+          if (Kind != Opacity::kCall) alpha += b.stride;
+        }
+      };
+      if (b.alpha == nullptr) {
+        rows.template operator()<Opacity::kCall>();
+      } else if (c == 255) {
+        rows.template operator()<Opacity::kPlane>();
+      } else {
+        rows.template operator()<Opacity::kBoth>();
+      }
+    };
+    if (mode == tPutMode::kTransparent) {
+      each.template operator()<true>(CopyOp{});
+    } else {
+      with_combine(mode, [&](auto op) { each.template operator()<false>(op); });
+    }
+  }
+};
+
+}  // namespace
+}  // namespace graphics::detail
