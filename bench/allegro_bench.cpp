@@ -126,9 +126,10 @@ BITMAP* AlphaBitmap(const graphics::tImage& image) {
   return bitmap;
 }
 
-// The sprite workloads of sprites_bench.cpp through draw_trans_sprite, each
-// under its blender: alpha (per pixel, from a 32-bit sprite), trans at 128,
-// add and multiply at full strength.
+// The sprite workloads of sprites_bench.cpp: through draw_trans_sprite, each
+// under its blender (alpha per pixel, from a 32-bit sprite; trans at 128; add
+// and multiply at full strength), the masked flips and rotation, and
+// stretch_blit.
 template <class Clear>
 void RegisterAllegroSprites(Clear clear) {
   for (const SpriteSize& size : kSpriteSizes) {
@@ -148,6 +149,23 @@ void RegisterAllegroSprites(Clear clear) {
     add("PutImageFaded", opaque, [] { set_trans_blender(0, 0, 0, 128); });
     add("PutImageAdd", opaque, [] { set_add_blender(0, 0, 0, 255); });
     add("PutImageMultiply", opaque, [] { set_multiply_blender(0, 0, 0, 255); });
+    const std::string who = "allegro";
+    Add(SpriteWorkload("PutSpriteFlipX", who + ":draw_sprite_h_flip", size), SpritePixels(size), clear,
+        [opaque, at] { draw_sprite_h_flip(target, opaque, at.x, at.y); });
+    Add(SpriteWorkload("PutSpriteFlipY", who + ":draw_sprite_v_flip", size), SpritePixels(size), clear,
+        [opaque, at] { draw_sprite_v_flip(target, opaque, at.x, at.y); });
+    // rotate_sprite turns about the sprite's centre, from its unturned top-left.
+    Add(SpriteWorkload("PutSpriteTurn90", who + ":rotate_sprite", size), SpritePixels(size), clear,
+        [opaque, at] { rotate_sprite(target, opaque, at.x, at.y, itofix(64)); });
+    Add(SpriteWorkload("RotateSprite", who + ":rotate_sprite", size), SpritePixels(size), clear,
+        [opaque, at] { rotate_sprite(target, opaque, at.x, at.y, ftofix(kRotateDegrees * 256.0 / 360.0)); });
+    for (const Zoom& zoom : kZooms) {
+      BITMAP* source = Bitmap(ZoomSource(size, zoom));
+      if (source == nullptr) return;
+      Add(SpriteWorkload(zoom.name, who + ":stretch_blit", size), SpritePixels(size), clear, [source, at, size] {
+        stretch_blit(source, target, 0, 0, source->w, source->h, at.x, at.y, size.width, size.height);
+      });
+    }
   }
 }
 

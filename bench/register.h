@@ -59,6 +59,10 @@ void RasterState();
 // pixels one call draws.
 [[nodiscard]] std::string SpriteWorkload(const std::string& workload, const std::string& who, const SpriteSize& size);
 [[nodiscard]] int64_t SpritePixels(const SpriteSize& size);
+// The sprite pictures without their Alpha, and the smaller source of a zoom.
+[[nodiscard]] const graphics::tImage& Opaque(const SpriteSize& size);
+[[nodiscard]] const graphics::tImage& OpaquePicture(int32_t width, int32_t height);
+[[nodiscard]] const graphics::tImage& ZoomSource(const SpriteSize& size, const Zoom& zoom);
 
 void RegisterRaster();
 void RegisterSprites();

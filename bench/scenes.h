@@ -107,5 +107,15 @@ inline constexpr SpriteSize kSpriteSizes[] = {{"16", 16, 16}, {"64", 64, 64}, {"
 // A picture of that size in colours that change across it, none of them the
 // transparent colour, with an Alpha plane of every value from 0 to 255.
 [[nodiscard]] const graphics::tImage& BlendSprite(const SpriteSize& size);
+[[nodiscard]] const graphics::tImage& BlendPicture(int32_t width, int32_t height);
+// The sprite workloads that scale draw a picture of the size from a smaller
+// one: half as wide and high (zoom 2), and two thirds (zoom 1.5). The
+// rotation turns the picture by 30 degrees about the screen's centre.
+struct Zoom {
+  const char* name;
+  int32_t times, over;  // the source is the picture's size * over / times
+};
+inline constexpr Zoom kZooms[] = {{"PutSpriteZoom2", 2, 1}, {"PutSpriteZoom1.5", 3, 2}};
+inline constexpr double kRotateDegrees = 30.0;
 
 }  // namespace bench

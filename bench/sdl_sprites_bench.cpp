@@ -1,7 +1,7 @@
 // SDL2's surface blits on a 16-bit RGB565 surface, doing the sprite workloads
 // of sprites_bench.cpp: the picture with its Alpha as an ARGB8888 surface
 // blended onto it, and as RGB565 at alpha 128, added and multiplied (SDL's
-// modulate). SDL2 alone, without SDL2_gfx.
+// modulate); and SDL_BlitScaled for the zooms. SDL2 alone, without SDL2_gfx.
 #include <cstdio>
 #include <string>
 
@@ -66,6 +66,19 @@ void RegisterSdlSprites() {
     add("PutImageFaded", opaque, SDL_BLENDMODE_BLEND, 128);
     add("PutImageAdd", opaque, SDL_BLENDMODE_ADD, 255);
     add("PutImageMultiply", opaque, SDL_BLENDMODE_MOD, 255);
+    for (const Zoom& zoom : kZooms) {
+      SDL_Surface* source = Surface(ZoomSource(size, zoom), SDL_PIXELFORMAT_RGB565);
+      if (source == nullptr) return;
+      Add(SpriteWorkload(zoom.name, "sdl2:BlitScaled", size), SpritePixels(size),
+          [source] {
+            SDL_FillRect(target, nullptr, kPaper);
+            SDL_SetSurfaceBlendMode(source, SDL_BLENDMODE_NONE);
+          },
+          [source, at, size] {
+            SDL_Rect place{at.x, at.y, size.width, size.height};
+            SDL_BlitScaled(source, nullptr, target, &place);
+          });
+    }
   }
 }
 

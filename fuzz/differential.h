@@ -154,6 +154,7 @@ class Runner {
   void CallFigure(Reader& in, Op op);
   void CallText(Reader& in, Op op);
   void CallImage(Reader& in, Op op);
+  void CallSprite(Reader& in, Op op);
 
   reference::Graphics& ref_;
   Presents& presents_;
@@ -218,6 +219,39 @@ void Runner<Presents>::CallText(Reader& in, Op op) {
   CheckValue(sizes, "TextWidth", graphics::TextWidth(s), 8 * static_cast<int64_t>(s.size()));
   CheckValue(sizes, "TextHeight", graphics::TextHeight(s), 16);
   Expect(sizes);
+}
+
+// The image drawn as a sprite, put or rotated.
+template <typename Presents>
+void Runner<Presents>::CallSprite(Reader& in, Op op) {
+  namespace g = graphics;
+  const int32_t x = in.Int(), y = in.Int();
+  const g::tSprite sprite = in.ReadSprite();
+  const bool rotated = op == Op::kRotateSprite || op == Op::kDrawRotateSprite;
+  const bool clipped = op == Op::kPutSprite || op == Op::kRotateSprite;
+  const int32_t angle = rotated ? in.Int() : 0;
+  if (trace_) {
+    const std::string fields = "{" + Code(sprite.Left) + ", " + Code(sprite.Top) + ", " + Code(sprite.Width) + ", " +
+                               Code(sprite.Height) + ", graphics::tTurn(" + Code(int32_t{static_cast<uint8_t>(sprite.Turn)}) +
+                               "), " + Code(sprite.ScaledWidth) + ", " + Code(sprite.ScaledHeight) +
+                               ", graphics::tPutMode(" + Code(int32_t{static_cast<uint8_t>(sprite.Mode)}) + "), " +
+                               Code(sprite.Alpha) + "}";
+    const char* name = op == Op::kPutSprite       ? "PutSprite"
+                       : op == Op::kDrawPutSprite ? "DrawPutSprite"
+                       : op == Op::kRotateSprite  ? "RotateSprite"
+                                                  : "DrawRotateSprite";
+    outcome_.code += std::string("\n    .") + name + "(" + Code(x) + ", " + Code(y) + ", " + fields +
+                     (rotated ? ", " + Code(angle) : std::string()) + ")";
+  }
+  if (rotated) {
+    const double degrees = AngleOf(angle);
+    clipped ? g::RotateSprite(x, y, image_, sprite, degrees) : g::DrawRotateSprite(x, y, image_, sprite, degrees);
+    clipped ? ref_.RotateSprite(x, y, ref_image_, sprite, degrees)
+            : ref_.DrawRotateSprite(x, y, ref_image_, sprite, degrees);
+  } else {
+    clipped ? g::PutSprite(x, y, image_, sprite) : g::DrawPutSprite(x, y, image_, sprite);
+    clipped ? ref_.PutSprite(x, y, ref_image_, sprite) : ref_.DrawPutSprite(x, y, ref_image_, sprite);
+  }
 }
 
 // Making, taking and putting the image; a taken image must equal the
@@ -499,6 +533,12 @@ void Runner<Presents>::Call(Reader& in) {
     case Op::kPutImageAlpha:
     case Op::kDrawPutImageAlpha:
       CallImage(in, op);
+      break;
+    case Op::kPutSprite:
+    case Op::kDrawPutSprite:
+    case Op::kRotateSprite:
+    case Op::kDrawRotateSprite:
+      CallSprite(in, op);
       break;
     case Op::kCount:
       break;

@@ -4,9 +4,10 @@
 // format, so tests and the seed corpus spell their sequences as code.
 //
 //   call      one byte b: operation b % 25 among the first 25 (Op), or, when
-//             b is FFh, a second byte c: operation c % 25 among the other 25,
+//             b is FFh, a second byte c: operation c % 29 among the other 29,
 //             the five that redraw the whole frame or screen and then the
-//             bars, ellipses, text at any pixel, images and images' opacity
+//             bars, ellipses, text at any pixel, images, images' opacity and
+//             sprites
 //   integer   a tag byte, then its payload, little-endian:
 //               tag % 4 = 0   1 byte, a signed 8-bit value
 //               tag % 4 = 1   2 bytes, a signed 16-bit value
@@ -20,6 +21,10 @@
 //             vertex coordinates are cut to the 16-bit range
 //   image     MakeImage's five integers, as its builder method says; MakeAlpha's
 //             two
+//   sprite    nine integers, tSprite's fields in order (Turn and Mode taken
+//             modulo 256)
+//   angle     an integer a: a / 64 degrees, NaN for INT32_MIN, infinity for
+//             INT32_MAX
 #pragma once
 
 #include <algorithm>
@@ -47,7 +52,7 @@ enum class Op : uint8_t {
   kClearDevice, kResetDefaults, kOutputToScreen, kClearScreen, kInitGraph,
   kBar, kDrawBar, kCircle, kDrawCircle, kFillCircle, kDrawFillCircle, kEllipse, kDrawEllipse, kFillEllipse,
   kDrawFillEllipse, kOutTextXY, kDrawOutTextXY, kMakeImage, kGetImage, kDrawGetImage, kPutImage, kDrawPutImage,
-  kMakeAlpha, kPutImageAlpha, kDrawPutImageAlpha,
+  kMakeAlpha, kPutImageAlpha, kDrawPutImageAlpha, kPutSprite, kDrawPutSprite, kRotateSprite, kDrawRotateSprite,
   kCount
 };
 inline constexpr int kFrameOps = static_cast<int>(Op::kClearDevice);  // the calls before the costly ones
@@ -162,6 +167,13 @@ inline void MadeAlpha(graphics::tImage& image, int32_t shortfall, int32_t seed) 
   }
 }
 
+// The angle an integer stands for, as the format says.
+[[nodiscard]] inline double AngleOf(int32_t a) noexcept {
+  if (a == std::numeric_limits<int32_t>::min()) return std::numeric_limits<double>::quiet_NaN();
+  if (a == std::numeric_limits<int32_t>::max()) return std::numeric_limits<double>::infinity();
+  return a / 64.0;
+}
+
 // Reads calls and their arguments from the fuzzer's bytes.
 class Reader {
  public:
@@ -195,6 +207,20 @@ class Reader {
     std::string text(length, '\0');
     for (char& c : text) c = static_cast<char>(Byte());
     return text;
+  }
+
+  [[nodiscard]] graphics::tSprite ReadSprite() noexcept {
+    graphics::tSprite sprite;
+    sprite.Left = Int();
+    sprite.Top = Int();
+    sprite.Width = Int();
+    sprite.Height = Int();
+    sprite.Turn = static_cast<graphics::tTurn>(static_cast<uint8_t>(Int()));
+    sprite.ScaledWidth = Int();
+    sprite.ScaledHeight = Int();
+    sprite.Mode = static_cast<graphics::tPutMode>(static_cast<uint8_t>(Int()));
+    sprite.Alpha = Int();
+    return sprite;
   }
 
   [[nodiscard]] Shape ReadShape() {
@@ -296,6 +322,21 @@ class Calls {
     return Four(Op::kDrawPutImageAlpha, x, y, mode, alpha);
   }
 
+  // PutSprite and DrawPutSprite of the image; RotateSprite and
+  // DrawRotateSprite by AngleOf(angle).
+  Calls& PutSprite(int32_t x, int32_t y, const graphics::tSprite& sprite) {
+    return Put(Op::kPutSprite).Int(x).Int(y).PutSpriteFields(sprite);
+  }
+  Calls& DrawPutSprite(int32_t x, int32_t y, const graphics::tSprite& sprite) {
+    return Put(Op::kDrawPutSprite).Int(x).Int(y).PutSpriteFields(sprite);
+  }
+  Calls& RotateSprite(int32_t cx, int32_t cy, const graphics::tSprite& sprite, int32_t angle) {
+    return Put(Op::kRotateSprite).Int(cx).Int(cy).PutSpriteFields(sprite).Int(angle);
+  }
+  Calls& DrawRotateSprite(int32_t cx, int32_t cy, const graphics::tSprite& sprite, int32_t angle) {
+    return Put(Op::kDrawRotateSprite).Int(cx).Int(cy).PutSpriteFields(sprite).Int(angle);
+  }
+
   [[nodiscard]] const std::vector<uint8_t>& Bytes() const noexcept { return bytes_; }
   // The calls written, which a reader of Bytes() must decode one by one.
   [[nodiscard]] size_t Count() const noexcept { return count_; }
@@ -334,6 +375,11 @@ class Calls {
     Int(static_cast<int32_t>(std::min(s.size(), kMaxText)));
     for (char c : s.substr(0, kMaxText)) bytes_.push_back(static_cast<uint8_t>(c));
     return *this;
+  }
+
+  Calls& PutSpriteFields(const graphics::tSprite& sprite) {
+    return Int(sprite.Left).Int(sprite.Top).Int(sprite.Width).Int(sprite.Height).Int(static_cast<int32_t>(sprite.Turn))
+        .Int(sprite.ScaledWidth).Int(sprite.ScaledHeight).Int(static_cast<int32_t>(sprite.Mode)).Int(sprite.Alpha);
   }
 
   Calls& PutShape(const Shape& shape) {

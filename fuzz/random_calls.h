@@ -37,6 +37,31 @@ inline Calls RandomCalls(std::mt19937& random, int count) {
     for (auto& p : list) p = {static_cast<int16_t>(value()), static_cast<int16_t>(value())};
     return Shape::List(list);
   };
+  // Mostly parts inside a made image, now and then any values; sizes small,
+  // near the image's or huge.
+  const auto sprite = [&] {
+    graphics::tSprite s;
+    const auto size = [&] { return pick(6) == 0 ? value() : pick(4) == 0 ? 0 : pick(90); };
+    s.Left = pick(5) == 0 ? value() : pick(40);
+    s.Top = pick(5) == 0 ? value() : pick(40);
+    s.Width = pick(4) == 0 ? INT32_MAX : size();
+    s.Height = pick(4) == 0 ? INT32_MAX : size();
+    s.Turn = static_cast<graphics::tTurn>(pick(9));
+    s.ScaledWidth = pick(2) == 0 ? 0 : size();
+    s.ScaledHeight = pick(2) == 0 ? 0 : size();
+    s.Mode = static_cast<graphics::tPutMode>(pick(10));
+    s.Alpha = pick(3) == 0 ? pick(256) : 255;
+    return s;
+  };
+  // Quarter turns, whole degrees, fractions and any value.
+  const auto angle = [&] {
+    switch (pick(4)) {
+      case 0: return 64 * 90 * (pick(9) - 4);
+      case 1: return 64 * (pick(720) - 360);
+      case 2: return pick(64 * 360);
+      default: return value();
+    }
+  };
   Calls calls;
   for (int k = 0; k < count; ++k) {
     switch (static_cast<Op>(pick(static_cast<int32_t>(Op::kCount)))) {
@@ -95,6 +120,10 @@ inline Calls RandomCalls(std::mt19937& random, int count) {
       case Op::kDrawPutImageAlpha:
         calls.DrawPutImageAlpha(value(), value(), pick(10), pick(2) == 0 ? pick(256) : value());
         break;
+      case Op::kPutSprite: calls.PutSprite(value(), value(), sprite()); break;
+      case Op::kDrawPutSprite: calls.DrawPutSprite(value(), value(), sprite()); break;
+      case Op::kRotateSprite: calls.RotateSprite(value(), value(), sprite(), angle()); break;
+      case Op::kDrawRotateSprite: calls.DrawRotateSprite(value(), value(), sprite(), angle()); break;
       case Op::kCount: break;
     }
   }

@@ -140,6 +140,23 @@ inline std::vector<Seed> SeedCalls() {
                        .MakeImage(700, 500, 0, 11, 0x1234).MakeAlpha(0, 3).DrawPutImageAlpha(-30, -10, 6, 200)
                        .SetViewport(100, 50, 299, 149).PutImageAlpha(-20, -20, 7, 77).GetImage(0, 0, 9, 9)
                        .PutImageAlpha(5, 5, 0, 99)});
+  seeds.push_back({"sprites",
+                   Calls()
+                       .DrawBar(0, 0, 639, 479).MakeImage(12, 7, 0, 5, 0xF81F).DrawPutSprite(10, 10, {})
+                       .DrawPutSprite(30, 10, {.Turn = graphics::tTurn::kFlipX})
+                       .DrawPutSprite(50, 10, {.Turn = graphics::tTurn::kTurn90, .Mode = graphics::tPutMode::kTransparent})
+                       .DrawPutSprite(70, 10, {.Turn = graphics::tTurn::kTurnSwapFlipped, .ScaledWidth = 30})
+                       .DrawPutSprite(10, 40, {.Left = 2, .Top = 1, .Width = 5, .Height = 3, .ScaledWidth = 17,
+                                               .ScaledHeight = 11, .Mode = graphics::tPutMode::kAdd})
+                       .DrawPutSprite(-1000000, -3, {.ScaledWidth = INT32_MAX, .ScaledHeight = 9})
+                       .DrawPutSprite(5, 5, {.Turn = graphics::tTurn(8)}).DrawPutSprite(5, 5, {.ScaledHeight = -1})
+                       .MakeAlpha(0, 4).DrawRotateSprite(100, 100, {}, 64 * 30)
+                       .DrawRotateSprite(150, 100, {.Turn = graphics::tTurn::kFlipY, .Alpha = 128}, 64 * 90)
+                       .DrawRotateSprite(200, 100, {.ScaledWidth = 40, .ScaledHeight = 40}, -64 * 45)
+                       .DrawRotateSprite(320, 240, {.ScaledWidth = INT32_MAX, .ScaledHeight = INT32_MAX}, 1000)
+                       .DrawRotateSprite(5, 5, {}, INT32_MIN).DrawRotateSprite(5, 5, {}, INT32_MAX)
+                       .SetViewport(100, 50, 299, 149).PutSprite(-3, -2, {.Turn = graphics::tTurn::kTurn270})
+                       .RotateSprite(0, 0, {.ScaledWidth = 50}, 64 * 200)});
   return seeds;
 }
 

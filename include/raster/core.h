@@ -460,4 +460,72 @@ void PutImage(int32_t x, int32_t y, const tImage& image, tPutMode mode, int32_t 
 void DrawPutImage(int32_t x, int32_t y, const tImage& image, tPutMode mode) noexcept;
 void DrawPutImage(int32_t x, int32_t y, const tImage& image, tPutMode mode, int32_t alpha) noexcept;
 
+// ---------------------------------------------------------------------------
+// Sprites: a part of an image, flipped, turned, scaled and rotated
+// ---------------------------------------------------------------------------
+
+// The flips and quarter turns, as three bits applied to the position (u, v)
+// of a pixel in the turned picture, w' x h' pixels (the part's w x h, or h x w
+// when kTurnSwap is set), to find the part's pixel it shows: first u := w' -
+// 1 - u where bit 0 is set, then v := h' - 1 - v where bit 1 is, then the
+// part's pixel is (u, v), or (v, u) where bit 2 is.
+enum class tTurn : uint8_t {
+  kNone = 0,
+  kFlipX = 1,           // mirrored left to right
+  kFlipY = 2,           // mirrored top to bottom
+  kTurn180 = 3,         // both: half a turn
+  kTurnSwap = 4,        // rows become columns: the picture mirrored about its diagonal
+  kTurn90 = 5,          // a quarter turn clockwise: the part's top row becomes the right column
+  kTurn270 = 6,         // a quarter turn anticlockwise: the top row becomes the left column
+  kTurnSwapFlipped = 7  // mirrored about the other diagonal
+};
+
+// How PutSprite and RotateSprite draw an image. The part is the rectangle of
+// Width x Height pixels from pixel (Left, Top) of the image, cut to the image
+// (the defaults take all of it); it is turned by Turn, then scaled to
+// ScaledWidth x ScaledHeight (0 keeps the turned size; a negative size draws
+// nothing) by nearest neighbour: picture pixel (u, v) of a W x H picture
+// shows the turned part's pixel (floor((2u + 1) * w' / (2W)), floor((2v + 1)
+// * h' / (2H))), the one under its centre. Each pixel is then combined by
+// Mode and mixed by its opacity with Alpha as the call's alpha, as PutImage
+// does, Alpha values and the Transparent colour following their pixels.
+struct tSprite {
+  int32_t Left = 0;
+  int32_t Top = 0;
+  int32_t Width = INT32_MAX;
+  int32_t Height = INT32_MAX;
+  tTurn Turn = tTurn::kNone;
+  int32_t ScaledWidth = 0;
+  int32_t ScaledHeight = 0;
+  tPutMode Mode = tPutMode::kCopy;
+  int32_t Alpha = 255;
+};
+
+// Draws image as sprite says, the picture's top-left pixel at (x, y),
+// viewport coordinates; clipped to the viewport and the screen. PutSprite(x,
+// y, image, {.Mode = m}) is PutImage(x, y, image, m). An image that is not
+// valid, an empty part, a Turn or Mode outside their lists draws nothing; only
+// the rows and columns that reach the viewport cost time, at any scale.
+void PutSprite(int32_t x, int32_t y, const tImage& image, const tSprite& sprite) noexcept;
+// The same in screen coordinates, cut to the screen only.
+void DrawPutSprite(int32_t x, int32_t y, const tImage& image, const tSprite& sprite) noexcept;
+
+// Draws the picture that PutSprite would (W x H pixels), rotated by angle
+// degrees clockwise about its centre, which lies at (cx, cy), viewport
+// coordinates; clipped to the viewport and the screen. The rule, in integers
+// after two roundings: c = round(65536 * cos(angle)) and s = round(65536 *
+// sin(angle)), the angle taken modulo 360 and quarter turns exact (c, s = 0
+// or 65536 or -65536). The unrotated picture would have its top-left at
+// (left, top) = (cx - floor(W / 2), cy - floor(H / 2)). Screen pixel (px, py),
+// whose centre lies at ex = 2 * (px - left) + 1 - W, ey = 2 * (py - top) + 1 -
+// H half-pixels from the picture's centre, shows picture pixel
+//   u = floor((c * ex + s * ey + 65536 * W) / 131072),
+//   v = floor((c * ey - s * ex + 65536 * H) / 131072)
+// where 0 <= u < W and 0 <= v < H, and is left alone elsewhere. Angle 0
+// draws what PutSprite at (left, top) does. A NaN or infinite angle draws
+// nothing; the cost grows with the pixels drawn, not with W and H.
+void RotateSprite(int32_t cx, int32_t cy, const tImage& image, const tSprite& sprite, double angle) noexcept;
+// The same in screen coordinates, cut to the screen only.
+void DrawRotateSprite(int32_t cx, int32_t cy, const tImage& image, const tSprite& sprite, double angle) noexcept;
+
 }  // namespace graphics

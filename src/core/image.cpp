@@ -57,15 +57,12 @@ void put_row(tColor* d, const tColor* s, size_t n, tPutMode mode, tColor transpa
   }
 }
 
-[[nodiscard]] bool known(tPutMode mode) noexcept {
-  return static_cast<uint8_t>(mode) <= static_cast<uint8_t>(tPutMode::kMultiply);
-}
 
 // The image with its top-left pixel at (x, y), the part within clip, mixed by
 // the call's alpha.
 void put_image(int64_t x, int64_t y, const tImage& image, tPutMode mode, int32_t alpha, const Rect& clip) noexcept {
   const auto c = static_cast<uint32_t>(std::clamp<int32_t>(alpha, 0, 255));
-  if (!image.Valid() || !known(mode) || image.Width == 0 || image.Height == 0 || c == 0) return;
+  if (!image.Valid() || !detail::KnownMode(mode) || image.Width == 0 || image.Height == 0 || c == 0) return;
   const Rect r = detail::CutRect(x, y, x + image.Width - 1, y + image.Height - 1, clip);
   if (r.Empty()) return;
   auto n = static_cast<size_t>(r.right - r.left + 1);
@@ -80,22 +77,27 @@ void put_image(int64_t x, int64_t y, const tImage& image, tPutMode mode, int32_t
     n *= rows;
     rows = 1;
   }
-  tColor* d = detail::PixelAt(r.left, r.top);
-  if (a != nullptr || c != 255) {
-    const MixedBlock block{d, s, a, n, rows, stride};
-#if RASTER_HAVE_WIDE_SPANS
-    if (detail::use_wide_spans && n >= 16) {
-      detail::PutMixedRowsWide(block, mode, image.Transparent, c);
-      return;
-    }
-#endif
-    detail::Mixer<detail::Lanes8, detail::Bytes8>::put_mixed_rows(block, mode, image.Transparent, c);
-    return;
-  }
-  for (; rows != 0; --rows, s += stride, d += kScreenWidth) put_row(d, s, n, mode, image.Transparent);
+  detail::PutBlock({detail::PixelAt(r.left, r.top), s, a, n, rows, static_cast<ptrdiff_t>(stride)}, mode,
+                   image.Transparent, c);
 }
 
 }  // namespace
+
+void detail::PutBlock(const MixedBlock& b, tPutMode mode, tColor transparent, uint32_t c) noexcept {
+  if (b.alpha != nullptr || c != 255) {
+#if RASTER_HAVE_WIDE_SPANS
+    if (use_wide_spans && b.n >= 16) {
+      PutMixedRowsWide(b, mode, transparent, c);
+      return;
+    }
+#endif
+    Mixer<Lanes8, Bytes8>::put_mixed_rows(b, mode, transparent, c);
+    return;
+  }
+  tColor* d = b.d;
+  const tColor* s = b.s;
+  for (size_t row = 0; row < b.rows; ++row, s += b.stride, d += kScreenWidth) put_row(d, s, b.n, mode, transparent);
+}
 
 void GetImage(int32_t x1, int32_t y1, int32_t x2, int32_t y2, tImage& image) {
   get_image(detail::CutRect(int64_t{x1} + XLeft, int64_t{y1} + YTop, int64_t{x2} + XLeft, int64_t{y2} + YTop,

@@ -18,14 +18,27 @@
 namespace graphics::detail {
 
 // The rows of a block to be mixed by opacity: n pixels a row from s (and
-// alpha, or none) onto d, rows apart by stride in the image and a screen row
+// alpha, or none) onto d, rows apart by stride in the image (negative going
+// up) and a screen row
 // in Buf.
 struct MixedBlock {
   tColor* d;
   const tColor* s;
   const uint8_t* alpha;
-  size_t n, rows, stride;
+  size_t n, rows;
+  ptrdiff_t stride;
 };
+
+// Whether mode is one of tPutMode's.
+[[nodiscard]] inline bool KnownMode(tPutMode mode) noexcept {
+  return static_cast<uint8_t>(mode) <= static_cast<uint8_t>(tPutMode::kMultiply);
+}
+
+// The rows of the block combined by mode and mixed by opacity (each pixel's
+// Alpha, or none, with the call's alpha c, 1..255), in the fastest loop
+// there is: a copy, the opaque modes' loops, or the mixer (image.cpp). The
+// mode is one of tPutMode's.
+void PutBlock(const MixedBlock& b, tPutMode mode, tColor transparent, uint32_t c) noexcept;
 
 #if RASTER_HAVE_WIDE_SPANS
 // put_mixed_rows in 16 lanes under AVX2 (image_mix_avx2.cpp).

@@ -13,9 +13,11 @@
 #pragma once
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <numbers>
 #include <span>
 #include <string_view>
 #include <tuple>
@@ -319,25 +321,37 @@ class Graphics {
     return out;
   }
 
+  // Whether the image is one the procedures draw: sizes and planes as Valid
+  // says, written out.
+  static bool Drawable(const graphics::tImage& image) {
+    const int64_t w = image.Width, h = image.Height;
+    if (w < 0 || h < 0 || static_cast<uint64_t>(w * h) > image.Pixels.size()) return false;
+    return image.Alpha.empty() || static_cast<uint64_t>(w * h) <= image.Alpha.size();
+  }
+
+  // Image pixel i put onto the pixel (px, py), which lies on the screen:
+  // combined by mode, then mixed by its opacity with the call's alpha c.
+  // False for a mode outside the list.
+  bool PutOne(int64_t px, int64_t py, const graphics::tImage& image, size_t i, graphics::tPutMode mode, int64_t c) {
+    const graphics::tColor s = image.Pixels[i];
+    graphics::tColor& d = buf[static_cast<size_t>(py)][static_cast<size_t>(px)];
+    graphics::tColor r = 0;
+    if (!Combine(mode, d, s, r)) return false;
+    if (mode == graphics::tPutMode::kTransparent && s == image.Transparent) return true;
+    const int64_t a = RoundedQuotient((image.Alpha.empty() ? 255 : image.Alpha[i]) * c, 255);
+    d = Mix(d, r, a);
+    return true;
+  }
+
   // Image pixel (i, j) onto (x + i, y + j) where that lies in clip, combined
   // by mode and mixed by its opacity.
   void PutImageIn(int64_t x, int64_t y, const graphics::tImage& image, graphics::tPutMode mode, int32_t alpha,
                   Box clip) {
-    const int64_t w = image.Width, h = image.Height;
-    if (w < 0 || h < 0 || static_cast<uint64_t>(w * h) > image.Pixels.size()) return;
-    if (!image.Alpha.empty() && static_cast<uint64_t>(w * h) > image.Alpha.size()) return;
-    const int64_t c = std::clamp<int64_t>(alpha, 0, 255);
+    if (!Drawable(image)) return;
+    const int64_t w = image.Width, h = image.Height, c = std::clamp<int64_t>(alpha, 0, 255);
     for (int64_t py = std::max(y, clip.top); py <= std::min(y + h - 1, clip.bottom); ++py)
-      for (int64_t px = std::max(x, clip.left); px <= std::min(x + w - 1, clip.right); ++px) {
-        const auto i = static_cast<size_t>((py - y) * w + (px - x));
-        const graphics::tColor s = image.Pixels[i];
-        graphics::tColor& d = buf[static_cast<size_t>(py)][static_cast<size_t>(px)];
-        graphics::tColor r = 0;
-        if (!Combine(mode, d, s, r)) return;
-        if (mode == graphics::tPutMode::kTransparent && s == image.Transparent) continue;
-        const int64_t a = RoundedQuotient((image.Alpha.empty() ? 255 : image.Alpha[i]) * c, 255);
-        d = Mix(d, r, a);
-      }
+      for (int64_t px = std::max(x, clip.left); px <= std::min(x + w - 1, clip.right); ++px)
+        if (!PutOne(px, py, image, static_cast<size_t>((py - y) * w + (px - x)), mode, c)) return;
   }
   void PutImage(int64_t x, int64_t y, const graphics::tImage& image, graphics::tPutMode mode, int32_t alpha = 255) {
     PutImageIn(x + left, y + top, image, mode, alpha, Viewport());
@@ -345,6 +359,100 @@ class Graphics {
   void DrawPutImage(int64_t x, int64_t y, const graphics::tImage& image, graphics::tPutMode mode,
                     int32_t alpha = 255) {
     PutImageIn(x, y, image, mode, alpha, kScreen);
+  }
+
+  // --- Sprites ---
+
+  // A sprite's part (cut to the image), turned size w' x h' and picture size
+  // W x H; valid false when the sprite draws nothing.
+  struct SpritePicture {
+    bool valid = false;
+    int64_t part_left = 0, part_top = 0, turned_w = 0, turned_h = 0, w = 0, h = 0;
+    unsigned turn = 0;
+  };
+  static SpritePicture PictureOf(const graphics::tImage& image, const graphics::tSprite& sprite) {
+    SpritePicture p;
+    const auto turn = static_cast<unsigned>(sprite.Turn);
+    if (!Drawable(image) || turn > 7 || sprite.ScaledWidth < 0 || sprite.ScaledHeight < 0) return p;
+    if (static_cast<unsigned>(sprite.Mode) > static_cast<unsigned>(graphics::tPutMode::kMultiply)) return p;
+    const int64_t l = std::max<int64_t>(sprite.Left, 0), t = std::max<int64_t>(sprite.Top, 0);
+    const int64_t r = std::min<int64_t>(int64_t{sprite.Left} + sprite.Width, image.Width);
+    const int64_t b = std::min<int64_t>(int64_t{sprite.Top} + sprite.Height, image.Height);
+    if (l >= r || t >= b) return p;
+    p = {true, l, t, (turn & 4) != 0 ? b - t : r - l, (turn & 4) != 0 ? r - l : b - t, 0, 0, turn};
+    p.w = sprite.ScaledWidth == 0 ? p.turned_w : sprite.ScaledWidth;
+    p.h = sprite.ScaledHeight == 0 ? p.turned_h : sprite.ScaledHeight;
+    return p;
+  }
+
+  // The image pixel that picture pixel (u, v) shows: sampled under its
+  // centre, then the flips, then the swap.
+  static size_t Shown(const SpritePicture& p, const graphics::tImage& image, int64_t u, int64_t v) {
+    int64_t tu = static_cast<int64_t>((static_cast<Int128>(2 * u + 1) * p.turned_w) / (2 * p.w));
+    int64_t tv = static_cast<int64_t>((static_cast<Int128>(2 * v + 1) * p.turned_h) / (2 * p.h));
+    if ((p.turn & 1) != 0) tu = p.turned_w - 1 - tu;
+    if ((p.turn & 2) != 0) tv = p.turned_h - 1 - tv;
+    const int64_t i = (p.turn & 4) != 0 ? tv : tu, j = (p.turn & 4) != 0 ? tu : tv;
+    return static_cast<size_t>((p.part_top + j) * image.Width + p.part_left + i);
+  }
+
+  void PutSpriteIn(int64_t x, int64_t y, const graphics::tImage& image, const graphics::tSprite& sprite, Box clip) {
+    const SpritePicture p = PictureOf(image, sprite);
+    if (!p.valid) return;
+    const int64_t c = std::clamp<int64_t>(sprite.Alpha, 0, 255);
+    for (int64_t py = std::max(y, clip.top); py <= std::min(y + p.h - 1, clip.bottom); ++py)
+      for (int64_t px = std::max(x, clip.left); px <= std::min(x + p.w - 1, clip.right); ++px)
+        PutOne(px, py, image, Shown(p, image, px - x, py - y), sprite.Mode, c);
+  }
+  void PutSprite(int64_t x, int64_t y, const graphics::tImage& image, const graphics::tSprite& sprite) {
+    PutSpriteIn(x + left, y + top, image, sprite, Viewport());
+  }
+  void DrawPutSprite(int64_t x, int64_t y, const graphics::tImage& image, const graphics::tSprite& sprite) {
+    PutSpriteIn(x, y, image, sprite, kScreen);
+  }
+
+  // 65536 times the cosine and sine, exact at the quarter turns; false for an
+  // angle that is not finite.
+  static bool CosSin(double angle, int64_t& c, int64_t& s) {
+    if (!std::isfinite(angle)) return false;
+    const double a = std::fmod(std::fmod(angle, 360.0) + 360.0, 360.0);
+    if (a == 0.0 || a == 90.0 || a == 180.0 || a == 270.0) {
+      c = a == 0.0 ? 65536 : a == 180.0 ? -65536 : 0;
+      s = a == 90.0 ? 65536 : a == 270.0 ? -65536 : 0;
+      return true;
+    }
+    c = std::llround(65536.0 * std::cos(a * std::numbers::pi / 180.0));
+    s = std::llround(65536.0 * std::sin(a * std::numbers::pi / 180.0));
+    return true;
+  }
+
+  // Every pixel of clip tested: its centre turned back about the picture's
+  // centre, in 128 bits.
+  void RotateSpriteIn(int64_t cx, int64_t cy, const graphics::tImage& image, const graphics::tSprite& sprite,
+                      double angle, Box clip) {
+    const SpritePicture p = PictureOf(image, sprite);
+    int64_t c = 0, s = 0;
+    if (!p.valid || !CosSin(angle, c, s)) return;
+    const int64_t alpha = std::clamp<int64_t>(sprite.Alpha, 0, 255);
+    const int64_t l = cx - p.w / 2, t = cy - p.h / 2;
+    const auto floor_unit = [](Int128 n) {  // floor(n / 131072)
+      return static_cast<int64_t>(n >= 0 ? n / 131072 : -((-n + 131071) / 131072));
+    };
+    for (int64_t py = clip.top; py <= clip.bottom; ++py)
+      for (int64_t px = clip.left; px <= clip.right; ++px) {
+        const Int128 ex = 2 * (px - l) + 1 - p.w, ey = 2 * (py - t) + 1 - p.h;
+        const int64_t u = floor_unit(c * ex + s * ey + Int128{65536} * p.w);
+        const int64_t v = floor_unit(c * ey - s * ex + Int128{65536} * p.h);
+        if (u >= 0 && u < p.w && v >= 0 && v < p.h) PutOne(px, py, image, Shown(p, image, u, v), sprite.Mode, alpha);
+      }
+  }
+  void RotateSprite(int64_t cx, int64_t cy, const graphics::tImage& image, const graphics::tSprite& sprite,
+                    double angle) {
+    RotateSpriteIn(cx + left, cy + top, image, sprite, angle, Viewport());
+  }
+  void DrawRotateSprite(int64_t cx, int64_t cy, const graphics::tImage& image, const graphics::tSprite& sprite,
+                        double angle) {
+    RotateSpriteIn(cx, cy, image, sprite, angle, kScreen);
   }
 
  private:
