@@ -5,6 +5,7 @@
 #include <map>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "bench/register.h"
 #include "bench/scenes.h"
@@ -36,7 +37,42 @@ const g::tImage& ZoomSource(const SpriteSize& size, const Zoom& zoom) {
   return OpaquePicture(size.width * zoom.over / zoom.times, size.height * zoom.over / zoom.times);
 }
 
+namespace {
+
+// A screen of tiles of size x size from a sheet of 8 x 8 of them, scrolled 5
+// pixels left and 3 up so that the edge cells are cut, in mode; and the same
+// tiles put one DrawPutImage at a time, each tile an image of its own.
+void register_tile_map(const char* workload, int32_t size, g::tPutMode mode) {
+  const g::tImage& sheet = OpaquePicture(8 * size, 8 * size);
+  g::tTileMap map{.Columns = g::kScreenWidth / size + 1, .Rows = g::kScreenHeight / size + 1, .TileWidth = size,
+                  .TileHeight = size, .Tiles = {}};
+  for (int32_t k = 0; k < map.Columns * map.Rows; ++k) map.Tiles.push_back((k * 7 + k / 5) % 64);
+  std::vector<g::tImage> tiles(64);
+  for (int32_t k = 0; k < 64; ++k) {
+    g::tImage& tile = tiles[static_cast<size_t>(k)];
+    tile.Width = tile.Height = size;
+    for (int32_t y = 0; y < size; ++y)
+      for (int32_t x = 0; x < size; ++x)
+        tile.Pixels.push_back(sheet.Pixels[static_cast<size_t>((k / 8 * size + y) * sheet.Width + k % 8 * size + x)]);
+  }
+  const std::string name = std::string(workload) + "/";
+  const std::string at = "/size:" + std::to_string(size);
+  Add(name + "raster" + at, kFramePixels, RasterState, [&sheet, map, mode] { g::DrawPutTileMap(-5, -3, sheet, map, mode); });
+  Add(name + "limit:PutImage" + at, kFramePixels, RasterState, [tiles, map, mode, size] {
+    for (int32_t j = 0; j < map.Rows; ++j)
+      for (int32_t i = 0; i < map.Columns; ++i)
+        g::DrawPutImage(i * size - 5, j * size - 3, tiles[static_cast<size_t>(map.Tiles[static_cast<size_t>(j * map.Columns + i)])],
+                        mode);
+  });
+}
+
+}  // namespace
+
 void RegisterSprites() {
+  for (const int32_t size : {16, 64}) {
+    register_tile_map("PutTileMap", size, g::tPutMode::kCopy);
+    register_tile_map("PutTileMapTransparent", size, g::tPutMode::kTransparent);
+  }
   for (const SpriteSize& size : kSpriteSizes) {
     const g::tImage& alpha = BlendSprite(size);
     const g::tImage& opaque = Opaque(size);

@@ -155,6 +155,7 @@ class Runner {
   void CallText(Reader& in, Op op);
   void CallImage(Reader& in, Op op);
   void CallSprite(Reader& in, Op op);
+  void CallTileMap(Reader& in, Op op);
 
   reference::Graphics& ref_;
   Presents& presents_;
@@ -163,6 +164,8 @@ class Runner {
   Outcome outcome_;
   // The image of the image calls, the library's and the reference's.
   graphics::tImage image_, ref_image_;
+  // The map of the tile map calls, which both sides draw.
+  graphics::tTileMap map_;
 };
 
 // The bars, circles and ellipses: the library's procedure, with a circle's
@@ -252,6 +255,25 @@ void Runner<Presents>::CallSprite(Reader& in, Op op) {
     clipped ? g::PutSprite(x, y, image_, sprite) : g::DrawPutSprite(x, y, image_, sprite);
     clipped ? ref_.PutSprite(x, y, ref_image_, sprite) : ref_.DrawPutSprite(x, y, ref_image_, sprite);
   }
+}
+
+// Making the tile map, and drawing it with the image as its sheet.
+template <typename Presents>
+void Runner<Presents>::CallTileMap(Reader& in, Op op) {
+  namespace g = graphics;
+  if (op == Op::kMakeTileMap) {
+    const int32_t columns = in.Int(), rows = in.Int(), tile_width = in.Int(), tile_height = in.Int();
+    const int32_t shortfall = in.Int(), seed = in.Int();
+    Trace("MakeTileMap", columns, rows, tile_width, tile_height, shortfall, seed);
+    map_ = MadeTileMap(columns, rows, tile_width, tile_height, shortfall, seed);
+    return;
+  }
+  const int32_t x = in.Int(), y = in.Int(), mode_value = in.Int(), alpha = in.Int();
+  const auto mode = static_cast<g::tPutMode>(static_cast<uint8_t>(mode_value));
+  const bool clipped = op == Op::kPutTileMap;
+  Trace(clipped ? "PutTileMap" : "DrawPutTileMap", x, y, mode_value, alpha);
+  clipped ? g::PutTileMap(x, y, image_, map_, mode, alpha) : g::DrawPutTileMap(x, y, image_, map_, mode, alpha);
+  clipped ? ref_.PutTileMap(x, y, ref_image_, map_, mode, alpha) : ref_.DrawPutTileMap(x, y, ref_image_, map_, mode, alpha);
 }
 
 // Making, taking and putting the image; a taken image must equal the
@@ -539,6 +561,11 @@ void Runner<Presents>::Call(Reader& in) {
     case Op::kRotateSprite:
     case Op::kDrawRotateSprite:
       CallSprite(in, op);
+      break;
+    case Op::kMakeTileMap:
+    case Op::kPutTileMap:
+    case Op::kDrawPutTileMap:
+      CallTileMap(in, op);
       break;
     case Op::kCount:
       break;

@@ -4,10 +4,10 @@
 // format, so tests and the seed corpus spell their sequences as code.
 //
 //   call      one byte b: operation b % 25 among the first 25 (Op), or, when
-//             b is FFh, a second byte c: operation c % 29 among the other 29,
+//             b is FFh, a second byte c: operation c % 32 among the other 32,
 //             the five that redraw the whole frame or screen and then the
-//             bars, ellipses, text at any pixel, images, images' opacity and
-//             sprites
+//             bars, ellipses, text at any pixel, images, images' opacity,
+//             sprites and tile maps
 //   integer   a tag byte, then its payload, little-endian:
 //               tag % 4 = 0   1 byte, a signed 8-bit value
 //               tag % 4 = 1   2 bytes, a signed 16-bit value
@@ -53,6 +53,7 @@ enum class Op : uint8_t {
   kBar, kDrawBar, kCircle, kDrawCircle, kFillCircle, kDrawFillCircle, kEllipse, kDrawEllipse, kFillEllipse,
   kDrawFillEllipse, kOutTextXY, kDrawOutTextXY, kMakeImage, kGetImage, kDrawGetImage, kPutImage, kDrawPutImage,
   kMakeAlpha, kPutImageAlpha, kDrawPutImageAlpha, kPutSprite, kDrawPutSprite, kRotateSprite, kDrawRotateSprite,
+  kMakeTileMap, kPutTileMap, kDrawPutTileMap,
   kCount
 };
 inline constexpr int kFrameOps = static_cast<int>(Op::kClearDevice);  // the calls before the costly ones
@@ -165,6 +166,32 @@ inline void MadeAlpha(graphics::tImage& image, int32_t shortfall, int32_t seed) 
     state ^= state << 5;
     a = state % 4 == 0 ? uint8_t{0} : state % 4 == 1 ? uint8_t{255} : static_cast<uint8_t>(state >> 8);
   }
+}
+
+// The map that MakeTileMap(columns, rows, tile_width, tile_height,
+// shortfall, seed) makes: its four sizes as given, and for a grid of at most
+// 65,536 cells (none negative) Columns * Rows numbers less shortfall % 3
+// (valid only for 0), for any other grid shortfall % 64 numbers; each number
+// from xorshift32 from seed, in -2 .. 61, so that some name no tile.
+[[nodiscard]] inline graphics::tTileMap MadeTileMap(int32_t columns, int32_t rows, int32_t tile_width,
+                                                    int32_t tile_height, int32_t shortfall, int32_t seed) {
+  graphics::tTileMap map;
+  map.Columns = columns;
+  map.Rows = rows;
+  map.TileWidth = tile_width;
+  map.TileHeight = tile_height;
+  const int64_t cells = int64_t{columns} * rows;
+  const auto less = static_cast<uint32_t>(shortfall);
+  const bool sized = columns >= 0 && rows >= 0 && cells <= 65536;
+  map.Tiles.resize(sized ? static_cast<size_t>(std::max<int64_t>(cells - less % 3, 0)) : less % 64);
+  uint32_t state = static_cast<uint32_t>(seed) | 1u;
+  for (int32_t& k : map.Tiles) {
+    state ^= state << 13;
+    state ^= state >> 17;
+    state ^= state << 5;
+    k = static_cast<int32_t>(state % 64) - 2;
+  }
+  return map;
 }
 
 // The angle an integer stands for, as the format says.
@@ -335,6 +362,16 @@ class Calls {
   }
   Calls& DrawRotateSprite(int32_t cx, int32_t cy, const graphics::tSprite& sprite, int32_t angle) {
     return Put(Op::kDrawRotateSprite).Int(cx).Int(cy).PutSpriteFields(sprite).Int(angle);
+  }
+
+  // The map of the tile map calls := MadeTileMap(...); the image is their sheet.
+  Calls& MakeTileMap(int32_t columns, int32_t rows, int32_t tile_width, int32_t tile_height, int32_t shortfall,
+                     int32_t seed) {
+    return Four(Op::kMakeTileMap, columns, rows, tile_width, tile_height).Int(shortfall).Int(seed);
+  }
+  Calls& PutTileMap(int32_t x, int32_t y, int32_t mode, int32_t alpha) { return Four(Op::kPutTileMap, x, y, mode, alpha); }
+  Calls& DrawPutTileMap(int32_t x, int32_t y, int32_t mode, int32_t alpha) {
+    return Four(Op::kDrawPutTileMap, x, y, mode, alpha);
   }
 
   [[nodiscard]] const std::vector<uint8_t>& Bytes() const noexcept { return bytes_; }

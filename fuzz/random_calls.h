@@ -124,6 +124,13 @@ inline Calls RandomCalls(std::mt19937& random, int count) {
       case Op::kDrawPutSprite: calls.DrawPutSprite(value(), value(), sprite()); break;
       case Op::kRotateSprite: calls.RotateSprite(value(), value(), sprite(), angle()); break;
       case Op::kDrawRotateSprite: calls.DrawRotateSprite(value(), value(), sprite(), angle()); break;
+      case Op::kMakeTileMap:
+        calls.MakeTileMap(pick(8) == 0 ? value() : pick(60), pick(8) == 0 ? value() : pick(40),
+                          pick(6) == 0 ? value() : 1 + pick(20), pick(6) == 0 ? value() : 1 + pick(20),
+                          pick(4) == 0 ? 1 : 0, value());
+        break;
+      case Op::kPutTileMap: calls.PutTileMap(value(), value(), pick(10), pick(2) == 0 ? pick(256) : 255); break;
+      case Op::kDrawPutTileMap: calls.DrawPutTileMap(value(), value(), pick(10), pick(2) == 0 ? pick(256) : 255); break;
       case Op::kCount: break;
     }
   }

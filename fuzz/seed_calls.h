@@ -157,6 +157,17 @@ inline std::vector<Seed> SeedCalls() {
                        .DrawRotateSprite(5, 5, {}, INT32_MIN).DrawRotateSprite(5, 5, {}, INT32_MAX)
                        .SetViewport(100, 50, 299, 149).PutSprite(-3, -2, {.Turn = graphics::tTurn::kTurn270})
                        .RotateSprite(0, 0, {.ScaledWidth = 50}, 64 * 200)});
+  seeds.push_back({"tile_maps",
+                   Calls()
+                       .DrawBar(0, 0, 639, 479).MakeImage(40, 24, 0, 9, 0xF81F).MakeTileMap(30, 20, 8, 8, 0, 3)
+                       .DrawPutTileMap(0, 0, 0, 255).DrawPutTileMap(-13, -7, 5, 255).DrawPutTileMap(400, 300, 6, 128)
+                       .MakeAlpha(0, 2).DrawPutTileMap(-3, 200, 0, 255).DrawPutTileMap(5, 5, 8, 255)
+                       .MakeTileMap(30, 20, 8, 8, 1, 3).DrawPutTileMap(0, 0, 0, 255)
+                       .MakeTileMap(INT32_MAX, INT32_MAX, 8, 8, 5, 1).DrawPutTileMap(0, 0, 0, 255)
+                       .MakeTileMap(4, 4, 0, 8, 0, 1).DrawPutTileMap(0, 0, 0, 255)
+                       .MakeTileMap(4, 4, 41, 8, 0, 1).DrawPutTileMap(0, 0, 0, 255)
+                       .MakeTileMap(100, 3, 7, 5, 0, 8).DrawPutTileMap(-30000, 100, 1, 255)
+                       .SetViewport(100, 50, 299, 149).PutTileMap(-5, -3, 0, 255).PutTileMap(150, 90, 7, 77)});
   return seeds;
 }
 

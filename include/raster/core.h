@@ -528,4 +528,44 @@ void RotateSprite(int32_t cx, int32_t cy, const tImage& image, const tSprite& sp
 // The same in screen coordinates, cut to the screen only.
 void DrawRotateSprite(int32_t cx, int32_t cy, const tImage& image, const tSprite& sprite, double angle) noexcept;
 
+// ---------------------------------------------------------------------------
+// Tile maps
+// ---------------------------------------------------------------------------
+
+// A grid of Columns x Rows cells, row by row from the top, each holding in
+// Tiles the number of a tile of a sheet: an image cut into TileWidth x
+// TileHeight tiles, floor(Width / TileWidth) across and floor(Height /
+// TileHeight) down, numbered from 0 left to right and then down, so tile k's
+// top-left is pixel ((k mod across) * TileWidth, (k div across) * TileHeight)
+// of the sheet. A number outside 0 .. across * down - 1 is an empty cell. A
+// map is valid when Columns >= 0, Rows >= 0, TileWidth >= 1, TileHeight >= 1
+// and Tiles holds at least Columns * Rows numbers.
+struct tTileMap {
+  int32_t Columns = 0;
+  int32_t Rows = 0;
+  int32_t TileWidth = 16;
+  int32_t TileHeight = 16;
+  std::vector<int32_t> Tiles;
+
+  // Whether the map is valid, as above.
+  [[nodiscard]] bool Valid() const noexcept {
+    return Columns >= 0 && Rows >= 0 && TileWidth >= 1 && TileHeight >= 1 &&
+           static_cast<uint64_t>(Columns) * static_cast<uint64_t>(Rows) <= Tiles.size();
+  }
+};
+
+// Draws map with the top-left of its cell (0, 0) at (x, y), viewport
+// coordinates, so cell (i, j) lies at (x + i * TileWidth, y + j * TileHeight):
+// each cell's tile of sheet, as PutImage puts an image of that tile, in mode,
+// mixed by alpha (255 in the form without it); clipped to the viewport and
+// the screen. Scrolling is a change of x and y by any number of pixels. A map
+// or sheet that is not valid, or a mode outside tPutMode, draws nothing; only
+// the cells that reach the viewport cost time.
+void PutTileMap(int32_t x, int32_t y, const tImage& sheet, const tTileMap& map, tPutMode mode) noexcept;
+void PutTileMap(int32_t x, int32_t y, const tImage& sheet, const tTileMap& map, tPutMode mode, int32_t alpha) noexcept;
+// The same in screen coordinates, cut to the screen only.
+void DrawPutTileMap(int32_t x, int32_t y, const tImage& sheet, const tTileMap& map, tPutMode mode) noexcept;
+void DrawPutTileMap(int32_t x, int32_t y, const tImage& sheet, const tTileMap& map, tPutMode mode,
+                    int32_t alpha) noexcept;
+
 }  // namespace graphics

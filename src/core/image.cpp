@@ -32,32 +32,6 @@ void get_image(const Rect& r, tImage& image) {
                 width * sizeof(tColor));
 }
 
-// d[i] := combine(d[i], s[i]) for i < n, in blocks of eight pixels: a loop of
-// fixed length the compiler turns into a few vector instructions even where
-// it makes no vector code of a loop of unknown length (GCC at -O2).
-template <typename Combine>
-void combine_row(tColor* __restrict d, const tColor* __restrict s, size_t n, Combine combine) noexcept {
-  constexpr size_t kBlock = 8;
-  size_t i = 0;
-  for (; i + kBlock <= n; i += kBlock)
-    for (size_t k = 0; k < kBlock; ++k) d[i + k] = combine(d[i + k], s[i + k]);
-  for (; i < n; ++i) d[i] = combine(d[i], s[i]);
-}
-
-// A row of opaque pixels.
-void put_row(tColor* d, const tColor* s, size_t n, tPutMode mode, tColor transparent) noexcept {
-  if (mode == tPutMode::kCopy) {
-    std::memcpy(d, s, n * sizeof(tColor));
-  } else if (mode == tPutMode::kTransparent) {
-    combine_row(d, s, n, [transparent](tColor under, tColor over) { return over == transparent ? under : over; });
-  } else {
-    detail::with_combine(mode, [&](auto op) {
-      combine_row(d, s, n, [](tColor under, tColor over) { return decltype(op)::lanes(under, over); });
-    });
-  }
-}
-
-
 // The image with its top-left pixel at (x, y), the part within clip, mixed by
 // the call's alpha.
 void put_image(int64_t x, int64_t y, const tImage& image, tPutMode mode, int32_t alpha, const Rect& clip) noexcept {
@@ -94,9 +68,11 @@ void detail::PutBlock(const MixedBlock& b, tPutMode mode, tColor transparent, ui
     Mixer<Lanes8, Bytes8>::put_mixed_rows(b, mode, transparent, c);
     return;
   }
-  tColor* d = b.d;
-  const tColor* s = b.s;
-  for (size_t row = 0; row < b.rows; ++row, s += b.stride, d += kScreenWidth) put_row(d, s, b.n, mode, transparent);
+  with_row_putter(mode, transparent, false, 255, [&](auto row) {
+    tColor* d = b.d;
+    const tColor* s = b.s;
+    for (size_t k = 0; k < b.rows; ++k, s += b.stride, d += kScreenWidth) row(d, s, nullptr, b.n);
+  });
 }
 
 void GetImage(int32_t x1, int32_t y1, int32_t x2, int32_t y2, tImage& image) {

@@ -47,6 +47,79 @@ void PutMixedRowsWide(const MixedBlock& b, tPutMode mode, tColor transparent, ui
 
 namespace {
 
+// Eight 16-bit lanes (eight pixels, or a field of each) and eight bytes, in
+// GCC's and Clang's vector extension, which becomes SSE2 or NEON code.
+using Lanes8 = uint16_t __attribute__((vector_size(16)));
+using Bytes8 = uint8_t __attribute__((vector_size(8)));
+
+// d[i] := combine(d[i], s[i]) for i < n, in blocks of eight pixels: a loop of
+// fixed length the compiler turns into a few vector instructions even where
+// it makes no vector code of a loop of unknown length (GCC at -O2).
+template <typename Combine>
+inline void combine_row(tColor* __restrict d, const tColor* __restrict s, size_t n, Combine combine) noexcept {
+  constexpr size_t kBlock = 8;
+  size_t i = 0;
+  for (; i + kBlock <= n; i += kBlock)
+    for (size_t k = 0; k < kBlock; ++k) d[i + k] = combine(d[i + k], s[i + k]);
+  for (; i < n; ++i) d[i] = combine(d[i], s[i]);
+}
+
+// d[i] := s[i] except where s[i] is transparent, i < n: eight pixels a step
+// in lanes, and a last eight that may overlap the step before, which is
+// harmless since putting a pixel twice gives what putting it once does.
+inline void transparent_row(tColor* __restrict d, const tColor* __restrict s, size_t n, tColor transparent) noexcept {
+  if (n < 8) {
+    for (size_t k = 0; k < n; ++k)
+      if (s[k] != transparent) d[k] = s[k];
+    return;
+  }
+  const auto eight = [&](size_t at) {
+    Lanes8 under, over;
+    std::memcpy(&under, d + at, sizeof under);
+    std::memcpy(&over, s + at, sizeof over);
+    const auto skipped = static_cast<Lanes8>(over == transparent);
+    const Lanes8 put = (under & skipped) | (over & ~skipped);
+    std::memcpy(d + at, &put, sizeof put);
+  };
+  for (size_t k = 0; k + 8 <= n; k += 8) eight(k);
+  if (n % 8 != 0) eight(n - 8);
+}
+
+// out[0 .. n - 1] := from[0 .. n - 1]: a short row inline, in a few moves
+// of 4, 8 or 16 bytes that may overlap, so that it costs no call (a loop of
+// them the compiler would make a call of memcpy); a long one by memcpy.
+inline void copy_row(tColor* __restrict out, const tColor* __restrict from, size_t n) noexcept {
+  const auto move = [&](size_t at, size_t pixels) { std::memcpy(out + at, from + at, pixels * sizeof(tColor)); };
+  if (n >= 64) {
+    move(0, n);
+  } else if (n >= 32) {
+    move(0, 8);
+    move(8, 8);
+    move(16, 8);
+    move(24, 8);
+    move(n - 32, 8);
+    move(n - 24, 8);
+    move(n - 16, 8);
+    move(n - 8, 8);
+  } else if (n >= 16) {
+    move(0, 8);
+    move(8, 8);
+    move(n - 16, 8);
+    move(n - 8, 8);
+  } else if (n >= 8) {
+    move(0, 8);
+    move(n - 8, 8);
+  } else if (n >= 4) {
+    move(0, 4);
+    move(n - 4, 4);
+  } else if (n >= 2) {
+    move(0, 2);
+    move(n - 2, 2);
+  } else if (n == 1) {
+    move(0, 1);
+  }
+}
+
 // round(x / 255) for 0 <= x <= 255 * 255, without a division: the known
 // identity for t = x + 128, checked against division for every opacity and
 // pair of fields by the tests.
@@ -132,8 +205,6 @@ enum class Opacity : uint8_t { kCall, kPlane, kBoth };
 
 // N pixels at a time: the N 16-bit lanes of Lanes hold a field or the
 // opacity of each, the N bytes of Bytes an Alpha of each.
-using Lanes8 = uint16_t __attribute__((vector_size(16)));
-using Bytes8 = uint8_t __attribute__((vector_size(8)));
 template <typename Lanes, typename Bytes>
 struct Mixer {
   static constexpr size_t N = sizeof(Lanes) / sizeof(uint16_t);
@@ -216,6 +287,49 @@ struct Mixer {
     }
   }
 };
+
+// Calls body once with row(d, s, alpha, n), a lambda that puts one row of n
+// pixels from s (and alpha, or none when plane is false) onto d as PutBlock
+// puts it, with the mode and the opacity chosen here, once, so that body's
+// loops make no choice per row. The mode is one of tPutMode's; c is 1..255.
+// Rows go through the eight-lane mixer.
+template <typename Body>
+void with_row_putter(tPutMode mode, tColor transparent, bool plane, uint32_t c, Body body) noexcept {
+  using Mix = Mixer<Lanes8, Bytes8>;
+  if (!plane && c == 255) {
+    if (mode == tPutMode::kCopy) {
+      body([](tColor* d, const tColor* s, const uint8_t*, size_t n) { copy_row(d, s, n); });
+    } else if (mode == tPutMode::kTransparent) {
+      body([transparent](tColor* d, const tColor* s, const uint8_t*, size_t n) { transparent_row(d, s, n, transparent); });
+    } else {
+      with_combine(mode, [&](auto op) {
+        body([](tColor* d, const tColor* s, const uint8_t*, size_t n) {
+          combine_row(d, s, n, [](tColor under, tColor over) { return decltype(op)::lanes(under, over); });
+        });
+      });
+    }
+    return;
+  }
+  const auto mixed = [&]<bool Skips>(auto op) {
+    const auto rows = [&]<Opacity Kind>() {
+      body([c, transparent, op](tColor* d, const tColor* s, const uint8_t* alpha, size_t n) {
+        Mix::mix_row<Kind, Skips>(d, s, alpha, n, c, transparent, op);
+      });
+    };
+    if (!plane) {
+      rows.template operator()<Opacity::kCall>();
+    } else if (c == 255) {
+      rows.template operator()<Opacity::kPlane>();
+    } else {
+      rows.template operator()<Opacity::kBoth>();
+    }
+  };
+  if (mode == tPutMode::kTransparent) {
+    mixed.template operator()<true>(CopyOp{});
+  } else {
+    with_combine(mode, [&](auto op) { mixed.template operator()<false>(op); });
+  }
+}
 
 }  // namespace
 }  // namespace graphics::detail

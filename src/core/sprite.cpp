@@ -173,14 +173,6 @@ void copy_reversed(tColor* __restrict out, const tColor* __restrict from, size_t
   for (; k < n; ++k) out[k] = *(from - k);
 }
 
-// out[0 .. n - 1] := from[0 .. n - 1], inline: sixteen bytes a step, so that
-// a short row costs no call.
-void copy_row(tColor* __restrict out, const tColor* __restrict from, size_t n) noexcept {
-  size_t k = 0;
-  for (; k + 8 <= n; k += 8) std::memcpy(out + k, from + k, 16);
-  for (; k < n; ++k) out[k] = from[k];
-}
-
 // The rows a gathering call collects before it puts them, in one block: the
 // unit's own storage, as Buf is (the unit runs on one thread).
 constexpr size_t kGathered = 16384;
@@ -223,7 +215,7 @@ void put_sprite(int64_t x, int64_t y, const tImage& image, const tSprite& sprite
       // first row of a block follows (the blocks before the last are full).
       if (term == last_term) {
         const size_t back = copies ? 0 : j > 0 ? j - 1 : block_rows - 1;
-        copy_row(into, copies ? into - kScreenWidth : gathered.data() + back * n, n);
+        detail::copy_row(into, copies ? into - kScreenWidth : gathered.data() + back * n, n);
         if (alpha != nullptr) std::memcpy(into_alpha, gathered_alpha.data() + back * n, n);
         continue;
       }
@@ -234,7 +226,10 @@ void put_sprite(int64_t x, int64_t y, const tImage& image, const tSprite& sprite
         const tColor* from = pixels + term;
         for (size_t k = 0; k < n; ++k) into[k] = from[columns[k]];
       }
-      if (alpha != nullptr) {
+      if (alpha != nullptr && reversed) {
+        const uint8_t* from = alpha + term + columns[0];
+        for (size_t k = 0; k < n; ++k) into_alpha[k] = *(from - k);
+      } else if (alpha != nullptr) {
         const uint8_t* from = alpha + term;
         for (size_t k = 0; k < n; ++k) into_alpha[k] = from[columns[k]];
       }

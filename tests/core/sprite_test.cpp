@@ -218,6 +218,17 @@ TEST_F(SpriteTest, CentresOnThePicturesEdgesFollowTheFloorRule) {
     }
 }
 
+// Found by the fuzzer: a sprite mirrored left to right at its own width read
+// its pixels backwards but its Alpha through a table it had not filled.
+TEST_F(SpriteTest, AMirroredSpriteMixesEachPixelByItsOwnAlpha) {
+  tImage image = ImageOf({{0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF}});
+  image.Alpha = {0, 255, 0, 255, 0, 255, 0, 255, 0, 128};
+  for (size_t i = 0; i < 10; ++i) g::Buf[3][i] = 0;
+  g::DrawPutSprite(0, 3, image, {.Turn = tTurn::kFlipX});
+  Picture expected{{g::MixColor(0, 0xFFFF, 128), 0, 0xFFFF, 0, 0xFFFF, 0, 0xFFFF, 0, 0xFFFF, 0}};
+  EXPECT_EQ(Text(Taken(0, 3, 10, 1)), Text(expected));
+}
+
 // Random sprites of random made images, parts, turns, scales, modes and
 // angles, clipped and not, against the reference.
 TEST_F(SpriteTest, RandomSpritesAgreeWithTheReference) {

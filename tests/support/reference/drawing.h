@@ -411,6 +411,35 @@ class Graphics {
     PutSpriteIn(x, y, image, sprite, kScreen);
   }
 
+  // --- Tile maps ---
+
+  // Every pixel of the map's rectangle in clip: its cell, the cell's tile,
+  // and the tile's pixel under it.
+  void PutTileMapIn(int64_t x, int64_t y, const graphics::tImage& sheet, const graphics::tTileMap& map,
+                    graphics::tPutMode mode, int32_t alpha, Box clip) {
+    const int64_t tw = map.TileWidth, th = map.TileHeight;
+    if (map.Columns < 0 || map.Rows < 0 || tw < 1 || th < 1 || !Drawable(sheet)) return;
+    if (static_cast<uint64_t>(int64_t{map.Columns} * map.Rows) > map.Tiles.size()) return;
+    const int64_t across = sheet.Width / tw, count = across * (sheet.Height / th);
+    const int64_t c = std::clamp<int64_t>(alpha, 0, 255);
+    for (int64_t py = std::max(y, clip.top); py <= std::min(y + map.Rows * th - 1, clip.bottom); ++py)
+      for (int64_t px = std::max(x, clip.left); px <= std::min(x + map.Columns * tw - 1, clip.right); ++px) {
+        const int64_t i = (px - x) / tw, j = (py - y) / th;
+        const int64_t k = map.Tiles[static_cast<size_t>(j * map.Columns + i)];
+        if (k < 0 || k >= count) continue;
+        const int64_t sx = k % across * tw + (px - x) % tw, sy = k / across * th + (py - y) % th;
+        if (!PutOne(px, py, sheet, static_cast<size_t>(sy * sheet.Width + sx), mode, c)) return;
+      }
+  }
+  void PutTileMap(int64_t x, int64_t y, const graphics::tImage& sheet, const graphics::tTileMap& map,
+                  graphics::tPutMode mode, int32_t alpha = 255) {
+    PutTileMapIn(x + left, y + top, sheet, map, mode, alpha, Viewport());
+  }
+  void DrawPutTileMap(int64_t x, int64_t y, const graphics::tImage& sheet, const graphics::tTileMap& map,
+                      graphics::tPutMode mode, int32_t alpha = 255) {
+    PutTileMapIn(x, y, sheet, map, mode, alpha, kScreen);
+  }
+
   // 65536 times the cosine and sine, exact at the quarter turns; false for an
   // angle that is not finite.
   static bool CosSin(double angle, int64_t& c, int64_t& s) {
