@@ -228,4 +228,25 @@ const g::tImage& BlendPicture(int32_t width, int32_t height) {
 
 const g::tImage& BlendSprite(const SpriteSize& size) { return BlendPicture(size.width, size.height); }
 
+const g::tImage8& IndexedSprite(const SpriteSize& size) {
+  static std::map<std::string, g::tImage8> made;
+  g::tImage8& image = made[size.name];
+  if (image.Pixels.empty()) {
+    image.Width = size.width;
+    image.Height = size.height;
+    for (int32_t y = 0; y < size.height; ++y)
+      for (int32_t x = 0; x < size.width; ++x) image.Pixels.push_back(static_cast<uint8_t>(x + 3 * y));
+  }
+  return image;
+}
+
+const g::tPalette& SpritePalette() {
+  static const g::tPalette palette = [] {
+    g::tPalette p;
+    for (size_t i = 0; i < p.size(); ++i) p[i] = g::NearestColor(static_cast<int32_t>(i), 255 - static_cast<int32_t>(i), 128);
+    return p;
+  }();
+  return palette;
+}
+
 }  // namespace bench

@@ -117,5 +117,9 @@ struct Zoom {
 };
 inline constexpr Zoom kZooms[] = {{"PutSpriteZoom2", 2, 1}, {"PutSpriteZoom1.5", 3, 2}};
 inline constexpr double kRotateDegrees = 30.0;
+// An 8-bit picture of the size, index (x + 3y) mod 256 at (x, y), index 0
+// transparent, and the palette it is drawn through.
+[[nodiscard]] const graphics::tImage8& IndexedSprite(const SpriteSize& size);
+[[nodiscard]] const graphics::tPalette& SpritePalette();
 
 }  // namespace bench

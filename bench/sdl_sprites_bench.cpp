@@ -1,8 +1,11 @@
 // SDL2's surface blits on a 16-bit RGB565 surface, doing the sprite workloads
 // of sprites_bench.cpp: the picture with its Alpha as an ARGB8888 surface
 // blended onto it, and as RGB565 at alpha 128, added and multiplied (SDL's
-// modulate); and SDL_BlitScaled for the zooms. SDL2 alone, without SDL2_gfx.
+// modulate); SDL_BlitScaled for the zooms; an INDEX8 surface with a palette
+// for the palette images. SDL2 alone, without SDL2_gfx.
+#include <array>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "bench/register.h"
@@ -66,6 +69,30 @@ void RegisterSdlSprites() {
     add("PutImageFaded", opaque, SDL_BLENDMODE_BLEND, 128);
     add("PutImageAdd", opaque, SDL_BLENDMODE_ADD, 255);
     add("PutImageMultiply", opaque, SDL_BLENDMODE_MOD, 255);
+    // The 8-bit picture as an INDEX8 surface with the palette, put as it is
+    // and with index 0 as its colour key.
+    SDL_Surface* indexed = SDL_CreateRGBSurfaceWithFormat(0, size.width, size.height, 8, SDL_PIXELFORMAT_INDEX8);
+    if (indexed == nullptr) return;
+    std::array<SDL_Color, 256> colours;
+    for (size_t i = 0; i < colours.size(); ++i) {
+      const graphics::tColor p = SpritePalette()[i];
+      colours[i] = {static_cast<Uint8>((p >> 11) * 255 / 31), static_cast<Uint8>((p >> 5 & 63) * 255 / 63),
+                    static_cast<Uint8>((p & 31) * 255 / 31), 255};
+    }
+    SDL_SetPaletteColors(indexed->format->palette, colours.data(), 0, 256);
+    for (int y = 0; y < size.height; ++y)
+      std::memcpy(static_cast<Uint8*>(indexed->pixels) + y * indexed->pitch,
+                  &IndexedSprite(size).Pixels[static_cast<size_t>(y * size.width)], static_cast<size_t>(size.width));
+    for (const auto& [workload, key] : {std::pair{"PutImage8", SDL_FALSE}, std::pair{"PutImage8Transparent", SDL_TRUE}})
+      Add(SpriteWorkload(workload, "sdl2:BlitSurface", size), SpritePixels(size),
+          [indexed, key] {
+            SDL_FillRect(target, nullptr, kPaper);
+            SDL_SetColorKey(indexed, key, 0);
+          },
+          [indexed, at] {
+            SDL_Rect place{at.x, at.y, 0, 0};
+            SDL_BlitSurface(indexed, nullptr, target, &place);
+          });
     for (const Zoom& zoom : kZooms) {
       SDL_Surface* source = Surface(ZoomSource(size, zoom), SDL_PIXELFORMAT_RGB565);
       if (source == nullptr) return;

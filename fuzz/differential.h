@@ -156,6 +156,7 @@ class Runner {
   void CallImage(Reader& in, Op op);
   void CallSprite(Reader& in, Op op);
   void CallTileMap(Reader& in, Op op);
+  void CallImage8(Reader& in, Op op);
 
   reference::Graphics& ref_;
   Presents& presents_;
@@ -166,6 +167,9 @@ class Runner {
   graphics::tImage image_, ref_image_;
   // The map of the tile map calls, which both sides draw.
   graphics::tTileMap map_;
+  // The 8-bit image and the palette of the palette image calls.
+  graphics::tImage8 image8_;
+  graphics::tPalette palette_{};
 };
 
 // The bars, circles and ellipses: the library's procedure, with a circle's
@@ -255,6 +259,31 @@ void Runner<Presents>::CallSprite(Reader& in, Op op) {
     clipped ? g::PutSprite(x, y, image_, sprite) : g::DrawPutSprite(x, y, image_, sprite);
     clipped ? ref_.PutSprite(x, y, ref_image_, sprite) : ref_.DrawPutSprite(x, y, ref_image_, sprite);
   }
+}
+
+// Making the 8-bit image and the palette, and putting the image through it.
+template <typename Presents>
+void Runner<Presents>::CallImage8(Reader& in, Op op) {
+  namespace g = graphics;
+  if (op == Op::kMakeImage8) {
+    const int32_t width = in.Int(), height = in.Int(), shortfall = in.Int(), seed = in.Int(), transparent = in.Int();
+    Trace("MakeImage8", width, height, shortfall, seed, transparent);
+    image8_ = MadeImage8(width, height, shortfall, seed, transparent);
+    return;
+  }
+  if (op == Op::kMakePalette) {
+    const int32_t seed = in.Int();
+    Trace("MakePalette", seed);
+    palette_ = MadePalette(seed);
+    return;
+  }
+  const int32_t x = in.Int(), y = in.Int(), mode_value = in.Int(), alpha = in.Int();
+  const auto mode = static_cast<g::tPutMode>(static_cast<uint8_t>(mode_value));
+  const bool clipped = op == Op::kPutImage8;
+  Trace(clipped ? "PutImage8" : "DrawPutImage8", x, y, mode_value, alpha);
+  clipped ? g::PutImage8(x, y, image8_, palette_, mode, alpha) : g::DrawPutImage8(x, y, image8_, palette_, mode, alpha);
+  clipped ? ref_.PutImage8(x, y, image8_, palette_, mode, alpha)
+          : ref_.DrawPutImage8(x, y, image8_, palette_, mode, alpha);
 }
 
 // Making the tile map, and drawing it with the image as its sheet.
@@ -566,6 +595,12 @@ void Runner<Presents>::Call(Reader& in) {
     case Op::kPutTileMap:
     case Op::kDrawPutTileMap:
       CallTileMap(in, op);
+      break;
+    case Op::kMakeImage8:
+    case Op::kMakePalette:
+    case Op::kPutImage8:
+    case Op::kDrawPutImage8:
+      CallImage8(in, op);
       break;
     case Op::kCount:
       break;

@@ -4,10 +4,10 @@
 // format, so tests and the seed corpus spell their sequences as code.
 //
 //   call      one byte b: operation b % 25 among the first 25 (Op), or, when
-//             b is FFh, a second byte c: operation c % 32 among the other 32,
+//             b is FFh, a second byte c: operation c % 36 among the other 36,
 //             the five that redraw the whole frame or screen and then the
 //             bars, ellipses, text at any pixel, images, images' opacity,
-//             sprites and tile maps
+//             sprites, tile maps and palette images
 //   integer   a tag byte, then its payload, little-endian:
 //               tag % 4 = 0   1 byte, a signed 8-bit value
 //               tag % 4 = 1   2 bytes, a signed 16-bit value
@@ -53,7 +53,7 @@ enum class Op : uint8_t {
   kBar, kDrawBar, kCircle, kDrawCircle, kFillCircle, kDrawFillCircle, kEllipse, kDrawEllipse, kFillEllipse,
   kDrawFillEllipse, kOutTextXY, kDrawOutTextXY, kMakeImage, kGetImage, kDrawGetImage, kPutImage, kDrawPutImage,
   kMakeAlpha, kPutImageAlpha, kDrawPutImageAlpha, kPutSprite, kDrawPutSprite, kRotateSprite, kDrawRotateSprite,
-  kMakeTileMap, kPutTileMap, kDrawPutTileMap,
+  kMakeTileMap, kPutTileMap, kDrawPutTileMap, kMakeImage8, kMakePalette, kPutImage8, kDrawPutImage8,
   kCount
 };
 inline constexpr int kFrameOps = static_cast<int>(Op::kClearDevice);  // the calls before the costly ones
@@ -192,6 +192,33 @@ inline void MadeAlpha(graphics::tImage& image, int32_t shortfall, int32_t seed) 
     k = static_cast<int32_t>(state % 64) - 2;
   }
   return map;
+}
+
+// The 8-bit image that MakeImage8(width, height, shortfall, seed,
+// transparent) makes, as MadeImage makes its image: indices from xorshift32,
+// a quarter of them the transparent index (its low 8 bits).
+[[nodiscard]] inline graphics::tImage8 MadeImage8(int32_t width, int32_t height, int32_t shortfall, int32_t seed,
+                                                  int32_t transparent) {
+  const graphics::tImage words = MadeImage(width, height, shortfall, seed, transparent & 0xFF);
+  graphics::tImage8 image;
+  image.Width = width;
+  image.Height = height;
+  image.Transparent = static_cast<uint8_t>(transparent);
+  for (const graphics::tColor p : words.Pixels) image.Pixels.push_back(static_cast<uint8_t>(p));
+  return image;
+}
+
+// The palette that MakePalette(seed) makes: 256 words from xorshift32.
+[[nodiscard]] inline graphics::tPalette MadePalette(int32_t seed) {
+  graphics::tPalette palette;
+  uint32_t state = static_cast<uint32_t>(seed) | 1u;
+  for (graphics::tColor& c : palette) {
+    state ^= state << 13;
+    state ^= state >> 17;
+    state ^= state << 5;
+    c = static_cast<graphics::tColor>(state >> 8);
+  }
+  return palette;
 }
 
 // The angle an integer stands for, as the format says.
@@ -372,6 +399,16 @@ class Calls {
   Calls& PutTileMap(int32_t x, int32_t y, int32_t mode, int32_t alpha) { return Four(Op::kPutTileMap, x, y, mode, alpha); }
   Calls& DrawPutTileMap(int32_t x, int32_t y, int32_t mode, int32_t alpha) {
     return Four(Op::kDrawPutTileMap, x, y, mode, alpha);
+  }
+
+  // The 8-bit image and the palette of the palette image calls.
+  Calls& MakeImage8(int32_t width, int32_t height, int32_t shortfall, int32_t seed, int32_t transparent) {
+    return Four(Op::kMakeImage8, width, height, shortfall, seed).Int(transparent);
+  }
+  Calls& MakePalette(int32_t seed) { return Put(Op::kMakePalette).Int(seed); }
+  Calls& PutImage8(int32_t x, int32_t y, int32_t mode, int32_t alpha) { return Four(Op::kPutImage8, x, y, mode, alpha); }
+  Calls& DrawPutImage8(int32_t x, int32_t y, int32_t mode, int32_t alpha) {
+    return Four(Op::kDrawPutImage8, x, y, mode, alpha);
   }
 
   [[nodiscard]] const std::vector<uint8_t>& Bytes() const noexcept { return bytes_; }

@@ -131,6 +131,13 @@ inline Calls RandomCalls(std::mt19937& random, int count) {
         break;
       case Op::kPutTileMap: calls.PutTileMap(value(), value(), pick(10), pick(2) == 0 ? pick(256) : 255); break;
       case Op::kDrawPutTileMap: calls.DrawPutTileMap(value(), value(), pick(10), pick(2) == 0 ? pick(256) : 255); break;
+      case Op::kMakeImage8:
+        calls.MakeImage8(pick(8) == 0 ? value() : pick(700), pick(8) == 0 ? value() : pick(60), pick(4) == 0 ? 1 : 0,
+                         value(), pick(256));
+        break;
+      case Op::kMakePalette: calls.MakePalette(value()); break;
+      case Op::kPutImage8: calls.PutImage8(value(), value(), pick(10), pick(2) == 0 ? pick(256) : 255); break;
+      case Op::kDrawPutImage8: calls.DrawPutImage8(value(), value(), pick(10), pick(2) == 0 ? pick(256) : 255); break;
       case Op::kCount: break;
     }
   }

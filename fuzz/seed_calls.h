@@ -168,6 +168,14 @@ inline std::vector<Seed> SeedCalls() {
                        .MakeTileMap(4, 4, 41, 8, 0, 1).DrawPutTileMap(0, 0, 0, 255)
                        .MakeTileMap(100, 3, 7, 5, 0, 8).DrawPutTileMap(-30000, 100, 1, 255)
                        .SetViewport(100, 50, 299, 149).PutTileMap(-5, -3, 0, 255).PutTileMap(150, 90, 7, 77)});
+  seeds.push_back({"palette_images",
+                   Calls()
+                       .DrawBar(0, 0, 639, 479).MakeImage8(30, 20, 0, 4, 0).MakePalette(7).DrawPutImage8(0, 0, 0, 255)
+                       .DrawPutImage8(40, 0, 5, 255).DrawPutImage8(80, 0, 5, 100).DrawPutImage8(120, 0, 6, 255)
+                       .MakePalette(8).DrawPutImage8(0, 30, 0, 255).DrawPutImage8(-5, -5, 1, 200)
+                       .DrawPutImage8(5, 5, 8, 255).MakeImage8(3, 3, 1, 7, 0).DrawPutImage8(5, 5, 0, 255)
+                       .MakeImage8(700, 500, 0, 11, 9).DrawPutImage8(-30, -10, 5, 255)
+                       .SetViewport(100, 50, 299, 149).PutImage8(-20, -20, 7, 77).PutImage8(150, 90, 0, 255)});
   return seeds;
 }
 

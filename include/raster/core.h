@@ -529,6 +529,44 @@ void RotateSprite(int32_t cx, int32_t cy, const tImage& image, const tSprite& sp
 void DrawRotateSprite(int32_t cx, int32_t cy, const tImage& image, const tSprite& sprite, double angle) noexcept;
 
 // ---------------------------------------------------------------------------
+// Palette images
+// ---------------------------------------------------------------------------
+
+// 256 colour words, one for each 8-bit index.
+using tPalette = std::array<tColor, 256>;
+
+// An 8-bit image: Width x Height palette indices, row by row from the top,
+// in Pixels, drawn through the palette that each call is given, so that a
+// palette changed between frames recolours it (palette cycling). Transparent
+// is the index that tPutMode::kTransparent skips. Valid when Width >= 0,
+// Height >= 0 and Pixels holds at least Width * Height indices.
+struct tImage8 {
+  int32_t Width = 0;
+  int32_t Height = 0;
+  uint8_t Transparent = 0;
+  std::vector<uint8_t> Pixels;
+
+  // Whether the image is valid, as above.
+  [[nodiscard]] bool Valid() const noexcept {
+    return Width >= 0 && Height >= 0 && static_cast<uint64_t>(Width) * static_cast<uint64_t>(Height) <= Pixels.size();
+  }
+};
+
+// Puts image with its top-left pixel at (x, y), viewport coordinates, as
+// PutImage puts the image of colour words palette[index] (at the call's
+// alpha, 255 in the form without it), except that kTransparent skips the
+// pixels whose index is the image's Transparent, whatever colour the palette
+// gives it; clipped to the viewport and the screen. An image that is not
+// valid, or a mode outside tPutMode, draws nothing.
+void PutImage8(int32_t x, int32_t y, const tImage8& image, const tPalette& palette, tPutMode mode) noexcept;
+void PutImage8(int32_t x, int32_t y, const tImage8& image, const tPalette& palette, tPutMode mode,
+               int32_t alpha) noexcept;
+// The same in screen coordinates, cut to the screen only.
+void DrawPutImage8(int32_t x, int32_t y, const tImage8& image, const tPalette& palette, tPutMode mode) noexcept;
+void DrawPutImage8(int32_t x, int32_t y, const tImage8& image, const tPalette& palette, tPutMode mode,
+                   int32_t alpha) noexcept;
+
+// ---------------------------------------------------------------------------
 // Tile maps
 // ---------------------------------------------------------------------------
 

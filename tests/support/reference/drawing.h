@@ -411,6 +411,34 @@ class Graphics {
     PutSpriteIn(x, y, image, sprite, kScreen);
   }
 
+  // --- Palette images ---
+
+  // Each pixel's colour from the palette, put as PutOne puts a colour word of
+  // full opacity mixed by the call's alpha; the transparent index skipped.
+  void PutImage8In(int64_t x, int64_t y, const graphics::tImage8& image, const graphics::tPalette& palette,
+                   graphics::tPutMode mode, int32_t alpha, Box clip) {
+    const int64_t w = image.Width, h = image.Height;
+    if (w < 0 || h < 0 || static_cast<uint64_t>(w * h) > image.Pixels.size()) return;
+    const int64_t c = std::clamp<int64_t>(alpha, 0, 255);
+    for (int64_t py = std::max(y, clip.top); py <= std::min(y + h - 1, clip.bottom); ++py)
+      for (int64_t px = std::max(x, clip.left); px <= std::min(x + w - 1, clip.right); ++px) {
+        const uint8_t index = image.Pixels[static_cast<size_t>((py - y) * w + (px - x))];
+        graphics::tColor& d = buf[static_cast<size_t>(py)][static_cast<size_t>(px)];
+        graphics::tColor r = 0;
+        if (!Combine(mode, d, palette[index], r)) return;
+        if (mode == graphics::tPutMode::kTransparent && index == image.Transparent) continue;
+        d = Mix(d, r, c);
+      }
+  }
+  void PutImage8(int64_t x, int64_t y, const graphics::tImage8& image, const graphics::tPalette& palette,
+                 graphics::tPutMode mode, int32_t alpha = 255) {
+    PutImage8In(x + left, y + top, image, palette, mode, alpha, Viewport());
+  }
+  void DrawPutImage8(int64_t x, int64_t y, const graphics::tImage8& image, const graphics::tPalette& palette,
+                     graphics::tPutMode mode, int32_t alpha = 255) {
+    PutImage8In(x, y, image, palette, mode, alpha, kScreen);
+  }
+
   // --- Tile maps ---
 
   // Every pixel of the map's rectangle in clip: its cell, the cell's tile,
