@@ -4,11 +4,13 @@
 // (allegro_bench.cpp, sdl_sprites_bench.cpp).
 #include <map>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
 #include "bench/register.h"
 #include "bench/scenes.h"
+#include "demo/benchmarks.h"
 #include <raster/graphics.h>
 
 namespace bench {
@@ -69,6 +71,13 @@ void register_tile_map(const char* workload, int32_t size, g::tPutMode mode) {
 }  // namespace
 
 void RegisterSprites() {
+  // A screen of text at scales 2 and 4: 40 x 15 and 20 x 7 characters.
+  for (const int32_t scale : {2, 4})
+    Add("OutTextXYScaled/raster/scale:" + std::to_string(scale), kFramePixels, RasterState, [scale] {
+      for (int32_t row = 0; row < 30 / scale; ++row)
+        g::DrawOutTextXY(0, 16 * scale * row, std::string_view(demo::kDigitRow).substr(0, 80 / static_cast<size_t>(scale)),
+                         scale);
+    });
   for (const int32_t size : {16, 64}) {
     register_tile_map("PutTileMap", size, g::tPutMode::kCopy);
     register_tile_map("PutTileMapTransparent", size, g::tPutMode::kTransparent);

@@ -157,6 +157,7 @@ class Runner {
   void CallSprite(Reader& in, Op op);
   void CallTileMap(Reader& in, Op op);
   void CallImage8(Reader& in, Op op);
+  void CallTextScaled(Reader& in, Op op);
 
   reference::Graphics& ref_;
   Presents& presents_;
@@ -259,6 +260,24 @@ void Runner<Presents>::CallSprite(Reader& in, Op op) {
     clipped ? g::PutSprite(x, y, image_, sprite) : g::DrawPutSprite(x, y, image_, sprite);
     clipped ? ref_.PutSprite(x, y, ref_image_, sprite) : ref_.DrawPutSprite(x, y, ref_image_, sprite);
   }
+}
+
+// Text at a scale, and its size as the reference counts it.
+template <typename Presents>
+void Runner<Presents>::CallTextScaled(Reader& in, Op op) {
+  const int32_t x = in.Int(), y = in.Int();
+  const std::string s = in.Text();
+  const int32_t scale = in.Int();
+  const bool clipped = op == Op::kOutTextXYScaled;
+  Trace(clipped ? "OutTextXYScaled" : "DrawOutTextXYScaled", x, y, std::string_view(s), scale);
+  clipped ? graphics::OutTextXY(x, y, s, scale) : graphics::DrawOutTextXY(x, y, s, scale);
+  clipped ? ref_.OutTextXY(x, y, s, scale) : ref_.DrawOutTextXY(x, y, s, scale);
+  const int64_t wide = scale < 1 ? 0 : std::min<int64_t>(8 * static_cast<int64_t>(s.size()) * scale, INT32_MAX);
+  const int64_t high = scale < 1 ? 0 : std::min<int64_t>(16 * int64_t{scale}, INT32_MAX);
+  std::string sizes;
+  CheckValue(sizes, "TextWidth", graphics::TextWidth(s, scale), wide);
+  CheckValue(sizes, "TextHeight", graphics::TextHeight(s, scale), high);
+  Expect(sizes);
 }
 
 // Making the 8-bit image and the palette, and putting the image through it.
@@ -601,6 +620,10 @@ void Runner<Presents>::Call(Reader& in) {
     case Op::kPutImage8:
     case Op::kDrawPutImage8:
       CallImage8(in, op);
+      break;
+    case Op::kOutTextXYScaled:
+    case Op::kDrawOutTextXYScaled:
+      CallTextScaled(in, op);
       break;
     case Op::kCount:
       break;

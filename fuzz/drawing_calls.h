@@ -4,10 +4,10 @@
 // format, so tests and the seed corpus spell their sequences as code.
 //
 //   call      one byte b: operation b % 25 among the first 25 (Op), or, when
-//             b is FFh, a second byte c: operation c % 36 among the other 36,
+//             b is FFh, a second byte c: operation c % 38 among the other 38,
 //             the five that redraw the whole frame or screen and then the
 //             bars, ellipses, text at any pixel, images, images' opacity,
-//             sprites, tile maps and palette images
+//             sprites, tile maps, palette images and scaled text
 //   integer   a tag byte, then its payload, little-endian:
 //               tag % 4 = 0   1 byte, a signed 8-bit value
 //               tag % 4 = 1   2 bytes, a signed 16-bit value
@@ -54,6 +54,7 @@ enum class Op : uint8_t {
   kDrawFillEllipse, kOutTextXY, kDrawOutTextXY, kMakeImage, kGetImage, kDrawGetImage, kPutImage, kDrawPutImage,
   kMakeAlpha, kPutImageAlpha, kDrawPutImageAlpha, kPutSprite, kDrawPutSprite, kRotateSprite, kDrawRotateSprite,
   kMakeTileMap, kPutTileMap, kDrawPutTileMap, kMakeImage8, kMakePalette, kPutImage8, kDrawPutImage8,
+  kOutTextXYScaled, kDrawOutTextXYScaled,
   kCount
 };
 inline constexpr int kFrameOps = static_cast<int>(Op::kClearDevice);  // the calls before the costly ones
@@ -409,6 +410,14 @@ class Calls {
   Calls& PutImage8(int32_t x, int32_t y, int32_t mode, int32_t alpha) { return Four(Op::kPutImage8, x, y, mode, alpha); }
   Calls& DrawPutImage8(int32_t x, int32_t y, int32_t mode, int32_t alpha) {
     return Four(Op::kDrawPutImage8, x, y, mode, alpha);
+  }
+
+  // OutTextXY and DrawOutTextXY at a scale.
+  Calls& OutTextXYScaled(int32_t x, int32_t y, std::string_view s, int32_t scale) {
+    return Put(Op::kOutTextXYScaled).Int(x).Int(y).Text(s).Int(scale);
+  }
+  Calls& DrawOutTextXYScaled(int32_t x, int32_t y, std::string_view s, int32_t scale) {
+    return Put(Op::kDrawOutTextXYScaled).Int(x).Int(y).Text(s).Int(scale);
   }
 
   [[nodiscard]] const std::vector<uint8_t>& Bytes() const noexcept { return bytes_; }

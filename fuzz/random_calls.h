@@ -138,6 +138,10 @@ inline Calls RandomCalls(std::mt19937& random, int count) {
       case Op::kMakePalette: calls.MakePalette(value()); break;
       case Op::kPutImage8: calls.PutImage8(value(), value(), pick(10), pick(2) == 0 ? pick(256) : 255); break;
       case Op::kDrawPutImage8: calls.DrawPutImage8(value(), value(), pick(10), pick(2) == 0 ? pick(256) : 255); break;
+      case Op::kOutTextXYScaled: calls.OutTextXYScaled(value(), value(), text(), pick(4) == 0 ? value() : pick(9)); break;
+      case Op::kDrawOutTextXYScaled:
+        calls.DrawOutTextXYScaled(value(), value(), text(), pick(4) == 0 ? value() : pick(9));
+        break;
       case Op::kCount: break;
     }
   }

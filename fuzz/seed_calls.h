@@ -176,6 +176,15 @@ inline std::vector<Seed> SeedCalls() {
                        .DrawPutImage8(5, 5, 8, 255).MakeImage8(3, 3, 1, 7, 0).DrawPutImage8(5, 5, 0, 255)
                        .MakeImage8(700, 500, 0, 11, 9).DrawPutImage8(-30, -10, 5, 255)
                        .SetViewport(100, 50, 299, 149).PutImage8(-20, -20, 7, 77).PutImage8(150, 90, 0, 255)});
+  seeds.push_back({"scaled_text",
+                   Calls()
+                       .SetGlyph(65, 0, 0xFF).SetGlyph(65, 5, 0x81).SetGlyph(66, 3, 0x5A).TextColor(0, 31, 0)
+                       .DrawOutTextXYScaled(3, 5, "ABA", 2).DrawOutTextXYScaled(-7, -9, "AB", 3)
+                       .DrawOutTextXYScaled(630, 470, "A", 4).DrawOutTextXYScaled(0, 0, "AB", 1)
+                       .DrawOutTextXYScaled(0, 0, "A", 0).DrawOutTextXYScaled(0, 0, "A", -5)
+                       .DrawOutTextXYScaled(-1000000, -1000, "BA", INT32_MAX)
+                       .DrawOutTextXYScaled(INT32_MIN, 0, std::string(1023, 'B'), 7)
+                       .SetViewport(100, 50, 110, 60).OutTextXYScaled(-2, -3, "AB", 5)});
   return seeds;
 }
 

@@ -378,6 +378,31 @@ void DrawOutTextXY(int32_t x, int32_t y, std::string_view s) noexcept;
 // The height in pixels of s as OutTextXY draws it: 16, a cell's, for any s.
 [[nodiscard]] constexpr int32_t TextHeight(std::string_view /*s*/) noexcept { return kCellHeight; }
 
+// The same glyphs at a whole-number scale: each glyph pixel a square of
+// scale x scale pixels, character k's cell of 8 * scale x 16 * scale pixels
+// with its top-left at (x + 8 * scale * k, y), viewport coordinates, only the
+// set bits drawn, in ColorText; clipped to the viewport and the screen. Scale
+// 1 draws what OutTextXY draws; a scale below 1 draws nothing. Any scale,
+// position and length: only the pixels that reach the viewport cost time.
+void OutTextXY(int32_t x, int32_t y, std::string_view s, int32_t scale) noexcept;
+// The same in screen coordinates, cut to the screen only.
+void DrawOutTextXY(int32_t x, int32_t y, std::string_view s, int32_t scale) noexcept;
+// The width and height of s as OutTextXY draws it at scale: 8 * scale for
+// each character and 16 * scale, each at most INT32_MAX; 0 for a scale below 1.
+[[nodiscard]] constexpr int32_t TextWidth(std::string_view s, int32_t scale) noexcept {
+  if (scale < 1) return 0;
+  const uint64_t wide = uint64_t{s.size() > uint64_t{INT32_MAX} ? uint64_t{INT32_MAX} : s.size()} * kCellWidth *
+                        static_cast<uint64_t>(scale);
+  return wide > uint64_t{INT32_MAX} ? INT32_MAX : static_cast<int32_t>(wide);
+}
+[[nodiscard]] constexpr int32_t TextHeight(std::string_view /*s*/, int32_t scale) noexcept {
+  if (scale < 1) return 0;
+  const int64_t high = int64_t{kCellHeight} * scale;
+  return high > INT32_MAX ? INT32_MAX : static_cast<int32_t>(high);
+}
+static_assert(TextWidth("abc", 2) == 48 && TextHeight("", 3) == 48 && TextWidth("ab", INT32_MAX) == INT32_MAX);
+static_assert(TextWidth("abc", 0) == 0 && TextHeight("a", -1) == 0 && TextHeight("a", INT32_MAX) == INT32_MAX);
+
 // ---------------------------------------------------------------------------
 // Images
 // ---------------------------------------------------------------------------

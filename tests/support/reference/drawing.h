@@ -258,6 +258,27 @@ class Graphics {
                        });
     }
   }
+  // Each screen pixel of a visible cell at scale: the glyph bit under it.
+  void OutTextScaledIn(int64_t x, int64_t y, std::string_view s, int64_t scale, Box clip) {
+    if (scale < 1) return;
+    const int64_t width = 8 * scale, height = 16 * scale;
+    for (size_t k = 0; k < s.size(); ++k) {
+      const int64_t cell = x + width * static_cast<int64_t>(k);
+      if (cell > clip.right) break;
+      if (cell + width - 1 < clip.left) continue;
+      const auto& glyph = graphics::TextMassiv[static_cast<unsigned char>(s[k])];
+      for (int64_t py = std::max(y, clip.top); py <= std::min(y + height - 1, clip.bottom); ++py)
+        for (int64_t px = std::max(cell, clip.left); px <= std::min(cell + width - 1, clip.right); ++px) {
+          const auto row = static_cast<size_t>((py - y) / scale);
+          const int64_t column = (px - cell) / scale;
+          if (((glyph[row] >> (7 - column)) & 1) != 0) buf[static_cast<size_t>(py)][static_cast<size_t>(px)] = color_text;
+        }
+    }
+  }
+  void OutTextXY(int64_t x, int64_t y, std::string_view s, int64_t scale) {
+    OutTextScaledIn(x + left, y + top, s, scale, Viewport());
+  }
+  void DrawOutTextXY(int64_t x, int64_t y, std::string_view s, int64_t scale) { OutTextScaledIn(x, y, s, scale, kScreen); }
   void OutTextXY(int64_t x, int64_t y, std::string_view s) { OutTextIn(x + left, y + top, s, Viewport()); }
   void DrawOutTextXY(int64_t x, int64_t y, std::string_view s) { OutTextIn(x, y, s, kScreen); }
 
