@@ -65,7 +65,7 @@ void detail::PutBlock(const MixedBlock& b, tPutMode mode, tColor transparent, ui
       return;
     }
 #endif
-    Mixer<Lanes8, Bytes8>::put_mixed_rows(b, mode, transparent, c);
+    put_mixed_rows<Mixer<Lanes8, Bytes8>>(b, mode, transparent, c);
     return;
   }
   with_row_putter(mode, transparent, false, 255, [&](auto row) {

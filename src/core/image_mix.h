@@ -257,63 +257,18 @@ struct Mixer {
     }
     for (; i < n; ++i) d[i] = MixColor(d[i], Op::lanes(d[i], s[i]), static_cast<int32_t>(opacity(i)));
   }
-
-  // The rows of the block mixed by opacity: each pixel's Alpha (or none)
-  // with the call's alpha c, 1..255 (0 draws nothing and never comes here).
-  // The mode and the opacity are chosen once for the block.
-  static void put_mixed_rows(const MixedBlock& b, tPutMode mode, tColor transparent, uint32_t c) noexcept {
-    const auto each = [&]<bool Skips>(auto op) {
-      const auto rows = [&]<Opacity Kind>() {
-        tColor* d = b.d;
-        const tColor* s = b.s;
-        const uint8_t* alpha = b.alpha;
-        for (size_t row = 0; row < b.rows; ++row, d += kScreenWidth, s += b.stride) {
-          mix_row<Kind, Skips>(d, s, alpha, b.n, c, transparent, op);
-          if (Kind != Opacity::kCall) alpha += b.stride;
-        }
-      };
-      if (b.alpha == nullptr) {
-        rows.template operator()<Opacity::kCall>();
-      } else if (c == 255) {
-        rows.template operator()<Opacity::kPlane>();
-      } else {
-        rows.template operator()<Opacity::kBoth>();
-      }
-    };
-    if (mode == tPutMode::kTransparent) {
-      each.template operator()<true>(CopyOp{});
-    } else {
-      with_combine(mode, [&](auto op) { each.template operator()<false>(op); });
-    }
-  }
 };
 
-// Calls body once with row(d, s, alpha, n), a lambda that puts one row of n
-// pixels from s (and alpha, or none when plane is false) onto d as PutBlock
-// puts it, with the mode and the opacity chosen here, once, so that body's
-// loops make no choice per row. The mode is one of tPutMode's; c is 1..255.
-// Rows go through the eight-lane mixer.
-template <typename Body>
-void with_row_putter(tPutMode mode, tColor transparent, bool plane, uint32_t c, Body body) noexcept {
-  using Mix = Mixer<Lanes8, Bytes8>;
-  if (!plane && c == 255) {
-    if (mode == tPutMode::kCopy) {
-      body([](tColor* d, const tColor* s, const uint8_t*, size_t n) { copy_row(d, s, n); });
-    } else if (mode == tPutMode::kTransparent) {
-      body([transparent](tColor* d, const tColor* s, const uint8_t*, size_t n) { transparent_row(d, s, n, transparent); });
-    } else {
-      with_combine(mode, [&](auto op) {
-        body([](tColor* d, const tColor* s, const uint8_t*, size_t n) {
-          combine_row(d, s, n, [](tColor under, tColor over) { return decltype(op)::lanes(under, over); });
-        });
-      });
-    }
-    return;
-  }
+// Calls body once with row(d, s, alpha, n), a lambda that mixes one row of n
+// pixels from s (and alpha, or none when plane is false) onto d by Mix, with
+// the mode, the opacity's source and the skipping of the transparent colour
+// chosen here, once. The mode is one of tPutMode's; c is 1..255.
+template <typename Mix, typename Body>
+void with_mixed_row(tPutMode mode, tColor transparent, bool plane, uint32_t c, Body body) noexcept {
   const auto mixed = [&]<bool Skips>(auto op) {
     const auto rows = [&]<Opacity Kind>() {
       body([c, transparent, op](tColor* d, const tColor* s, const uint8_t* alpha, size_t n) {
-        Mix::mix_row<Kind, Skips>(d, s, alpha, n, c, transparent, op);
+        Mix::template mix_row<Kind, Skips>(d, s, alpha, n, c, transparent, op);
       });
     };
     if (!plane) {
@@ -329,6 +284,46 @@ void with_row_putter(tPutMode mode, tColor transparent, bool plane, uint32_t c, 
   } else {
     with_combine(mode, [&](auto op) { mixed.template operator()<false>(op); });
   }
+}
+
+// The rows of the block mixed by opacity, through Mix: each pixel's Alpha (or
+// none) with the call's alpha c, 1..255 (0 draws nothing and never comes
+// here).
+template <typename Mix>
+void put_mixed_rows(const MixedBlock& b, tPutMode mode, tColor transparent, uint32_t c) noexcept {
+  with_mixed_row<Mix>(mode, transparent, b.alpha != nullptr, c, [&](auto row) {
+    tColor* d = b.d;
+    const tColor* s = b.s;
+    const uint8_t* alpha = b.alpha;
+    for (size_t k = 0; k < b.rows; ++k, d += kScreenWidth, s += b.stride) {
+      row(d, s, alpha, b.n);
+      if (alpha != nullptr) alpha += b.stride;
+    }
+  });
+}
+
+// Calls body once with row(d, s, alpha, n), a lambda that puts one row of n
+// pixels from s (and alpha, or none when plane is false) onto d as PutBlock
+// puts it, with the mode and the opacity chosen here, once, so that body's
+// loops make no choice per row. The mode is one of tPutMode's; c is 1..255.
+// Rows go through the eight-lane mixer.
+template <typename Body>
+void with_row_putter(tPutMode mode, tColor transparent, bool plane, uint32_t c, Body body) noexcept {
+  if (!plane && c == 255) {
+    if (mode == tPutMode::kCopy) {
+      body([](tColor* d, const tColor* s, const uint8_t*, size_t n) { copy_row(d, s, n); });
+    } else if (mode == tPutMode::kTransparent) {
+      body([transparent](tColor* d, const tColor* s, const uint8_t*, size_t n) { transparent_row(d, s, n, transparent); });
+    } else {
+      with_combine(mode, [&](auto op) {
+        body([](tColor* d, const tColor* s, const uint8_t*, size_t n) {
+          combine_row(d, s, n, [](tColor under, tColor over) { return decltype(op)::lanes(under, over); });
+        });
+      });
+    }
+    return;
+  }
+  with_mixed_row<Mixer<Lanes8, Bytes8>>(mode, transparent, plane, c, body);
 }
 
 }  // namespace

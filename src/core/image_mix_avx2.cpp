@@ -27,7 +27,7 @@ using Bytes16 = uint8_t __attribute__((vector_size(16)));
 }  // namespace
 
 void PutMixedRowsWide(const MixedBlock& b, tPutMode mode, tColor transparent, uint32_t c) noexcept {
-  Mixer<Lanes16, Bytes16>::put_mixed_rows(b, mode, transparent, c);
+  put_mixed_rows<Mixer<Lanes16, Bytes16>>(b, mode, transparent, c);
 }
 
 }  // namespace graphics::detail
