@@ -1,6 +1,6 @@
 // Palette images: each row of indices looked up in the palette into a row of
-// colour words, then put as PutImage puts a row (image_mix.h); a copy looks
-// them up straight onto the screen. A transparent put with no mixing is one
+// colour words, eight at a time, then put as PutImage puts a row
+// (image_mix.h); a copy looks them up straight onto the screen. A transparent put with no mixing is one
 // loop that looks up and skips at once; mixed, the skipped indices become an
 // opacity of 0 for the row.
 #include <algorithm>
@@ -17,46 +17,62 @@ namespace {
 
 using detail::Rect;
 
-// Four pixels' colours, from their four indices read as one word: through
-// the table of pairs where there is one, otherwise one by one.
-[[nodiscard]] inline uint64_t colours_of(uint32_t four, const tPalette& palette, const uint32_t* pairs) noexcept {
-  if (pairs != nullptr) return uint64_t{pairs[four & 0xFFFF]} | uint64_t{pairs[four >> 16]} << 32;
+// Four pixels' colours, from their four indices in the low half of a word:
+// through the table of pairs when UsePairs, otherwise one by one.
+template <bool UsePairs>
+[[nodiscard]] inline uint64_t colours_of(uint64_t four, const tPalette& palette, const uint32_t* pairs) noexcept {
+  if (UsePairs) return uint64_t{pairs[four & 0xFFFF]} | uint64_t{pairs[four >> 16 & 0xFFFF]} << 32;
   return uint64_t{palette[four & 0xFF]} | uint64_t{palette[four >> 8 & 0xFF]} << 16 |
-         uint64_t{palette[four >> 16 & 0xFF]} << 32 | uint64_t{palette[four >> 24]} << 48;
+         uint64_t{palette[four >> 16 & 0xFF]} << 32 | uint64_t{palette[four >> 24 & 0xFF]} << 48;
 }
 
 // 80h in each byte of x that is 0, 00h in the others, exactly (no borrow
 // crosses between bytes).
-[[nodiscard]] inline uint32_t zero_bytes(uint32_t x) noexcept {
-  return ~(((x & 0x7F7F7F7Fu) + 0x7F7F7F7Fu) | x | 0x7F7F7F7Fu);
+[[nodiscard]] inline uint64_t zero_bytes(uint64_t x) noexcept {
+  constexpr uint64_t kLow7 = 0x7F7F7F7F7F7F7F7Fu;
+  return ~(((x & kLow7) + kLow7) | x | kLow7);
 }
 
 // d[k] := palette[s[k]], k < n, or, when Skips, only where s[k] is not the
-// transparent index: four pixels a step, their indices read as one word and
-// their colours stored as one; four that are all skipped are left, and four
-// of which some are, pixel by pixel.
-template <bool Skips>
+// transparent index: eight pixels a step, their indices read as one word and
+// their colours stored as two; eight that are all skipped are left, and
+// eight of which some are, pixel by pixel.
+template <bool Skips, bool UsePairs>
 void translate_row(tColor* __restrict d, const uint8_t* __restrict s, size_t n, const tPalette& palette,
                    const uint32_t* pairs, uint8_t skipped) noexcept {
-  const uint32_t spread = uint32_t{skipped} * 0x01010101u;
+  constexpr uint64_t kAllFound = 0x8080808080808080u;
+  const uint64_t spread = uint64_t{skipped} * 0x0101010101010101u;
   size_t k = 0;
-  for (; k + 4 <= n; k += 4) {
-    uint32_t four;
-    std::memcpy(&four, s + k, sizeof four);
+  for (; k + 8 <= n; k += 8) {
+    uint64_t eight;
+    std::memcpy(&eight, s + k, sizeof eight);
     if (Skips) {
-      const uint32_t found = zero_bytes(four ^ spread);
-      if (found == 0x80808080u) continue;
+      const uint64_t found = zero_bytes(eight ^ spread);
+      if (found == kAllFound) continue;
       if (found != 0) {
-        for (size_t j = k; j < k + 4; ++j)
+        for (size_t j = k; j < k + 8; ++j)
           if (s[j] != skipped) d[j] = palette[s[j]];
         continue;
       }
     }
-    const uint64_t colours = colours_of(four, palette, pairs);
-    std::memcpy(d + k, &colours, sizeof colours);
+    const uint64_t colours[2] = {colours_of<UsePairs>(eight, palette, pairs),
+                                 colours_of<UsePairs>(eight >> 32, palette, pairs)};
+    std::memcpy(d + k, colours, sizeof colours);
   }
   for (; k < n; ++k)
     if (!Skips || s[k] != skipped) d[k] = palette[s[k]];
+}
+
+// translate_row with the choices made once for a put.
+void translate(tColor* d, const uint8_t* s, size_t n, const tPalette& palette, const uint32_t* pairs, bool skips,
+               uint8_t skipped) noexcept {
+  if (pairs != nullptr) {
+    skips ? translate_row<true, true>(d, s, n, palette, pairs, skipped)
+          : translate_row<false, true>(d, s, n, palette, pairs, skipped);
+  } else {
+    skips ? translate_row<true, false>(d, s, n, palette, pairs, skipped)
+          : translate_row<false, false>(d, s, n, palette, pairs, skipped);
+  }
 }
 
 // Pairs of colours of the palette that a large put last used: entry (hi << 8)
@@ -101,11 +117,10 @@ void put_image8(int64_t x, int64_t y, const tImage8& image, const tPalette& pale
     tColor* d = detail::PixelAt(r.left, py);
     // Copied or put transparent, straight onto the screen.
     if (c == 255 && (transparent || mode == tPutMode::kCopy)) {
-      transparent ? translate_row<true>(d, s, n, palette, pairs, skipped)
-                  : translate_row<false>(d, s, n, palette, pairs, skipped);
+      translate(d, s, n, palette, pairs, transparent, skipped);
       continue;
     }
-    translate_row<false>(row.data(), s, n, palette, pairs, skipped);
+    translate(row.data(), s, n, palette, pairs, false, skipped);
     if (transparent) {
       for (size_t k = 0; k < n; ++k) opacity[k] = s[k] == skipped ? 0 : 255;
       detail::PutBlock({d, row.data(), opacity.data(), n, 1, 0}, tPutMode::kCopy, 0, c);
