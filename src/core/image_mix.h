@@ -15,6 +15,15 @@
 #include "core/span_fill.h"
 #include <raster/core.h>
 
+// The functions here that take and return vectors have internal linkage, so
+// how a target without vector registers (32-bit x86 without SSE) would pass
+// them to other code never matters: GCC's note on that ABI is not wanted, in
+// the rest of the file that includes this either, since GCC gives it where
+// the templates are instantiated, at the file's end.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wpsabi"
+#endif
+
 namespace graphics::detail {
 
 // The rows of a block to be mixed by opacity: n pixels a row from s (and
