@@ -132,6 +132,65 @@ void RegisterAllegroShapes(Clear clear) {
   });
 }
 
+// The picture with its Alpha as a 32-bit RGBA bitmap, which draw_trans_sprite
+// mixes onto a 16-bit one under set_alpha_blender.
+BITMAP* AlphaBitmap(const graphics::tImage& image) {
+  BITMAP* bitmap = create_bitmap_ex(32, image.Width, image.Height);
+  if (bitmap == nullptr) return nullptr;
+  const auto width = static_cast<size_t>(image.Width);
+  for (size_t y = 0; y < static_cast<size_t>(image.Height); ++y)
+    for (size_t x = 0; x < width; ++x) {
+      const graphics::tColor p = image.Pixels[y * width + x];
+      reinterpret_cast<uint32_t*>(bitmap->line[y])[x] =
+          static_cast<uint32_t>(makeacol32((p >> 11) * 255 / 31, (p >> 5 & 63) * 255 / 63, (p & 31) * 255 / 31,
+                                           image.Alpha[y * width + x]));
+    }
+  return bitmap;
+}
+
+// The sprite workloads of sprites_bench.cpp: through draw_trans_sprite, each
+// under its blender (alpha per pixel, from a 32-bit sprite; trans at 128; add
+// and multiply at full strength), the masked flips and rotation, and
+// stretch_blit.
+template <class Clear>
+void RegisterAllegroSprites(Clear clear) {
+  for (const SpriteSize& size : kSpriteSizes) {
+    BITMAP* rgba = AlphaBitmap(BlendSprite(size));
+    BITMAP* opaque = Bitmap(BlendSprite(size));
+    if (rgba == nullptr || opaque == nullptr) return;
+    const graphics::tPoint at = SpriteCorner(size);
+    const auto add = [&](const char* workload, BITMAP* sprite_bitmap, void (*blender)()) {
+      Add(SpriteWorkload(workload, "allegro:draw_trans_sprite", size), SpritePixels(size),
+          [clear, blender] {
+            clear();
+            blender();
+          },
+          [sprite_bitmap, at] { draw_trans_sprite(target, sprite_bitmap, at.x, at.y); });
+    };
+    add("PutImageAlpha", rgba, [] { set_alpha_blender(); });
+    add("PutImageFaded", opaque, [] { set_trans_blender(0, 0, 0, 128); });
+    add("PutImageAdd", opaque, [] { set_add_blender(0, 0, 0, 255); });
+    add("PutImageMultiply", opaque, [] { set_multiply_blender(0, 0, 0, 255); });
+    const std::string who = "allegro";
+    Add(SpriteWorkload("PutSpriteFlipX", who + ":draw_sprite_h_flip", size), SpritePixels(size), clear,
+        [opaque, at] { draw_sprite_h_flip(target, opaque, at.x, at.y); });
+    Add(SpriteWorkload("PutSpriteFlipY", who + ":draw_sprite_v_flip", size), SpritePixels(size), clear,
+        [opaque, at] { draw_sprite_v_flip(target, opaque, at.x, at.y); });
+    // rotate_sprite turns about the sprite's centre, from its unturned top-left.
+    Add(SpriteWorkload("PutSpriteTurn90", who + ":rotate_sprite", size), SpritePixels(size), clear,
+        [opaque, at] { rotate_sprite(target, opaque, at.x, at.y, itofix(64)); });
+    Add(SpriteWorkload("RotateSprite", who + ":rotate_sprite", size), SpritePixels(size), clear,
+        [opaque, at] { rotate_sprite(target, opaque, at.x, at.y, ftofix(kRotateDegrees * 256.0 / 360.0)); });
+    for (const Zoom& zoom : kZooms) {
+      BITMAP* source = Bitmap(ZoomSource(size, zoom));
+      if (source == nullptr) return;
+      Add(SpriteWorkload(zoom.name, who + ":stretch_blit", size), SpritePixels(size), clear, [source, at, size] {
+        stretch_blit(source, target, 0, 0, source->w, source->h, at.x, at.y, size.width, size.height);
+      });
+    }
+  }
+}
+
 }  // namespace
 
 void RegisterAllegro() {
@@ -164,6 +223,7 @@ void RegisterAllegro() {
     for (int y = 0; y < 30; ++y) textout_ex(target, cell_font, demo::kDigitRow.data(), 0, 16 * y, kTextInk, kTextPaper);
   });
   RegisterAllegroShapes(clear);
+  RegisterAllegroSprites(clear);
   auto fill = [clear](const std::string& name, const std::vector<graphics::tPoint>& p) {
     const std::vector<int> points = Points(p);
     const int n = static_cast<int>(p.size());

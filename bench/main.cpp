@@ -29,6 +29,7 @@ int main(int argc, char** argv) {
   bench::RegisterRaster();
   bench::RegisterLimits();
   bench::RegisterShapes();
+  bench::RegisterSprites();
 #if RASTER_BENCH_PACING
   bench::RegisterPacing();
   bench::RegisterSound();
@@ -50,6 +51,10 @@ int main(int argc, char** argv) {
 #if RASTER_BENCH_SDL2_MIXER
   bench::RegisterSdlMixer();
   peers += "sdl2_mixer ";
+#endif
+#if RASTER_BENCH_SDL2
+  bench::RegisterSdlSprites();
+  peers += "sdl2 ";
 #endif
 #if RASTER_BENCH_CAIRO
   bench::RegisterCairo();

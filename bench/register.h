@@ -55,12 +55,23 @@ void RasterState();
 // benchmarks of the same workload report the same count.
 [[nodiscard]] int64_t PixelsOf(const std::string& workload);
 
+// The name "<workload>/<who>/size:<size>" of a sprite workload, and the
+// pixels one call draws.
+[[nodiscard]] std::string SpriteWorkload(const std::string& workload, const std::string& who, const SpriteSize& size);
+[[nodiscard]] int64_t SpritePixels(const SpriteSize& size);
+// The sprite pictures without their Alpha, and the smaller source of a zoom.
+[[nodiscard]] const graphics::tImage& Opaque(const SpriteSize& size);
+[[nodiscard]] const graphics::tImage& OpaquePicture(int32_t width, int32_t height);
+[[nodiscard]] const graphics::tImage& ZoomSource(const SpriteSize& size, const Zoom& zoom);
+
 void RegisterRaster();
+void RegisterSprites();
 void RegisterLimits();
 void RegisterFamilies();
 void RegisterShapes();
 void RegisterAllegro();
 void RegisterSdlGfx();
+void RegisterSdlSprites();
 void RegisterCairo();
 void RegisterWindow();
 void RegisterPacing();

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <map>
 #include <numbers>
 #include <string>
 #include <utility>
@@ -203,6 +204,49 @@ const std::vector<g::tPoint>& SpritePlaces() {
     return p;
   }();
   return places;
+}
+
+g::tPoint SpriteCorner(const SpriteSize& size) {
+  return g::Vertex((g::kScreenWidth - size.width) / 2, (g::kScreenHeight - size.height) / 2);
+}
+
+const g::tImage& BlendPicture(int32_t width, int32_t height) {
+  static std::map<std::pair<int32_t, int32_t>, g::tImage> made;
+  g::tImage& image = made[{width, height}];
+  if (image.Pixels.empty()) {
+    image.Width = width;
+    image.Height = height;
+    for (int32_t y = 0; y < height; ++y)
+      for (int32_t x = 0; x < width; ++x) {
+        const auto colour = g::NearestColor(x * 255 / width, 128, y * 255 / height);
+        image.Pixels.push_back(colour == g::kDefaultTransparent ? colour ^ 0x20 : colour);
+        image.Alpha.push_back(static_cast<uint8_t>(x * 7 + y * 13));
+      }
+  }
+  return image;
+}
+
+const g::tImage& BlendSprite(const SpriteSize& size) { return BlendPicture(size.width, size.height); }
+
+const g::tImage8& IndexedSprite(const SpriteSize& size) {
+  static std::map<std::string, g::tImage8> made;
+  g::tImage8& image = made[size.name];
+  if (image.Pixels.empty()) {
+    image.Width = size.width;
+    image.Height = size.height;
+    for (int32_t y = 0; y < size.height; ++y)
+      for (int32_t x = 0; x < size.width; ++x) image.Pixels.push_back(static_cast<uint8_t>(x + 3 * y));
+  }
+  return image;
+}
+
+const g::tPalette& SpritePalette() {
+  static const g::tPalette palette = [] {
+    g::tPalette p;
+    for (size_t i = 0; i < p.size(); ++i) p[i] = g::NearestColor(static_cast<int32_t>(i), 255 - static_cast<int32_t>(i), 128);
+    return p;
+  }();
+  return palette;
 }
 
 }  // namespace bench

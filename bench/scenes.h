@@ -114,4 +114,30 @@ inline constexpr int32_t kEllipseRx = 310, kEllipseRy = 200;  // centred on the 
 [[nodiscard]] const graphics::tImage& Sprite();
 [[nodiscard]] const std::vector<graphics::tPoint>& SpritePlaces();
 
+// The sprite workloads' sizes: 16 x 16, 64 x 64 and the whole screen, each
+// drawn once a call at SpriteCorner, centred on the screen.
+struct SpriteSize {
+  const char* name;
+  int32_t width, height;
+};
+inline constexpr SpriteSize kSpriteSizes[] = {{"16", 16, 16}, {"64", 64, 64}, {"screen", 640, 480}};
+[[nodiscard]] graphics::tPoint SpriteCorner(const SpriteSize& size);
+// A picture of that size in colours that change across it, none of them the
+// transparent colour, with an Alpha plane of every value from 0 to 255.
+[[nodiscard]] const graphics::tImage& BlendSprite(const SpriteSize& size);
+[[nodiscard]] const graphics::tImage& BlendPicture(int32_t width, int32_t height);
+// The sprite workloads that scale draw a picture of the size from a smaller
+// one: half as wide and high (zoom 2), and two thirds (zoom 1.5). The
+// rotation turns the picture by 30 degrees about the screen's centre.
+struct Zoom {
+  const char* name;
+  int32_t times, over;  // the source is the picture's size * over / times
+};
+inline constexpr Zoom kZooms[] = {{"PutSpriteZoom2", 2, 1}, {"PutSpriteZoom1.5", 3, 2}};
+inline constexpr double kRotateDegrees = 30.0;
+// An 8-bit picture of the size, index (x + 3y) mod 256 at (x, y), index 0
+// transparent, and the palette it is drawn through.
+[[nodiscard]] const graphics::tImage8& IndexedSprite(const SpriteSize& size);
+[[nodiscard]] const graphics::tPalette& SpritePalette();
+
 }  // namespace bench

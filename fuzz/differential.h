@@ -154,6 +154,10 @@ class Runner {
   void CallFigure(Reader& in, Op op);
   void CallText(Reader& in, Op op);
   void CallImage(Reader& in, Op op);
+  void CallSprite(Reader& in, Op op);
+  void CallTileMap(Reader& in, Op op);
+  void CallImage8(Reader& in, Op op);
+  void CallTextScaled(Reader& in, Op op);
 
   reference::Graphics& ref_;
   Presents& presents_;
@@ -162,6 +166,11 @@ class Runner {
   Outcome outcome_;
   // The image of the image calls, the library's and the reference's.
   graphics::tImage image_, ref_image_;
+  // The map of the tile map calls, which both sides draw.
+  graphics::tTileMap map_;
+  // The 8-bit image and the palette of the palette image calls.
+  graphics::tImage8 image8_;
+  graphics::tPalette palette_{};
 };
 
 // The bars, circles and ellipses: the library's procedure, with a circle's
@@ -220,6 +229,101 @@ void Runner<Presents>::CallText(Reader& in, Op op) {
   Expect(sizes);
 }
 
+// The image drawn as a sprite, put or rotated.
+template <typename Presents>
+void Runner<Presents>::CallSprite(Reader& in, Op op) {
+  namespace g = graphics;
+  const int32_t x = in.Int(), y = in.Int();
+  const g::tSprite sprite = in.ReadSprite();
+  const bool rotated = op == Op::kRotateSprite || op == Op::kDrawRotateSprite;
+  const bool clipped = op == Op::kPutSprite || op == Op::kRotateSprite;
+  const int32_t angle = rotated ? in.Int() : 0;
+  if (trace_) {
+    const std::string fields = "{" + Code(sprite.Left) + ", " + Code(sprite.Top) + ", " + Code(sprite.Width) + ", " +
+                               Code(sprite.Height) + ", graphics::tTurn(" + Code(int32_t{static_cast<uint8_t>(sprite.Turn)}) +
+                               "), " + Code(sprite.ScaledWidth) + ", " + Code(sprite.ScaledHeight) +
+                               ", graphics::tPutMode(" + Code(int32_t{static_cast<uint8_t>(sprite.Mode)}) + "), " +
+                               Code(sprite.Alpha) + "}";
+    const char* name = op == Op::kPutSprite       ? "PutSprite"
+                       : op == Op::kDrawPutSprite ? "DrawPutSprite"
+                       : op == Op::kRotateSprite  ? "RotateSprite"
+                                                  : "DrawRotateSprite";
+    outcome_.code += std::string("\n    .") + name + "(" + Code(x) + ", " + Code(y) + ", " + fields +
+                     (rotated ? ", " + Code(angle) : std::string()) + ")";
+  }
+  if (rotated) {
+    const double degrees = AngleOf(angle);
+    clipped ? g::RotateSprite(x, y, image_, sprite, degrees) : g::DrawRotateSprite(x, y, image_, sprite, degrees);
+    clipped ? ref_.RotateSprite(x, y, ref_image_, sprite, degrees)
+            : ref_.DrawRotateSprite(x, y, ref_image_, sprite, degrees);
+  } else {
+    clipped ? g::PutSprite(x, y, image_, sprite) : g::DrawPutSprite(x, y, image_, sprite);
+    clipped ? ref_.PutSprite(x, y, ref_image_, sprite) : ref_.DrawPutSprite(x, y, ref_image_, sprite);
+  }
+}
+
+// Text at a scale, and its size as the reference counts it.
+template <typename Presents>
+void Runner<Presents>::CallTextScaled(Reader& in, Op op) {
+  const int32_t x = in.Int(), y = in.Int();
+  const std::string s = in.Text();
+  const int32_t scale = in.Int();
+  const bool clipped = op == Op::kOutTextXYScaled;
+  Trace(clipped ? "OutTextXYScaled" : "DrawOutTextXYScaled", x, y, std::string_view(s), scale);
+  clipped ? graphics::OutTextXY(x, y, s, scale) : graphics::DrawOutTextXY(x, y, s, scale);
+  clipped ? ref_.OutTextXY(x, y, s, scale) : ref_.DrawOutTextXY(x, y, s, scale);
+  const int64_t wide = scale < 1 ? 0 : std::min<int64_t>(8 * static_cast<int64_t>(s.size()) * scale, INT32_MAX);
+  const int64_t high = scale < 1 ? 0 : std::min<int64_t>(16 * int64_t{scale}, INT32_MAX);
+  std::string sizes;
+  CheckValue(sizes, "TextWidth", graphics::TextWidth(s, scale), wide);
+  CheckValue(sizes, "TextHeight", graphics::TextHeight(s, scale), high);
+  Expect(sizes);
+}
+
+// Making the 8-bit image and the palette, and putting the image through it.
+template <typename Presents>
+void Runner<Presents>::CallImage8(Reader& in, Op op) {
+  namespace g = graphics;
+  if (op == Op::kMakeImage8) {
+    const int32_t width = in.Int(), height = in.Int(), shortfall = in.Int(), seed = in.Int(), transparent = in.Int();
+    Trace("MakeImage8", width, height, shortfall, seed, transparent);
+    image8_ = MadeImage8(width, height, shortfall, seed, transparent);
+    return;
+  }
+  if (op == Op::kMakePalette) {
+    const int32_t seed = in.Int();
+    Trace("MakePalette", seed);
+    palette_ = MadePalette(seed);
+    return;
+  }
+  const int32_t x = in.Int(), y = in.Int(), mode_value = in.Int(), alpha = in.Int();
+  const auto mode = static_cast<g::tPutMode>(static_cast<uint8_t>(mode_value));
+  const bool clipped = op == Op::kPutImage8;
+  Trace(clipped ? "PutImage8" : "DrawPutImage8", x, y, mode_value, alpha);
+  clipped ? g::PutImage8(x, y, image8_, palette_, mode, alpha) : g::DrawPutImage8(x, y, image8_, palette_, mode, alpha);
+  clipped ? ref_.PutImage8(x, y, image8_, palette_, mode, alpha)
+          : ref_.DrawPutImage8(x, y, image8_, palette_, mode, alpha);
+}
+
+// Making the tile map, and drawing it with the image as its sheet.
+template <typename Presents>
+void Runner<Presents>::CallTileMap(Reader& in, Op op) {
+  namespace g = graphics;
+  if (op == Op::kMakeTileMap) {
+    const int32_t columns = in.Int(), rows = in.Int(), tile_width = in.Int(), tile_height = in.Int();
+    const int32_t shortfall = in.Int(), seed = in.Int();
+    Trace("MakeTileMap", columns, rows, tile_width, tile_height, shortfall, seed);
+    map_ = MadeTileMap(columns, rows, tile_width, tile_height, shortfall, seed);
+    return;
+  }
+  const int32_t x = in.Int(), y = in.Int(), mode_value = in.Int(), alpha = in.Int();
+  const auto mode = static_cast<g::tPutMode>(static_cast<uint8_t>(mode_value));
+  const bool clipped = op == Op::kPutTileMap;
+  Trace(clipped ? "PutTileMap" : "DrawPutTileMap", x, y, mode_value, alpha);
+  clipped ? g::PutTileMap(x, y, image_, map_, mode, alpha) : g::DrawPutTileMap(x, y, image_, map_, mode, alpha);
+  clipped ? ref_.PutTileMap(x, y, ref_image_, map_, mode, alpha) : ref_.DrawPutTileMap(x, y, ref_image_, map_, mode, alpha);
+}
+
 // Making, taking and putting the image; a taken image must equal the
 // reference's.
 template <typename Presents>
@@ -231,7 +335,23 @@ void Runner<Presents>::CallImage(Reader& in, Op op) {
     image_ = ref_image_ = MadeImage(width, height, shortfall, seed, transparent);
     return;
   }
+  if (op == Op::kMakeAlpha) {
+    const int32_t shortfall = in.Int(), seed = in.Int();
+    Trace("MakeAlpha", shortfall, seed);
+    MadeAlpha(image_, shortfall, seed);
+    ref_image_.Alpha = image_.Alpha;
+    return;
+  }
   const int32_t a = in.Int(), b = in.Int(), c = in.Int();
+  if (op == Op::kPutImageAlpha || op == Op::kDrawPutImageAlpha) {
+    const int32_t alpha = in.Int();
+    const auto mode = static_cast<g::tPutMode>(static_cast<uint8_t>(c));
+    const bool clipped = op == Op::kPutImageAlpha;
+    Trace(clipped ? "PutImageAlpha" : "DrawPutImageAlpha", a, b, c, alpha);
+    clipped ? g::PutImage(a, b, image_, mode, alpha) : g::DrawPutImage(a, b, image_, mode, alpha);
+    clipped ? ref_.PutImage(a, b, ref_image_, mode, alpha) : ref_.DrawPutImage(a, b, ref_image_, mode, alpha);
+    return;
+  }
   if (op == Op::kPutImage || op == Op::kDrawPutImage) {
     const auto mode = static_cast<g::tPutMode>(static_cast<uint8_t>(c));
     const bool clipped = op == Op::kPutImage;
@@ -250,6 +370,7 @@ void Runner<Presents>::CallImage(Reader& in, Op op) {
   CheckValue(taken, "the image's Height", image_.Height, ref_image_.Height);
   CheckValue(taken, "the image's Transparent", image_.Transparent, ref_image_.Transparent);
   if (taken.empty() && image_.Pixels != ref_image_.Pixels) taken = "the image's pixels differ";
+  if (taken.empty() && image_.Alpha != ref_image_.Alpha) taken = "the image's Alpha differs";
   Expect(taken);
 }
 
@@ -478,7 +599,31 @@ void Runner<Presents>::Call(Reader& in) {
     case Op::kDrawGetImage:
     case Op::kPutImage:
     case Op::kDrawPutImage:
+    case Op::kMakeAlpha:
+    case Op::kPutImageAlpha:
+    case Op::kDrawPutImageAlpha:
       CallImage(in, op);
+      break;
+    case Op::kPutSprite:
+    case Op::kDrawPutSprite:
+    case Op::kRotateSprite:
+    case Op::kDrawRotateSprite:
+      CallSprite(in, op);
+      break;
+    case Op::kMakeTileMap:
+    case Op::kPutTileMap:
+    case Op::kDrawPutTileMap:
+      CallTileMap(in, op);
+      break;
+    case Op::kMakeImage8:
+    case Op::kMakePalette:
+    case Op::kPutImage8:
+    case Op::kDrawPutImage8:
+      CallImage8(in, op);
+      break;
+    case Op::kOutTextXYScaled:
+    case Op::kDrawOutTextXYScaled:
+      CallTextScaled(in, op);
       break;
     case Op::kCount:
       break;

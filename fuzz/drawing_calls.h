@@ -4,9 +4,10 @@
 // format, so tests and the seed corpus spell their sequences as code.
 //
 //   call      one byte b: operation b % 25 among the first 25 (Op), or, when
-//             b is FFh, a second byte c: operation c % 22 among the other 22,
+//             b is FFh, a second byte c: operation c % 38 among the other 38,
 //             the five that redraw the whole frame or screen and then the
-//             bars, ellipses, text at any pixel and images
+//             bars, ellipses, text at any pixel, images, images' opacity,
+//             sprites, tile maps, palette images and scaled text
 //   integer   a tag byte, then its payload, little-endian:
 //               tag % 4 = 0   1 byte, a signed 8-bit value
 //               tag % 4 = 1   2 bytes, a signed 16-bit value
@@ -18,7 +19,12 @@
 //               1  star   count, centre x, centre y, outer and inner radius
 //               2  walk   count, start x, start y, step, seed
 //             vertex coordinates are cut to the 16-bit range
-//   image     MakeImage's five integers, as its builder method says
+//   image     MakeImage's five integers, as its builder method says; MakeAlpha's
+//             two
+//   sprite    nine integers, tSprite's fields in order (Turn and Mode taken
+//             modulo 256)
+//   angle     an integer a: a / 64 degrees, NaN for INT32_MIN, infinity for
+//             INT32_MAX
 #pragma once
 
 #include <algorithm>
@@ -46,6 +52,9 @@ enum class Op : uint8_t {
   kClearDevice, kResetDefaults, kOutputToScreen, kClearScreen, kInitGraph,
   kBar, kDrawBar, kCircle, kDrawCircle, kFillCircle, kDrawFillCircle, kEllipse, kDrawEllipse, kFillEllipse,
   kDrawFillEllipse, kOutTextXY, kDrawOutTextXY, kMakeImage, kGetImage, kDrawGetImage, kPutImage, kDrawPutImage,
+  kMakeAlpha, kPutImageAlpha, kDrawPutImageAlpha, kPutSprite, kDrawPutSprite, kRotateSprite, kDrawRotateSprite,
+  kMakeTileMap, kPutTileMap, kDrawPutTileMap, kMakeImage8, kMakePalette, kPutImage8, kDrawPutImage8,
+  kOutTextXYScaled, kDrawOutTextXYScaled,
   kCount
 };
 inline constexpr int kFrameOps = static_cast<int>(Op::kClearDevice);  // the calls before the costly ones
@@ -141,6 +150,85 @@ struct Shape {
   return image;
 }
 
+// The Alpha that MakeAlpha(shortfall, seed) gives image: for a valid image
+// with pixels, Width * Height values less shortfall % 3 (valid only for 0),
+// from xorshift32 from seed, a quarter of them 0 and a quarter 255; for any
+// other image, none.
+inline void MadeAlpha(graphics::tImage& image, int32_t shortfall, int32_t seed) {
+  image.Alpha.clear();
+  const int64_t area = int64_t{image.Width} * image.Height;
+  if (image.Width < 0 || image.Height < 0 || area > kMaxImagePixels || static_cast<uint64_t>(area) > image.Pixels.size())
+    return;
+  image.Alpha.resize(static_cast<size_t>(std::max<int64_t>(area - static_cast<uint32_t>(shortfall) % 3, 0)));
+  uint32_t state = static_cast<uint32_t>(seed) | 1u;
+  for (uint8_t& a : image.Alpha) {
+    state ^= state << 13;
+    state ^= state >> 17;
+    state ^= state << 5;
+    a = state % 4 == 0 ? uint8_t{0} : state % 4 == 1 ? uint8_t{255} : static_cast<uint8_t>(state >> 8);
+  }
+}
+
+// The map that MakeTileMap(columns, rows, tile_width, tile_height,
+// shortfall, seed) makes: its four sizes as given, and for a grid of at most
+// 65,536 cells (none negative) Columns * Rows numbers less shortfall % 3
+// (valid only for 0), for any other grid shortfall % 64 numbers; each number
+// from xorshift32 from seed, in -2 .. 61, so that some name no tile.
+[[nodiscard]] inline graphics::tTileMap MadeTileMap(int32_t columns, int32_t rows, int32_t tile_width,
+                                                    int32_t tile_height, int32_t shortfall, int32_t seed) {
+  graphics::tTileMap map;
+  map.Columns = columns;
+  map.Rows = rows;
+  map.TileWidth = tile_width;
+  map.TileHeight = tile_height;
+  const int64_t cells = int64_t{columns} * rows;
+  const auto less = static_cast<uint32_t>(shortfall);
+  const bool sized = columns >= 0 && rows >= 0 && cells <= 65536;
+  map.Tiles.resize(sized ? static_cast<size_t>(std::max<int64_t>(cells - less % 3, 0)) : less % 64);
+  uint32_t state = static_cast<uint32_t>(seed) | 1u;
+  for (int32_t& k : map.Tiles) {
+    state ^= state << 13;
+    state ^= state >> 17;
+    state ^= state << 5;
+    k = static_cast<int32_t>(state % 64) - 2;
+  }
+  return map;
+}
+
+// The 8-bit image that MakeImage8(width, height, shortfall, seed,
+// transparent) makes, as MadeImage makes its image: indices from xorshift32,
+// a quarter of them the transparent index (its low 8 bits).
+[[nodiscard]] inline graphics::tImage8 MadeImage8(int32_t width, int32_t height, int32_t shortfall, int32_t seed,
+                                                  int32_t transparent) {
+  const graphics::tImage words = MadeImage(width, height, shortfall, seed, transparent & 0xFF);
+  graphics::tImage8 image;
+  image.Width = width;
+  image.Height = height;
+  image.Transparent = static_cast<uint8_t>(transparent);
+  for (const graphics::tColor p : words.Pixels) image.Pixels.push_back(static_cast<uint8_t>(p));
+  return image;
+}
+
+// The palette that MakePalette(seed) makes: 256 words from xorshift32.
+[[nodiscard]] inline graphics::tPalette MadePalette(int32_t seed) {
+  graphics::tPalette palette;
+  uint32_t state = static_cast<uint32_t>(seed) | 1u;
+  for (graphics::tColor& c : palette) {
+    state ^= state << 13;
+    state ^= state >> 17;
+    state ^= state << 5;
+    c = static_cast<graphics::tColor>(state >> 8);
+  }
+  return palette;
+}
+
+// The angle an integer stands for, as the format says.
+[[nodiscard]] inline double AngleOf(int32_t a) noexcept {
+  if (a == std::numeric_limits<int32_t>::min()) return std::numeric_limits<double>::quiet_NaN();
+  if (a == std::numeric_limits<int32_t>::max()) return std::numeric_limits<double>::infinity();
+  return a / 64.0;
+}
+
 // Reads calls and their arguments from the fuzzer's bytes.
 class Reader {
  public:
@@ -174,6 +262,20 @@ class Reader {
     std::string text(length, '\0');
     for (char& c : text) c = static_cast<char>(Byte());
     return text;
+  }
+
+  [[nodiscard]] graphics::tSprite ReadSprite() noexcept {
+    graphics::tSprite sprite;
+    sprite.Left = Int();
+    sprite.Top = Int();
+    sprite.Width = Int();
+    sprite.Height = Int();
+    sprite.Turn = static_cast<graphics::tTurn>(static_cast<uint8_t>(Int()));
+    sprite.ScaledWidth = Int();
+    sprite.ScaledHeight = Int();
+    sprite.Mode = static_cast<graphics::tPutMode>(static_cast<uint8_t>(Int()));
+    sprite.Alpha = Int();
+    return sprite;
   }
 
   [[nodiscard]] Shape ReadShape() {
@@ -265,6 +367,58 @@ class Calls {
   // The mode is taken modulo 256, modes outside tPutMode included.
   Calls& PutImage(int32_t x, int32_t y, int32_t mode) { return Put(Op::kPutImage).Int(x).Int(y).Int(mode); }
   Calls& DrawPutImage(int32_t x, int32_t y, int32_t mode) { return Put(Op::kDrawPutImage).Int(x).Int(y).Int(mode); }
+  // The image's Alpha := as MadeAlpha(image, shortfall, seed) makes it.
+  Calls& MakeAlpha(int32_t shortfall, int32_t seed) { return Put(Op::kMakeAlpha).Int(shortfall).Int(seed); }
+  // PutImage and DrawPutImage with the call's alpha, any 32-bit value.
+  Calls& PutImageAlpha(int32_t x, int32_t y, int32_t mode, int32_t alpha) {
+    return Four(Op::kPutImageAlpha, x, y, mode, alpha);
+  }
+  Calls& DrawPutImageAlpha(int32_t x, int32_t y, int32_t mode, int32_t alpha) {
+    return Four(Op::kDrawPutImageAlpha, x, y, mode, alpha);
+  }
+
+  // PutSprite and DrawPutSprite of the image; RotateSprite and
+  // DrawRotateSprite by AngleOf(angle).
+  Calls& PutSprite(int32_t x, int32_t y, const graphics::tSprite& sprite) {
+    return Put(Op::kPutSprite).Int(x).Int(y).PutSpriteFields(sprite);
+  }
+  Calls& DrawPutSprite(int32_t x, int32_t y, const graphics::tSprite& sprite) {
+    return Put(Op::kDrawPutSprite).Int(x).Int(y).PutSpriteFields(sprite);
+  }
+  Calls& RotateSprite(int32_t cx, int32_t cy, const graphics::tSprite& sprite, int32_t angle) {
+    return Put(Op::kRotateSprite).Int(cx).Int(cy).PutSpriteFields(sprite).Int(angle);
+  }
+  Calls& DrawRotateSprite(int32_t cx, int32_t cy, const graphics::tSprite& sprite, int32_t angle) {
+    return Put(Op::kDrawRotateSprite).Int(cx).Int(cy).PutSpriteFields(sprite).Int(angle);
+  }
+
+  // The map of the tile map calls := MadeTileMap(...); the image is their sheet.
+  Calls& MakeTileMap(int32_t columns, int32_t rows, int32_t tile_width, int32_t tile_height, int32_t shortfall,
+                     int32_t seed) {
+    return Four(Op::kMakeTileMap, columns, rows, tile_width, tile_height).Int(shortfall).Int(seed);
+  }
+  Calls& PutTileMap(int32_t x, int32_t y, int32_t mode, int32_t alpha) { return Four(Op::kPutTileMap, x, y, mode, alpha); }
+  Calls& DrawPutTileMap(int32_t x, int32_t y, int32_t mode, int32_t alpha) {
+    return Four(Op::kDrawPutTileMap, x, y, mode, alpha);
+  }
+
+  // The 8-bit image and the palette of the palette image calls.
+  Calls& MakeImage8(int32_t width, int32_t height, int32_t shortfall, int32_t seed, int32_t transparent) {
+    return Four(Op::kMakeImage8, width, height, shortfall, seed).Int(transparent);
+  }
+  Calls& MakePalette(int32_t seed) { return Put(Op::kMakePalette).Int(seed); }
+  Calls& PutImage8(int32_t x, int32_t y, int32_t mode, int32_t alpha) { return Four(Op::kPutImage8, x, y, mode, alpha); }
+  Calls& DrawPutImage8(int32_t x, int32_t y, int32_t mode, int32_t alpha) {
+    return Four(Op::kDrawPutImage8, x, y, mode, alpha);
+  }
+
+  // OutTextXY and DrawOutTextXY at a scale.
+  Calls& OutTextXYScaled(int32_t x, int32_t y, std::string_view s, int32_t scale) {
+    return Put(Op::kOutTextXYScaled).Int(x).Int(y).Text(s).Int(scale);
+  }
+  Calls& DrawOutTextXYScaled(int32_t x, int32_t y, std::string_view s, int32_t scale) {
+    return Put(Op::kDrawOutTextXYScaled).Int(x).Int(y).Text(s).Int(scale);
+  }
 
   [[nodiscard]] const std::vector<uint8_t>& Bytes() const noexcept { return bytes_; }
   // The calls written, which a reader of Bytes() must decode one by one.
@@ -304,6 +458,11 @@ class Calls {
     Int(static_cast<int32_t>(std::min(s.size(), kMaxText)));
     for (char c : s.substr(0, kMaxText)) bytes_.push_back(static_cast<uint8_t>(c));
     return *this;
+  }
+
+  Calls& PutSpriteFields(const graphics::tSprite& sprite) {
+    return Int(sprite.Left).Int(sprite.Top).Int(sprite.Width).Int(sprite.Height).Int(static_cast<int32_t>(sprite.Turn))
+        .Int(sprite.ScaledWidth).Int(sprite.ScaledHeight).Int(static_cast<int32_t>(sprite.Mode)).Int(sprite.Alpha);
   }
 
   Calls& PutShape(const Shape& shape) {

@@ -37,6 +37,31 @@ inline Calls RandomCalls(std::mt19937& random, int count) {
     for (auto& p : list) p = {static_cast<int16_t>(value()), static_cast<int16_t>(value())};
     return Shape::List(list);
   };
+  // Mostly parts inside a made image, now and then any values; sizes small,
+  // near the image's or huge.
+  const auto sprite = [&] {
+    graphics::tSprite s;
+    const auto size = [&] { return pick(6) == 0 ? value() : pick(4) == 0 ? 0 : pick(90); };
+    s.Left = pick(5) == 0 ? value() : pick(40);
+    s.Top = pick(5) == 0 ? value() : pick(40);
+    s.Width = pick(4) == 0 ? INT32_MAX : size();
+    s.Height = pick(4) == 0 ? INT32_MAX : size();
+    s.Turn = static_cast<graphics::tTurn>(pick(9));
+    s.ScaledWidth = pick(2) == 0 ? 0 : size();
+    s.ScaledHeight = pick(2) == 0 ? 0 : size();
+    s.Mode = static_cast<graphics::tPutMode>(pick(10));
+    s.Alpha = pick(3) == 0 ? pick(256) : 255;
+    return s;
+  };
+  // Quarter turns, whole degrees, fractions and any value.
+  const auto angle = [&] {
+    switch (pick(4)) {
+      case 0: return 64 * 90 * (pick(9) - 4);
+      case 1: return 64 * (pick(720) - 360);
+      case 2: return pick(64 * 360);
+      default: return value();
+    }
+  };
   Calls calls;
   for (int k = 0; k < count; ++k) {
     switch (static_cast<Op>(pick(static_cast<int32_t>(Op::kCount)))) {
@@ -88,8 +113,35 @@ inline Calls RandomCalls(std::mt19937& random, int count) {
         break;
       case Op::kGetImage: calls.GetImage(value(), value(), value(), value()); break;
       case Op::kDrawGetImage: calls.DrawGetImage(value(), value(), value(), value()); break;
-      case Op::kPutImage: calls.PutImage(value(), value(), pick(8)); break;
-      case Op::kDrawPutImage: calls.DrawPutImage(value(), value(), pick(8)); break;
+      case Op::kPutImage: calls.PutImage(value(), value(), pick(10)); break;
+      case Op::kDrawPutImage: calls.DrawPutImage(value(), value(), pick(10)); break;
+      case Op::kMakeAlpha: calls.MakeAlpha(pick(4) == 0 ? 1 : 0, value()); break;
+      case Op::kPutImageAlpha: calls.PutImageAlpha(value(), value(), pick(10), pick(2) == 0 ? pick(256) : value()); break;
+      case Op::kDrawPutImageAlpha:
+        calls.DrawPutImageAlpha(value(), value(), pick(10), pick(2) == 0 ? pick(256) : value());
+        break;
+      case Op::kPutSprite: calls.PutSprite(value(), value(), sprite()); break;
+      case Op::kDrawPutSprite: calls.DrawPutSprite(value(), value(), sprite()); break;
+      case Op::kRotateSprite: calls.RotateSprite(value(), value(), sprite(), angle()); break;
+      case Op::kDrawRotateSprite: calls.DrawRotateSprite(value(), value(), sprite(), angle()); break;
+      case Op::kMakeTileMap:
+        calls.MakeTileMap(pick(8) == 0 ? value() : pick(60), pick(8) == 0 ? value() : pick(40),
+                          pick(6) == 0 ? value() : 1 + pick(20), pick(6) == 0 ? value() : 1 + pick(20),
+                          pick(4) == 0 ? 1 : 0, value());
+        break;
+      case Op::kPutTileMap: calls.PutTileMap(value(), value(), pick(10), pick(2) == 0 ? pick(256) : 255); break;
+      case Op::kDrawPutTileMap: calls.DrawPutTileMap(value(), value(), pick(10), pick(2) == 0 ? pick(256) : 255); break;
+      case Op::kMakeImage8:
+        calls.MakeImage8(pick(8) == 0 ? value() : pick(700), pick(8) == 0 ? value() : pick(60), pick(4) == 0 ? 1 : 0,
+                         value(), pick(256));
+        break;
+      case Op::kMakePalette: calls.MakePalette(value()); break;
+      case Op::kPutImage8: calls.PutImage8(value(), value(), pick(10), pick(2) == 0 ? pick(256) : 255); break;
+      case Op::kDrawPutImage8: calls.DrawPutImage8(value(), value(), pick(10), pick(2) == 0 ? pick(256) : 255); break;
+      case Op::kOutTextXYScaled: calls.OutTextXYScaled(value(), value(), text(), pick(4) == 0 ? value() : pick(9)); break;
+      case Op::kDrawOutTextXYScaled:
+        calls.DrawOutTextXYScaled(value(), value(), text(), pick(4) == 0 ? value() : pick(9));
+        break;
       case Op::kCount: break;
     }
   }

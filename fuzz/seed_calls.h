@@ -141,6 +141,61 @@ inline std::vector<Seed> SeedCalls() {
                        .DrawGetImage(INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX).DrawPutImage(1, 1, 1)
                        .SetViewport(100, 50, 299, 149).GetImage(-20, -20, 30, 5).PutImage(150, 90, 0)
                        .GetImage(500, 500, 600, 600).PutImage(0, 0, 0)});
+  seeds.push_back({"opacity",
+                   Calls()
+                       .DrawBar(0, 0, 639, 479).MakeImage(20, 10, 0, 5, 0xF81F).DrawPutImage(10, 10, 6)
+                       .DrawPutImage(40, 10, 7).DrawPutImage(70, 10, 8).MakeAlpha(0, 9).DrawPutImage(10, 30, 0)
+                       .DrawPutImage(40, 30, 5).DrawPutImage(70, 30, 6).DrawPutImageAlpha(10, 50, 0, 128)
+                       .DrawPutImageAlpha(40, 50, 7, 1).DrawPutImageAlpha(70, 50, 1, 0).DrawPutImageAlpha(-5, -5, 5, -7)
+                       .DrawPutImageAlpha(630, 475, 0, INT32_MAX).MakeAlpha(1, 9).DrawPutImage(100, 100, 0)
+                       .MakeImage(700, 500, 0, 11, 0x1234).MakeAlpha(0, 3).DrawPutImageAlpha(-30, -10, 6, 200)
+                       .SetViewport(100, 50, 299, 149).PutImageAlpha(-20, -20, 7, 77).GetImage(0, 0, 9, 9)
+                       .PutImageAlpha(5, 5, 0, 99)});
+  seeds.push_back({"sprites",
+                   Calls()
+                       .DrawBar(0, 0, 639, 479).MakeImage(12, 7, 0, 5, 0xF81F).DrawPutSprite(10, 10, {})
+                       .DrawPutSprite(30, 10, {.Turn = graphics::tTurn::kFlipX})
+                       .DrawPutSprite(50, 10, {.Turn = graphics::tTurn::kTurn90, .Mode = graphics::tPutMode::kTransparent})
+                       .DrawPutSprite(70, 10, {.Turn = graphics::tTurn::kTurnSwapFlipped, .ScaledWidth = 30})
+                       .DrawPutSprite(10, 40, {.Left = 2, .Top = 1, .Width = 5, .Height = 3, .ScaledWidth = 17,
+                                               .ScaledHeight = 11, .Mode = graphics::tPutMode::kAdd})
+                       .DrawPutSprite(-1000000, -3, {.ScaledWidth = INT32_MAX, .ScaledHeight = 9})
+                       .DrawPutSprite(5, 5, {.Turn = graphics::tTurn(8)}).DrawPutSprite(5, 5, {.ScaledHeight = -1})
+                       .MakeAlpha(0, 4).DrawRotateSprite(100, 100, {}, 64 * 30)
+                       .DrawRotateSprite(150, 100, {.Turn = graphics::tTurn::kFlipY, .Alpha = 128}, 64 * 90)
+                       .DrawRotateSprite(200, 100, {.ScaledWidth = 40, .ScaledHeight = 40}, -64 * 45)
+                       .DrawRotateSprite(320, 240, {.ScaledWidth = INT32_MAX, .ScaledHeight = INT32_MAX}, 1000)
+                       .DrawRotateSprite(5, 5, {}, INT32_MIN).DrawRotateSprite(5, 5, {}, INT32_MAX)
+                       .SetViewport(100, 50, 299, 149).PutSprite(-3, -2, {.Turn = graphics::tTurn::kTurn270})
+                       .RotateSprite(0, 0, {.ScaledWidth = 50}, 64 * 200)});
+  seeds.push_back({"tile_maps",
+                   Calls()
+                       .DrawBar(0, 0, 639, 479).MakeImage(40, 24, 0, 9, 0xF81F).MakeTileMap(30, 20, 8, 8, 0, 3)
+                       .DrawPutTileMap(0, 0, 0, 255).DrawPutTileMap(-13, -7, 5, 255).DrawPutTileMap(400, 300, 6, 128)
+                       .MakeAlpha(0, 2).DrawPutTileMap(-3, 200, 0, 255).DrawPutTileMap(5, 5, 8, 255)
+                       .MakeTileMap(30, 20, 8, 8, 1, 3).DrawPutTileMap(0, 0, 0, 255)
+                       .MakeTileMap(INT32_MAX, INT32_MAX, 8, 8, 5, 1).DrawPutTileMap(0, 0, 0, 255)
+                       .MakeTileMap(4, 4, 0, 8, 0, 1).DrawPutTileMap(0, 0, 0, 255)
+                       .MakeTileMap(4, 4, 41, 8, 0, 1).DrawPutTileMap(0, 0, 0, 255)
+                       .MakeTileMap(100, 3, 7, 5, 0, 8).DrawPutTileMap(-30000, 100, 1, 255)
+                       .SetViewport(100, 50, 299, 149).PutTileMap(-5, -3, 0, 255).PutTileMap(150, 90, 7, 77)});
+  seeds.push_back({"palette_images",
+                   Calls()
+                       .DrawBar(0, 0, 639, 479).MakeImage8(30, 20, 0, 4, 0).MakePalette(7).DrawPutImage8(0, 0, 0, 255)
+                       .DrawPutImage8(40, 0, 5, 255).DrawPutImage8(80, 0, 5, 100).DrawPutImage8(120, 0, 6, 255)
+                       .MakePalette(8).DrawPutImage8(0, 30, 0, 255).DrawPutImage8(-5, -5, 1, 200)
+                       .DrawPutImage8(5, 5, 8, 255).MakeImage8(3, 3, 1, 7, 0).DrawPutImage8(5, 5, 0, 255)
+                       .MakeImage8(700, 500, 0, 11, 9).DrawPutImage8(-30, -10, 5, 255)
+                       .SetViewport(100, 50, 299, 149).PutImage8(-20, -20, 7, 77).PutImage8(150, 90, 0, 255)});
+  seeds.push_back({"scaled_text",
+                   Calls()
+                       .SetGlyph(65, 0, 0xFF).SetGlyph(65, 5, 0x81).SetGlyph(66, 3, 0x5A).TextColor(0, 31, 0)
+                       .DrawOutTextXYScaled(3, 5, "ABA", 2).DrawOutTextXYScaled(-7, -9, "AB", 3)
+                       .DrawOutTextXYScaled(630, 470, "A", 4).DrawOutTextXYScaled(0, 0, "AB", 1)
+                       .DrawOutTextXYScaled(0, 0, "A", 0).DrawOutTextXYScaled(0, 0, "A", -5)
+                       .DrawOutTextXYScaled(-1000000, -1000, "BA", INT32_MAX)
+                       .DrawOutTextXYScaled(INT32_MIN, 0, std::string(1023, 'B'), 7)
+                       .SetViewport(100, 50, 110, 60).OutTextXYScaled(-2, -3, "AB", 5)});
   return seeds;
 }
 

@@ -378,6 +378,31 @@ void DrawOutTextXY(int32_t x, int32_t y, std::string_view s) noexcept;
 // The height in pixels of s as OutTextXY draws it: 16, a cell's, for any s.
 [[nodiscard]] constexpr int32_t TextHeight(std::string_view /*s*/) noexcept { return kCellHeight; }
 
+// The same glyphs at a whole-number scale: each glyph pixel a square of
+// scale x scale pixels, character k's cell of 8 * scale x 16 * scale pixels
+// with its top-left at (x + 8 * scale * k, y), viewport coordinates, only the
+// set bits drawn, in ColorText; clipped to the viewport and the screen. Scale
+// 1 draws what OutTextXY draws; a scale below 1 draws nothing. Any scale,
+// position and length: only the pixels that reach the viewport cost time.
+void OutTextXY(int32_t x, int32_t y, std::string_view s, int32_t scale) noexcept;
+// The same in screen coordinates, cut to the screen only.
+void DrawOutTextXY(int32_t x, int32_t y, std::string_view s, int32_t scale) noexcept;
+// The width and height of s as OutTextXY draws it at scale: 8 * scale for
+// each character and 16 * scale, each at most INT32_MAX; 0 for a scale below 1.
+[[nodiscard]] constexpr int32_t TextWidth(std::string_view s, int32_t scale) noexcept {
+  if (scale < 1) return 0;
+  const uint64_t wide = uint64_t{s.size() > uint64_t{INT32_MAX} ? uint64_t{INT32_MAX} : s.size()} * kCellWidth *
+                        static_cast<uint64_t>(scale);
+  return wide > uint64_t{INT32_MAX} ? INT32_MAX : static_cast<int32_t>(wide);
+}
+[[nodiscard]] constexpr int32_t TextHeight(std::string_view /*s*/, int32_t scale) noexcept {
+  if (scale < 1) return 0;
+  const int64_t high = int64_t{kCellHeight} * scale;
+  return high > INT32_MAX ? INT32_MAX : static_cast<int32_t>(high);
+}
+static_assert(TextWidth("abc", 2) == 48 && TextHeight("", 3) == 48 && TextWidth("ab", INT32_MAX) == INT32_MAX);
+static_assert(TextWidth("abc", 0) == 0 && TextHeight("a", -1) == 0 && TextHeight("a", INT32_MAX) == INT32_MAX);
+
 // ---------------------------------------------------------------------------
 // Images
 // ---------------------------------------------------------------------------
@@ -387,14 +412,164 @@ inline constexpr tColor kDefaultTransparent = 0xF81F;
 
 // A block of pixels of any size: Width x Height colour words, row by row from
 // the top, in Pixels; Transparent is the colour that tPutMode::kTransparent
-// skips. An image is valid when Width >= 0, Height >= 0 and Pixels holds at
-// least Width * Height words (words past them are ignored); the procedures
-// below draw nothing for one that is not.
+// skips. Alpha, when not empty, holds one 8-bit opacity for each pixel in the
+// same order (0 clear, 255 opaque); empty, every pixel is opaque. An image is
+// valid when Width >= 0, Height >= 0, Pixels holds at least Width * Height
+// words and Alpha is empty or holds at least as many values (values past them
+// are ignored); the procedures below draw nothing for one that is not.
 struct tImage {
   int32_t Width = 0;
   int32_t Height = 0;
   tColor Transparent = kDefaultTransparent;
   std::vector<tColor> Pixels;
+  std::vector<uint8_t> Alpha;
+
+  // Whether the image is valid, as above.
+  [[nodiscard]] bool Valid() const noexcept {
+    if (Width < 0 || Height < 0) return false;
+    const uint64_t area = static_cast<uint64_t>(Width) * static_cast<uint64_t>(Height);
+    return area <= Pixels.size() && (Alpha.empty() || area <= Alpha.size());
+  }
+};
+
+// How PutImage combines a pixel s of the image with the pixel d under it: the
+// result r of the mode, then mixed with d by the pixel's opacity (below).
+// kAdd and kMultiply work on each channel, as its 5-, 6- and 5-bit field
+// (green's six bits, its lowest included), whose top is 31, 63 and 31.
+enum class tPutMode : uint8_t {
+  kCopy,         // r := s
+  kXor,          // r := d xor s
+  kAnd,          // r := d and s
+  kOr,           // r := d or s
+  kNot,          // r := not s
+  kTransparent,  // r := s, except where s is the image's Transparent colour, which leaves d as it is
+  kAdd,          // each channel r := min(d + s, top)
+  kMultiply,     // each channel r := round(d * s / top): white keeps d, black makes black
+};
+
+// The opacity rule. A pixel's opacity a is its Alpha value (255 when Alpha is
+// empty) combined with the alpha the call is given, c (255 when not given;
+// values outside 0..255 are taken as the nearest end): a = round(Alpha * c /
+// 255). The pixel under it becomes, channel by channel as 5-, 6- and 5-bit
+// fields,
+//   d := round((r * a + d * (255 - a)) / 255),
+// never an exact half, since 255 is odd: a = 255 gives r exactly and a = 0
+// leaves d. MixColor(d, r, a) is the rule for one pixel.
+[[nodiscard]] constexpr tColor MixColor(tColor d, tColor r, int32_t a) noexcept {
+  const auto alpha = static_cast<uint32_t>(a < 0 ? 0 : a > 255 ? 255 : a);
+  const auto mix = [alpha](uint32_t under, uint32_t over) { return (over * alpha + under * (255 - alpha) + 127) / 255; };
+  return static_cast<tColor>(mix(d >> 11, r >> 11) << 11 | mix(d >> 5 & 63, r >> 5 & 63) << 5 | mix(d & 31, r & 31));
+}
+static_assert(MixColor(0x0000, 0xFFFF, 255) == 0xFFFF && MixColor(0x1234, 0xFFFF, 0) == 0x1234);
+static_assert(MixColor(0x0000, 0xFFFF, 128) == 0x8410 && MixColor(0xFFFF, 0x0000, 128) == 0x7BEF);
+
+// image := the pixels of Buf in the rectangle with opposite corners (x1, y1)
+// and (x2, y2), both included, in either order; viewport coordinates, the
+// rectangle cut to the viewport and the screen. Width and Height become the
+// cut rectangle's and Pixels exactly its Width * Height words; 0 x 0 when
+// none of it is inside. Transparent is kept; Alpha is emptied, the taken
+// pixels being opaque. The image's storage is allocated as needed, at most
+// one screen of it.
+void GetImage(int32_t x1, int32_t y1, int32_t x2, int32_t y2, tImage& image);
+// The same in screen coordinates, the rectangle cut to the screen only.
+void DrawGetImage(int32_t x1, int32_t y1, int32_t x2, int32_t y2, tImage& image);
+// Puts image with its top-left pixel at (x, y), viewport coordinates, each
+// pixel combined with the one under it by mode and mixed by its opacity (the
+// rule above, with alpha as the call's alpha, 255 in the form without it);
+// clipped to the viewport and the screen. An image that is not valid, or a
+// mode outside tPutMode, draws nothing. Only the rows and columns that reach
+// the viewport cost time.
+void PutImage(int32_t x, int32_t y, const tImage& image, tPutMode mode) noexcept;
+void PutImage(int32_t x, int32_t y, const tImage& image, tPutMode mode, int32_t alpha) noexcept;
+// The same in screen coordinates, cut to the screen only.
+void DrawPutImage(int32_t x, int32_t y, const tImage& image, tPutMode mode) noexcept;
+void DrawPutImage(int32_t x, int32_t y, const tImage& image, tPutMode mode, int32_t alpha) noexcept;
+
+// ---------------------------------------------------------------------------
+// Sprites: a part of an image, flipped, turned, scaled and rotated
+// ---------------------------------------------------------------------------
+
+// The flips and quarter turns, as three bits applied to the position (u, v)
+// of a pixel in the turned picture, w' x h' pixels (the part's w x h, or h x w
+// when kTurnSwap is set), to find the part's pixel it shows: first u := w' -
+// 1 - u where bit 0 is set, then v := h' - 1 - v where bit 1 is, then the
+// part's pixel is (u, v), or (v, u) where bit 2 is.
+enum class tTurn : uint8_t {
+  kNone = 0,
+  kFlipX = 1,           // mirrored left to right
+  kFlipY = 2,           // mirrored top to bottom
+  kTurn180 = 3,         // both: half a turn
+  kTurnSwap = 4,        // rows become columns: the picture mirrored about its diagonal
+  kTurn90 = 5,          // a quarter turn clockwise: the part's top row becomes the right column
+  kTurn270 = 6,         // a quarter turn anticlockwise: the top row becomes the left column
+  kTurnSwapFlipped = 7  // mirrored about the other diagonal
+};
+
+// How PutSprite and RotateSprite draw an image. The part is the rectangle of
+// Width x Height pixels from pixel (Left, Top) of the image, cut to the image
+// (the defaults take all of it); it is turned by Turn, then scaled to
+// ScaledWidth x ScaledHeight (0 keeps the turned size; a negative size draws
+// nothing) by nearest neighbour: picture pixel (u, v) of a W x H picture
+// shows the turned part's pixel (floor((2u + 1) * w' / (2W)), floor((2v + 1)
+// * h' / (2H))), the one under its centre. Each pixel is then combined by
+// Mode and mixed by its opacity with Alpha as the call's alpha, as PutImage
+// does, Alpha values and the Transparent colour following their pixels.
+struct tSprite {
+  int32_t Left = 0;
+  int32_t Top = 0;
+  int32_t Width = INT32_MAX;
+  int32_t Height = INT32_MAX;
+  tTurn Turn = tTurn::kNone;
+  int32_t ScaledWidth = 0;
+  int32_t ScaledHeight = 0;
+  tPutMode Mode = tPutMode::kCopy;
+  int32_t Alpha = 255;
+};
+
+// Draws image as sprite says, the picture's top-left pixel at (x, y),
+// viewport coordinates; clipped to the viewport and the screen. PutSprite(x,
+// y, image, {.Mode = m}) is PutImage(x, y, image, m). An image that is not
+// valid, an empty part, a Turn or Mode outside their lists draws nothing; only
+// the rows and columns that reach the viewport cost time, at any scale.
+void PutSprite(int32_t x, int32_t y, const tImage& image, const tSprite& sprite) noexcept;
+// The same in screen coordinates, cut to the screen only.
+void DrawPutSprite(int32_t x, int32_t y, const tImage& image, const tSprite& sprite) noexcept;
+
+// Draws the picture that PutSprite would (W x H pixels), rotated by angle
+// degrees clockwise about its centre, which lies at (cx, cy), viewport
+// coordinates; clipped to the viewport and the screen. The rule, in integers
+// after two roundings: c = round(65536 * cos(angle)) and s = round(65536 *
+// sin(angle)), the angle taken modulo 360 and quarter turns exact (c, s = 0
+// or 65536 or -65536). The unrotated picture would have its top-left at
+// (left, top) = (cx - floor(W / 2), cy - floor(H / 2)). Screen pixel (px, py),
+// whose centre lies at ex = 2 * (px - left) + 1 - W, ey = 2 * (py - top) + 1 -
+// H half-pixels from the picture's centre, shows picture pixel
+//   u = floor((c * ex + s * ey + 65536 * W) / 131072),
+//   v = floor((c * ey - s * ex + 65536 * H) / 131072)
+// where 0 <= u < W and 0 <= v < H, and is left alone elsewhere. Angle 0
+// draws what PutSprite at (left, top) does. A NaN or infinite angle draws
+// nothing; the cost grows with the pixels drawn, not with W and H.
+void RotateSprite(int32_t cx, int32_t cy, const tImage& image, const tSprite& sprite, double angle) noexcept;
+// The same in screen coordinates, cut to the screen only.
+void DrawRotateSprite(int32_t cx, int32_t cy, const tImage& image, const tSprite& sprite, double angle) noexcept;
+
+// ---------------------------------------------------------------------------
+// Palette images
+// ---------------------------------------------------------------------------
+
+// 256 colour words, one for each 8-bit index.
+using tPalette = std::array<tColor, 256>;
+
+// An 8-bit image: Width x Height palette indices, row by row from the top,
+// in Pixels, drawn through the palette that each call is given, so that a
+// palette changed between frames recolours it (palette cycling). Transparent
+// is the index that tPutMode::kTransparent skips. Valid when Width >= 0,
+// Height >= 0 and Pixels holds at least Width * Height indices.
+struct tImage8 {
+  int32_t Width = 0;
+  int32_t Height = 0;
+  uint8_t Transparent = 0;
+  std::vector<uint8_t> Pixels;
 
   // Whether the image is valid, as above.
   [[nodiscard]] bool Valid() const noexcept {
@@ -402,31 +577,58 @@ struct tImage {
   }
 };
 
-// How PutImage combines a pixel s of the image with the pixel d under it.
-enum class tPutMode : uint8_t {
-  kCopy,         // d := s
-  kXor,          // d := d xor s
-  kAnd,          // d := d and s
-  kOr,           // d := d or s
-  kNot,          // d := not s
-  kTransparent,  // d := s, except where s is the image's Transparent colour
+// Puts image with its top-left pixel at (x, y), viewport coordinates, as
+// PutImage puts the image of colour words palette[index] (at the call's
+// alpha, 255 in the form without it), except that kTransparent skips the
+// pixels whose index is the image's Transparent, whatever colour the palette
+// gives it; clipped to the viewport and the screen. An image that is not
+// valid, or a mode outside tPutMode, draws nothing.
+void PutImage8(int32_t x, int32_t y, const tImage8& image, const tPalette& palette, tPutMode mode) noexcept;
+void PutImage8(int32_t x, int32_t y, const tImage8& image, const tPalette& palette, tPutMode mode,
+               int32_t alpha) noexcept;
+// The same in screen coordinates, cut to the screen only.
+void DrawPutImage8(int32_t x, int32_t y, const tImage8& image, const tPalette& palette, tPutMode mode) noexcept;
+void DrawPutImage8(int32_t x, int32_t y, const tImage8& image, const tPalette& palette, tPutMode mode,
+                   int32_t alpha) noexcept;
+
+// ---------------------------------------------------------------------------
+// Tile maps
+// ---------------------------------------------------------------------------
+
+// A grid of Columns x Rows cells, row by row from the top, each holding in
+// Tiles the number of a tile of a sheet: an image cut into TileWidth x
+// TileHeight tiles, floor(Width / TileWidth) across and floor(Height /
+// TileHeight) down, numbered from 0 left to right and then down, so tile k's
+// top-left is pixel ((k mod across) * TileWidth, (k div across) * TileHeight)
+// of the sheet. A number outside 0 .. across * down - 1 is an empty cell. A
+// map is valid when Columns >= 0, Rows >= 0, TileWidth >= 1, TileHeight >= 1
+// and Tiles holds at least Columns * Rows numbers.
+struct tTileMap {
+  int32_t Columns = 0;
+  int32_t Rows = 0;
+  int32_t TileWidth = 16;
+  int32_t TileHeight = 16;
+  std::vector<int32_t> Tiles;
+
+  // Whether the map is valid, as above.
+  [[nodiscard]] bool Valid() const noexcept {
+    return Columns >= 0 && Rows >= 0 && TileWidth >= 1 && TileHeight >= 1 &&
+           static_cast<uint64_t>(Columns) * static_cast<uint64_t>(Rows) <= Tiles.size();
+  }
 };
 
-// image := the pixels of Buf in the rectangle with opposite corners (x1, y1)
-// and (x2, y2), both included, in either order; viewport coordinates, the
-// rectangle cut to the viewport and the screen. Width and Height become the
-// cut rectangle's and Pixels exactly its Width * Height words; 0 x 0 when
-// none of it is inside. Transparent is kept. The image's storage is
-// allocated as needed, at most one screen of it.
-void GetImage(int32_t x1, int32_t y1, int32_t x2, int32_t y2, tImage& image);
-// The same in screen coordinates, the rectangle cut to the screen only.
-void DrawGetImage(int32_t x1, int32_t y1, int32_t x2, int32_t y2, tImage& image);
-// Puts image with its top-left pixel at (x, y), viewport coordinates, each
-// pixel combined with the one under it by mode; clipped to the viewport and
-// the screen. An image that is not valid, or a mode outside tPutMode, draws
-// nothing. Only the rows and columns that reach the viewport cost time.
-void PutImage(int32_t x, int32_t y, const tImage& image, tPutMode mode) noexcept;
+// Draws map with the top-left of its cell (0, 0) at (x, y), viewport
+// coordinates, so cell (i, j) lies at (x + i * TileWidth, y + j * TileHeight):
+// each cell's tile of sheet, as PutImage puts an image of that tile, in mode,
+// mixed by alpha (255 in the form without it); clipped to the viewport and
+// the screen. Scrolling is a change of x and y by any number of pixels. A map
+// or sheet that is not valid, or a mode outside tPutMode, draws nothing; only
+// the cells that reach the viewport cost time.
+void PutTileMap(int32_t x, int32_t y, const tImage& sheet, const tTileMap& map, tPutMode mode) noexcept;
+void PutTileMap(int32_t x, int32_t y, const tImage& sheet, const tTileMap& map, tPutMode mode, int32_t alpha) noexcept;
 // The same in screen coordinates, cut to the screen only.
-void DrawPutImage(int32_t x, int32_t y, const tImage& image, tPutMode mode) noexcept;
+void DrawPutTileMap(int32_t x, int32_t y, const tImage& sheet, const tTileMap& map, tPutMode mode) noexcept;
+void DrawPutTileMap(int32_t x, int32_t y, const tImage& sheet, const tTileMap& map, tPutMode mode,
+                    int32_t alpha) noexcept;
 
 }  // namespace graphics

@@ -3,6 +3,8 @@
 // emulated VBE adapter, the font loader and the PNG files of images.
 #pragma once
 
+#include <cstdint>
+#include <span>
 #include <string>
 
 #include <raster/core.h>
@@ -95,10 +97,19 @@ inline constexpr int64_t kMaxImagePixels = int64_t{1} << 22;
 // index past the end of PLTE are all kNotPng; empty IDAT chunks are valid
 // and skipped.
 [[nodiscard]] tImageError LoadPng(const std::string& name, tImage& image);
+// Decodes the PNG file whose bytes the caller has read into file, keeping its
+// alpha, and never stops the program: any PNG that LoadPng takes, each pixel
+// NearestColor(r, g, b) with no colour made transparent, and Alpha each
+// pixel's alpha as an 8-bit value (255 for a file without alpha); Transparent
+// is kept. kNotPng or kTooLarge as LoadPng gives them, leaving image as it
+// was.
+[[nodiscard]] tImageError DecodePng(std::span<const uint8_t> file, tImage& image);
 // Writes image to the file name as an 8-bit PNG: each channel widened by bit
-// replication (so LoadPng gives back the same words); RGBA with alpha 0 where
-// a pixel is the image's Transparent colour and 255 elsewhere, or RGB when no
-// pixel is that colour (the same picture, smaller). An image that is
+// replication (so LoadPng gives back the same words); RGBA with alpha from
+// the image's Alpha where it has one (so DecodePng gives back the same
+// image), otherwise with alpha 0 where a pixel is the image's Transparent
+// colour and 255 elsewhere, or RGB when no pixel is that colour (the same
+// picture, smaller). An image that is
 // not valid, is empty or holds more than kMaxImagePixels pixels is reported
 // and nothing is written. The file is replaced whole or not at all, by the
 // snapshot's rules (WritePng in <raster/display.h>): the picture is written

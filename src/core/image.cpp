@@ -1,80 +1,49 @@
 // Images: blocks of pixels taken from Buf and put back, row by row, each row
-// cut to the rectangle first. A copy is a memcpy per row; the other modes are
-// plain loops over a row that the compiler turns into vector code.
+// cut to the rectangle first. A copy is a memcpy per row; the other modes
+// are plain loops over a row that the compiler turns into vector code, and
+// the mix by opacity works in vector lanes (image_mix.h).
 #include <algorithm>
 #include <cstring>
 
 #include "core/clip_rect.h"
+#include "core/image_mix.h"
 #include <raster/core.h>
 
 namespace graphics {
 namespace {
 
+using detail::MixedBlock;
 using detail::Rect;
 
 void get_image(const Rect& r, tImage& image) {
   if (r.Empty()) {
     image.Width = image.Height = 0;
     image.Pixels.clear();
+    image.Alpha.clear();
     return;
   }
   const auto width = static_cast<size_t>(r.right - r.left + 1), rows = static_cast<size_t>(r.bottom - r.top + 1);
   image.Width = static_cast<int32_t>(width);
   image.Height = static_cast<int32_t>(rows);
   image.Pixels.resize(width * rows);
+  image.Alpha.clear();
   for (size_t row = 0; row < rows; ++row)
     std::memcpy(&image.Pixels[row * width], detail::PixelAt(r.left, r.top + static_cast<int64_t>(row)),
                 width * sizeof(tColor));
 }
 
-// d[i] := combine(d[i], s[i]) for i < n, in blocks of eight pixels: a loop of
-// fixed length the compiler turns into a few vector instructions even where
-// it makes no vector code of a loop of unknown length (GCC at -O2).
-template <typename Combine>
-void combine_row(tColor* __restrict d, const tColor* __restrict s, size_t n, Combine combine) noexcept {
-  constexpr size_t kBlock = 8;
-  size_t i = 0;
-  for (; i + kBlock <= n; i += kBlock)
-    for (size_t k = 0; k < kBlock; ++k) d[i + k] = combine(d[i + k], s[i + k]);
-  for (; i < n; ++i) d[i] = combine(d[i], s[i]);
-}
-
-void put_row(tColor* d, const tColor* s, size_t n, tPutMode mode, tColor transparent) noexcept {
-  switch (mode) {
-    case tPutMode::kCopy:
-      std::memcpy(d, s, n * sizeof(tColor));
-      break;
-    case tPutMode::kXor:
-      combine_row(d, s, n, [](tColor under, tColor over) { return static_cast<tColor>(under ^ over); });
-      break;
-    case tPutMode::kAnd:
-      combine_row(d, s, n, [](tColor under, tColor over) { return static_cast<tColor>(under & over); });
-      break;
-    case tPutMode::kOr:
-      combine_row(d, s, n, [](tColor under, tColor over) { return static_cast<tColor>(under | over); });
-      break;
-    case tPutMode::kNot:
-      combine_row(d, s, n, [](tColor, tColor over) { return static_cast<tColor>(~over); });
-      break;
-    case tPutMode::kTransparent:
-      combine_row(d, s, n, [transparent](tColor under, tColor over) { return over == transparent ? under : over; });
-      break;
-  }
-}
-
-[[nodiscard]] bool known(tPutMode mode) noexcept {
-  return static_cast<uint8_t>(mode) <= static_cast<uint8_t>(tPutMode::kTransparent);
-}
-
-// The image with its top-left pixel at (x, y), the part within clip.
-void put_image(int64_t x, int64_t y, const tImage& image, tPutMode mode, const Rect& clip) noexcept {
-  if (!image.Valid() || !known(mode) || image.Width == 0 || image.Height == 0) return;
+// The image with its top-left pixel at (x, y), the part within clip, mixed by
+// the call's alpha.
+void put_image(int64_t x, int64_t y, const tImage& image, tPutMode mode, int32_t alpha, const Rect& clip) noexcept {
+  const auto c = static_cast<uint32_t>(std::clamp<int32_t>(alpha, 0, 255));
+  if (!image.Valid() || !detail::KnownMode(mode) || image.Width == 0 || image.Height == 0 || c == 0) return;
   const Rect r = detail::CutRect(x, y, x + image.Width - 1, y + image.Height - 1, clip);
   if (r.Empty()) return;
   auto n = static_cast<size_t>(r.right - r.left + 1);
   const auto stride = static_cast<size_t>(image.Width);
-  const tColor* s =
-      image.Pixels.data() + static_cast<size_t>(r.top - y) * stride + static_cast<size_t>(r.left - x);
+  const size_t first = static_cast<size_t>(r.top - y) * stride + static_cast<size_t>(r.left - x);
+  const tColor* s = image.Pixels.data() + first;
+  const uint8_t* a = image.Alpha.empty() ? nullptr : image.Alpha.data() + first;
   auto rows = static_cast<size_t>(r.bottom - r.top + 1);
   // Whole rows of the screen from whole rows of the image lie one after
   // another on both sides: one block.
@@ -82,11 +51,29 @@ void put_image(int64_t x, int64_t y, const tImage& image, tPutMode mode, const R
     n *= rows;
     rows = 1;
   }
-  tColor* d = detail::PixelAt(r.left, r.top);
-  for (; rows != 0; --rows, s += stride, d += kScreenWidth) put_row(d, s, n, mode, image.Transparent);
+  detail::PutBlock({detail::PixelAt(r.left, r.top), s, a, n, rows, static_cast<ptrdiff_t>(stride)}, mode,
+                   image.Transparent, c);
 }
 
 }  // namespace
+
+void detail::PutBlock(const MixedBlock& b, tPutMode mode, tColor transparent, uint32_t c) noexcept {
+  if (b.alpha != nullptr || c != 255) {
+#if RASTER_HAVE_WIDE_SPANS
+    if (use_wide_spans && b.n >= 16) {
+      PutMixedRowsWide(b, mode, transparent, c);
+      return;
+    }
+#endif
+    put_mixed_rows<Mixer<Lanes8, Bytes8>>(b, mode, transparent, c);
+    return;
+  }
+  with_row_putter(mode, transparent, false, 255, [&](auto row) {
+    tColor* d = b.d;
+    const tColor* s = b.s;
+    for (size_t k = 0; k < b.rows; ++k, s += b.stride, d += kScreenWidth) row(d, s, nullptr, b.n);
+  });
+}
 
 void GetImage(int32_t x1, int32_t y1, int32_t x2, int32_t y2, tImage& image) {
   get_image(detail::CutRect(int64_t{x1} + XLeft, int64_t{y1} + YTop, int64_t{x2} + XLeft, int64_t{y2} + YTop,
@@ -98,12 +85,18 @@ void DrawGetImage(int32_t x1, int32_t y1, int32_t x2, int32_t y2, tImage& image)
   get_image(detail::CutRect(x1, y1, x2, y2, detail::kScreenRect), image);
 }
 
-void PutImage(int32_t x, int32_t y, const tImage& image, tPutMode mode) noexcept {
-  put_image(int64_t{x} + XLeft, int64_t{y} + YTop, image, mode, detail::ViewportOnScreen());
+void PutImage(int32_t x, int32_t y, const tImage& image, tPutMode mode) noexcept { PutImage(x, y, image, mode, 255); }
+
+void PutImage(int32_t x, int32_t y, const tImage& image, tPutMode mode, int32_t alpha) noexcept {
+  put_image(int64_t{x} + XLeft, int64_t{y} + YTop, image, mode, alpha, detail::ViewportOnScreen());
 }
 
 void DrawPutImage(int32_t x, int32_t y, const tImage& image, tPutMode mode) noexcept {
-  put_image(x, y, image, mode, detail::kScreenRect);
+  DrawPutImage(x, y, image, mode, 255);
+}
+
+void DrawPutImage(int32_t x, int32_t y, const tImage& image, tPutMode mode, int32_t alpha) noexcept {
+  put_image(x, y, image, mode, alpha, detail::kScreenRect);
 }
 
 }  // namespace graphics

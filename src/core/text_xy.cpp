@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "core/clip_rect.h"
+#include "core/span_fill.h"
 #include <raster/core.h>
 
 namespace graphics {
@@ -74,7 +75,51 @@ void out_text(int64_t x, int64_t y, std::string_view s, const Rect& clip) noexce
               bottom, clip);
 }
 
+// The glyphs at scale: for each screen row of each visible cell, its glyph
+// row's runs of set bits as spans, each run's columns scale times as wide.
+void out_text_scaled(int64_t x, int64_t y, std::string_view s, int64_t scale, const Rect& clip) noexcept {
+  if (scale < 1) return;
+  if (scale == 1) {
+    out_text(x, y, s, clip);
+    return;
+  }
+  if (s.empty() || clip.Empty()) return;
+  const int64_t width = kCellWidth * scale;
+  const int64_t top = std::max(y, clip.top), bottom = std::min(y + kCellHeight * scale - 1, clip.bottom);
+  if (top > bottom) return;
+  const auto cell_of = [width](int64_t n) { return n >= 0 ? n / width : -((-n + width - 1) / width); };
+  const int64_t first = std::max<int64_t>(0, cell_of(clip.left - x));
+  const int64_t last = std::min(static_cast<int64_t>(s.size() - 1), cell_of(clip.right - x));
+  const tColor ink = ColorText;
+  for (int64_t py = top; py <= bottom; ++py) {
+    const auto glyph_row = static_cast<size_t>((py - y) / scale);
+    for (int64_t k = first; k <= last; ++k) {
+      const uint8_t bits = TextMassiv[static_cast<unsigned char>(s[static_cast<size_t>(k)])][glyph_row];
+      const int64_t left = x + width * k;
+      for (int b = 0; b < kCellWidth;) {
+        if (((bits >> (7 - b)) & 1) == 0) {
+          ++b;
+          continue;
+        }
+        int end = b;
+        while (end + 1 < kCellWidth && ((bits >> (6 - end)) & 1) != 0) ++end;
+        const int64_t from = std::max(left + b * scale, clip.left), to = std::min(left + (end + 1) * scale - 1, clip.right);
+        if (from <= to) detail::FillSpan(detail::PixelAt(from, py), static_cast<size_t>(to - from + 1), ink);
+        b = end + 1;
+      }
+    }
+  }
+}
+
 }  // namespace
+
+void OutTextXY(int32_t x, int32_t y, std::string_view s, int32_t scale) noexcept {
+  out_text_scaled(int64_t{x} + XLeft, int64_t{y} + YTop, s, scale, detail::ViewportOnScreen());
+}
+
+void DrawOutTextXY(int32_t x, int32_t y, std::string_view s, int32_t scale) noexcept {
+  out_text_scaled(x, y, s, scale, detail::kScreenRect);
+}
 
 void OutTextXY(int32_t x, int32_t y, std::string_view s) noexcept {
   out_text(int64_t{x} + XLeft, int64_t{y} + YTop, s, detail::ViewportOnScreen());

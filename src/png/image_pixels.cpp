@@ -33,18 +33,37 @@ tImage image_from_rgba(const png::Picture& rgba, tColor transparent) {
   return image;
 }
 
-// The image's pixels widened by the codec's one widening: RGBA with the
-// transparent pixels' alpha 0, or RGB when no pixel is transparent, which
-// reads back as the same image and is a quarter less to compress.
+// The image's pixels widened by the codec's one widening: RGBA with alpha
+// from its Alpha where it has one, else with the transparent pixels' alpha 0;
+// or RGB when it has no Alpha and no pixel is transparent, which reads back
+// as the same image and is a quarter less to compress.
 png::Picture picture_from_image(const tImage& image) {
-  const bool transparent = std::find(image.Pixels.begin(), image.Pixels.end(), image.Transparent) != image.Pixels.end();
-  png::Picture picture{static_cast<uint32_t>(image.Width), static_cast<uint32_t>(image.Height), transparent ? 4u : 3u,
-                       {}};
+  const bool alpha = !image.Alpha.empty();
+  const bool transparent =
+      !alpha && std::find(image.Pixels.begin(), image.Pixels.end(), image.Transparent) != image.Pixels.end();
+  png::Picture picture{static_cast<uint32_t>(image.Width), static_cast<uint32_t>(image.Height),
+                       alpha || transparent ? 4u : 3u, {}};
   const size_t count = size_t{picture.width} * picture.height;
   picture.bytes.resize(count * picture.channels);
   png::WidenToBytes(reinterpret_cast<const std::byte*>(image.Pixels.data()), count, picture.bytes.data(),
-                    transparent ? &image.Transparent : nullptr);
+                    alpha || transparent ? &image.Transparent : nullptr);
+  if (alpha)
+    for (size_t i = 0; i < count; ++i) picture.bytes[4 * i + 3] = image.Alpha[i];
   return picture;
+}
+
+// The picture's pixels as colour words, with its alpha as the image's Alpha.
+void keep_alpha(const png::Picture& rgba, tImage& image) {
+  image.Width = static_cast<int32_t>(rgba.width);
+  image.Height = static_cast<int32_t>(rgba.height);
+  const size_t count = size_t{rgba.width} * rgba.height;
+  image.Pixels.resize(count);
+  image.Alpha.resize(count);
+  for (size_t i = 0; i < count; ++i) {
+    const uint8_t* p = &rgba.bytes[4 * i];
+    image.Pixels[i] = NearestColor(p[0], p[1], p[2]);
+    image.Alpha[i] = p[3];
+  }
 }
 
 // The image of what the codec decoded, or its verdict.
@@ -71,6 +90,20 @@ tImageError DecodeImage(const png::ReadBytes& read, tColor transparent, tImage& 
 tImageError DecodeImage(std::span<const uint8_t> file, tColor transparent, tImage& image) {
   png::Picture rgba;
   return image_of(png::Decode(file, static_cast<uint64_t>(kMaxImagePixels), rgba), rgba, transparent, image);
+}
+
+tImageError DecodePng(std::span<const uint8_t> file, tImage& image) {
+  png::Picture rgba;
+  switch (png::Decode(file, static_cast<uint64_t>(kMaxImagePixels), rgba)) {
+    case png::Decoded::kDone:
+      keep_alpha(rgba, image);
+      return tImageError::kNone;
+    case png::Decoded::kTooLarge:
+      return tImageError::kTooLarge;
+    case png::Decoded::kNotPng:
+      break;
+  }
+  return tImageError::kNotPng;
 }
 
 std::vector<uint8_t> EncodeImage(const tImage& image) { return png::Encode(picture_from_image(image)); }

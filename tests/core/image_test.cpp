@@ -136,7 +136,7 @@ TEST_F(ImageTest, AnImageThatIsNotValidOrAModeOutsideTheListDrawsNothing) {
       {"huge", Image(INT32_MAX, INT32_MAX, std::vector<g::tColor>(16)), tPutMode::kNot},
       {"no rows", Image(5, 0, {}), tPutMode::kNot},
       {"no columns", Image(0, 5, {}), tPutMode::kNot},
-      {"mode 6", Image(2, 2, std::vector<g::tColor>(4)), static_cast<tPutMode>(6)},
+      {"mode 8", Image(2, 2, std::vector<g::tColor>(4, 0x1234)), static_cast<tPutMode>(8)},
       {"mode 255", Image(2, 2, std::vector<g::tColor>(4)), static_cast<tPutMode>(255)},
   };
   const g::tBuf before = g::Buf;

@@ -13,12 +13,15 @@
 #pragma once
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <numbers>
 #include <span>
 #include <string_view>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "core/clip_arithmetic.h"
@@ -255,6 +258,27 @@ class Graphics {
                        });
     }
   }
+  // Each screen pixel of a visible cell at scale: the glyph bit under it.
+  void OutTextScaledIn(int64_t x, int64_t y, std::string_view s, int64_t scale, Box clip) {
+    if (scale < 1) return;
+    const int64_t width = 8 * scale, height = 16 * scale;
+    for (size_t k = 0; k < s.size(); ++k) {
+      const int64_t cell = x + width * static_cast<int64_t>(k);
+      if (cell > clip.right) break;
+      if (cell + width - 1 < clip.left) continue;
+      const auto& glyph = graphics::TextMassiv[static_cast<unsigned char>(s[k])];
+      for (int64_t py = std::max(y, clip.top); py <= std::min(y + height - 1, clip.bottom); ++py)
+        for (int64_t px = std::max(cell, clip.left); px <= std::min(cell + width - 1, clip.right); ++px) {
+          const auto row = static_cast<size_t>((py - y) / scale);
+          const int64_t column = (px - cell) / scale;
+          if (((glyph[row] >> (7 - column)) & 1) != 0) buf[static_cast<size_t>(py)][static_cast<size_t>(px)] = color_text;
+        }
+    }
+  }
+  void OutTextXY(int64_t x, int64_t y, std::string_view s, int64_t scale) {
+    OutTextScaledIn(x + left, y + top, s, scale, Viewport());
+  }
+  void DrawOutTextXY(int64_t x, int64_t y, std::string_view s, int64_t scale) { OutTextScaledIn(x, y, s, scale, kScreen); }
   void OutTextXY(int64_t x, int64_t y, std::string_view s) { OutTextIn(x + left, y + top, s, Viewport()); }
   void DrawOutTextXY(int64_t x, int64_t y, std::string_view s) { OutTextIn(x, y, s, kScreen); }
 
@@ -263,6 +287,7 @@ class Graphics {
     const int64_t l = std::max(std::min(x1, x2), clip.left), r = std::min(std::max(x1, x2), clip.right);
     const int64_t t = std::max(std::min(y1, y2), clip.top), b = std::min(std::max(y1, y2), clip.bottom);
     image.Pixels.clear();
+    image.Alpha.clear();
     image.Width = image.Height = 0;
     if (l > r || t > b) return;
     image.Width = static_cast<int32_t>(r - l + 1);
@@ -277,30 +302,235 @@ class Graphics {
     GetImageIn(x1, y1, x2, y2, kScreen, image);
   }
 
-  // Image pixel (i, j) onto (x + i, y + j) where that lies in clip.
-  void PutImageIn(int64_t x, int64_t y, const graphics::tImage& image, graphics::tPutMode mode, Box clip) {
+  // The mode's result r for the pixel s over d, field by field for the
+  // channel modes; false for a mode outside the list.
+  static bool Combine(graphics::tPutMode mode, graphics::tColor d, graphics::tColor s, graphics::tColor& r) {
+    namespace g = graphics;
+    switch (mode) {
+      case g::tPutMode::kCopy: case g::tPutMode::kTransparent: r = s; return true;
+      case g::tPutMode::kXor: r = static_cast<g::tColor>(d ^ s); return true;
+      case g::tPutMode::kAnd: r = static_cast<g::tColor>(d & s); return true;
+      case g::tPutMode::kOr: r = static_cast<g::tColor>(d | s); return true;
+      case g::tPutMode::kNot: r = static_cast<g::tColor>(~s); return true;
+      case g::tPutMode::kAdd:
+      case g::tPutMode::kMultiply: {
+        r = 0;
+        for (const auto& [shift, top] : {std::pair{11, 31}, std::pair{5, 63}, std::pair{0, 31}}) {
+          const int64_t dc = d >> shift & top, sc = s >> shift & top;
+          const int64_t rc = mode == g::tPutMode::kAdd ? std::min<int64_t>(dc + sc, top) : RoundedQuotient(dc * sc, top);
+          r = static_cast<g::tColor>(r | rc << shift);
+        }
+        return true;
+      }
+    }
+    return false;
+  }
+
+  // n / d rounded to the nearest, for n >= 0 and d > 0 odd (no halves).
+  static int64_t RoundedQuotient(int64_t n, int64_t d) {
+    const int64_t q = n / d;
+    return 2 * (n - q * d) > d ? q + 1 : q;
+  }
+
+  // r over d with opacity a, field by field.
+  static graphics::tColor Mix(graphics::tColor d, graphics::tColor r, int64_t a) {
+    graphics::tColor out = 0;
+    for (const auto& [shift, top] : {std::pair{11, 31}, std::pair{5, 63}, std::pair{0, 31}}) {
+      const int64_t dc = d >> shift & top, rc = r >> shift & top;
+      out = static_cast<graphics::tColor>(out | RoundedQuotient(rc * a + dc * (255 - a), 255) << shift);
+    }
+    return out;
+  }
+
+  // Whether the image is one the procedures draw: sizes and planes as Valid
+  // says, written out.
+  static bool Drawable(const graphics::tImage& image) {
+    const int64_t w = image.Width, h = image.Height;
+    if (w < 0 || h < 0 || static_cast<uint64_t>(w * h) > image.Pixels.size()) return false;
+    return image.Alpha.empty() || static_cast<uint64_t>(w * h) <= image.Alpha.size();
+  }
+
+  // Image pixel i put onto the pixel (px, py), which lies on the screen:
+  // combined by mode, then mixed by its opacity with the call's alpha c.
+  // False for a mode outside the list.
+  bool PutOne(int64_t px, int64_t py, const graphics::tImage& image, size_t i, graphics::tPutMode mode, int64_t c) {
+    const graphics::tColor s = image.Pixels[i];
+    graphics::tColor& d = buf[static_cast<size_t>(py)][static_cast<size_t>(px)];
+    graphics::tColor r = 0;
+    if (!Combine(mode, d, s, r)) return false;
+    if (mode == graphics::tPutMode::kTransparent && s == image.Transparent) return true;
+    const int64_t a = RoundedQuotient((image.Alpha.empty() ? 255 : image.Alpha[i]) * c, 255);
+    d = Mix(d, r, a);
+    return true;
+  }
+
+  // Image pixel (i, j) onto (x + i, y + j) where that lies in clip, combined
+  // by mode and mixed by its opacity.
+  void PutImageIn(int64_t x, int64_t y, const graphics::tImage& image, graphics::tPutMode mode, int32_t alpha,
+                  Box clip) {
+    if (!Drawable(image)) return;
+    const int64_t w = image.Width, h = image.Height, c = std::clamp<int64_t>(alpha, 0, 255);
+    for (int64_t py = std::max(y, clip.top); py <= std::min(y + h - 1, clip.bottom); ++py)
+      for (int64_t px = std::max(x, clip.left); px <= std::min(x + w - 1, clip.right); ++px)
+        if (!PutOne(px, py, image, static_cast<size_t>((py - y) * w + (px - x)), mode, c)) return;
+  }
+  void PutImage(int64_t x, int64_t y, const graphics::tImage& image, graphics::tPutMode mode, int32_t alpha = 255) {
+    PutImageIn(x + left, y + top, image, mode, alpha, Viewport());
+  }
+  void DrawPutImage(int64_t x, int64_t y, const graphics::tImage& image, graphics::tPutMode mode,
+                    int32_t alpha = 255) {
+    PutImageIn(x, y, image, mode, alpha, kScreen);
+  }
+
+  // --- Sprites ---
+
+  // A sprite's part (cut to the image), turned size w' x h' and picture size
+  // W x H; valid false when the sprite draws nothing.
+  struct SpritePicture {
+    bool valid = false;
+    int64_t part_left = 0, part_top = 0, turned_w = 0, turned_h = 0, w = 0, h = 0;
+    unsigned turn = 0;
+  };
+  static SpritePicture PictureOf(const graphics::tImage& image, const graphics::tSprite& sprite) {
+    SpritePicture p;
+    const auto turn = static_cast<unsigned>(sprite.Turn);
+    if (!Drawable(image) || turn > 7 || sprite.ScaledWidth < 0 || sprite.ScaledHeight < 0) return p;
+    if (static_cast<unsigned>(sprite.Mode) > static_cast<unsigned>(graphics::tPutMode::kMultiply)) return p;
+    const int64_t l = std::max<int64_t>(sprite.Left, 0), t = std::max<int64_t>(sprite.Top, 0);
+    const int64_t r = std::min<int64_t>(int64_t{sprite.Left} + sprite.Width, image.Width);
+    const int64_t b = std::min<int64_t>(int64_t{sprite.Top} + sprite.Height, image.Height);
+    if (l >= r || t >= b) return p;
+    p = {true, l, t, (turn & 4) != 0 ? b - t : r - l, (turn & 4) != 0 ? r - l : b - t, 0, 0, turn};
+    p.w = sprite.ScaledWidth == 0 ? p.turned_w : sprite.ScaledWidth;
+    p.h = sprite.ScaledHeight == 0 ? p.turned_h : sprite.ScaledHeight;
+    return p;
+  }
+
+  // The image pixel that picture pixel (u, v) shows: sampled under its
+  // centre, then the flips, then the swap.
+  static size_t Shown(const SpritePicture& p, const graphics::tImage& image, int64_t u, int64_t v) {
+    int64_t tu = static_cast<int64_t>((static_cast<Int128>(2 * u + 1) * p.turned_w) / (2 * p.w));
+    int64_t tv = static_cast<int64_t>((static_cast<Int128>(2 * v + 1) * p.turned_h) / (2 * p.h));
+    if ((p.turn & 1) != 0) tu = p.turned_w - 1 - tu;
+    if ((p.turn & 2) != 0) tv = p.turned_h - 1 - tv;
+    const int64_t i = (p.turn & 4) != 0 ? tv : tu, j = (p.turn & 4) != 0 ? tu : tv;
+    return static_cast<size_t>((p.part_top + j) * image.Width + p.part_left + i);
+  }
+
+  void PutSpriteIn(int64_t x, int64_t y, const graphics::tImage& image, const graphics::tSprite& sprite, Box clip) {
+    const SpritePicture p = PictureOf(image, sprite);
+    if (!p.valid) return;
+    const int64_t c = std::clamp<int64_t>(sprite.Alpha, 0, 255);
+    for (int64_t py = std::max(y, clip.top); py <= std::min(y + p.h - 1, clip.bottom); ++py)
+      for (int64_t px = std::max(x, clip.left); px <= std::min(x + p.w - 1, clip.right); ++px)
+        PutOne(px, py, image, Shown(p, image, px - x, py - y), sprite.Mode, c);
+  }
+  void PutSprite(int64_t x, int64_t y, const graphics::tImage& image, const graphics::tSprite& sprite) {
+    PutSpriteIn(x + left, y + top, image, sprite, Viewport());
+  }
+  void DrawPutSprite(int64_t x, int64_t y, const graphics::tImage& image, const graphics::tSprite& sprite) {
+    PutSpriteIn(x, y, image, sprite, kScreen);
+  }
+
+  // --- Palette images ---
+
+  // Each pixel's colour from the palette, put as PutOne puts a colour word of
+  // full opacity mixed by the call's alpha; the transparent index skipped.
+  void PutImage8In(int64_t x, int64_t y, const graphics::tImage8& image, const graphics::tPalette& palette,
+                   graphics::tPutMode mode, int32_t alpha, Box clip) {
     const int64_t w = image.Width, h = image.Height;
     if (w < 0 || h < 0 || static_cast<uint64_t>(w * h) > image.Pixels.size()) return;
+    const int64_t c = std::clamp<int64_t>(alpha, 0, 255);
     for (int64_t py = std::max(y, clip.top); py <= std::min(y + h - 1, clip.bottom); ++py)
       for (int64_t px = std::max(x, clip.left); px <= std::min(x + w - 1, clip.right); ++px) {
-        const graphics::tColor s = image.Pixels[static_cast<size_t>((py - y) * w + (px - x))];
+        const uint8_t index = image.Pixels[static_cast<size_t>((py - y) * w + (px - x))];
         graphics::tColor& d = buf[static_cast<size_t>(py)][static_cast<size_t>(px)];
-        switch (mode) {
-          case graphics::tPutMode::kCopy: d = s; break;
-          case graphics::tPutMode::kXor: d = static_cast<graphics::tColor>(d ^ s); break;
-          case graphics::tPutMode::kAnd: d = static_cast<graphics::tColor>(d & s); break;
-          case graphics::tPutMode::kOr: d = static_cast<graphics::tColor>(d | s); break;
-          case graphics::tPutMode::kNot: d = static_cast<graphics::tColor>(~s); break;
-          case graphics::tPutMode::kTransparent: if (s != image.Transparent) d = s; break;
-          default: return;
-        }
+        graphics::tColor r = 0;
+        if (!Combine(mode, d, palette[index], r)) return;
+        if (mode == graphics::tPutMode::kTransparent && index == image.Transparent) continue;
+        d = Mix(d, r, c);
       }
   }
-  void PutImage(int64_t x, int64_t y, const graphics::tImage& image, graphics::tPutMode mode) {
-    PutImageIn(x + left, y + top, image, mode, Viewport());
+  void PutImage8(int64_t x, int64_t y, const graphics::tImage8& image, const graphics::tPalette& palette,
+                 graphics::tPutMode mode, int32_t alpha = 255) {
+    PutImage8In(x + left, y + top, image, palette, mode, alpha, Viewport());
   }
-  void DrawPutImage(int64_t x, int64_t y, const graphics::tImage& image, graphics::tPutMode mode) {
-    PutImageIn(x, y, image, mode, kScreen);
+  void DrawPutImage8(int64_t x, int64_t y, const graphics::tImage8& image, const graphics::tPalette& palette,
+                     graphics::tPutMode mode, int32_t alpha = 255) {
+    PutImage8In(x, y, image, palette, mode, alpha, kScreen);
+  }
+
+  // --- Tile maps ---
+
+  // Every pixel of the map's rectangle in clip: its cell, the cell's tile,
+  // and the tile's pixel under it.
+  void PutTileMapIn(int64_t x, int64_t y, const graphics::tImage& sheet, const graphics::tTileMap& map,
+                    graphics::tPutMode mode, int32_t alpha, Box clip) {
+    const int64_t tw = map.TileWidth, th = map.TileHeight;
+    if (map.Columns < 0 || map.Rows < 0 || tw < 1 || th < 1 || !Drawable(sheet)) return;
+    if (static_cast<uint64_t>(int64_t{map.Columns} * map.Rows) > map.Tiles.size()) return;
+    const int64_t across = sheet.Width / tw, count = across * (sheet.Height / th);
+    const int64_t c = std::clamp<int64_t>(alpha, 0, 255);
+    for (int64_t py = std::max(y, clip.top); py <= std::min(y + map.Rows * th - 1, clip.bottom); ++py)
+      for (int64_t px = std::max(x, clip.left); px <= std::min(x + map.Columns * tw - 1, clip.right); ++px) {
+        const int64_t i = (px - x) / tw, j = (py - y) / th;
+        const int64_t k = map.Tiles[static_cast<size_t>(j * map.Columns + i)];
+        if (k < 0 || k >= count) continue;
+        const int64_t sx = k % across * tw + (px - x) % tw, sy = k / across * th + (py - y) % th;
+        if (!PutOne(px, py, sheet, static_cast<size_t>(sy * sheet.Width + sx), mode, c)) return;
+      }
+  }
+  void PutTileMap(int64_t x, int64_t y, const graphics::tImage& sheet, const graphics::tTileMap& map,
+                  graphics::tPutMode mode, int32_t alpha = 255) {
+    PutTileMapIn(x + left, y + top, sheet, map, mode, alpha, Viewport());
+  }
+  void DrawPutTileMap(int64_t x, int64_t y, const graphics::tImage& sheet, const graphics::tTileMap& map,
+                      graphics::tPutMode mode, int32_t alpha = 255) {
+    PutTileMapIn(x, y, sheet, map, mode, alpha, kScreen);
+  }
+
+  // 65536 times the cosine and sine, exact at the quarter turns; false for an
+  // angle that is not finite.
+  static bool CosSin(double angle, int64_t& c, int64_t& s) {
+    if (!std::isfinite(angle)) return false;
+    const double a = std::fmod(std::fmod(angle, 360.0) + 360.0, 360.0);
+    if (a == 0.0 || a == 90.0 || a == 180.0 || a == 270.0) {
+      c = a == 0.0 ? 65536 : a == 180.0 ? -65536 : 0;
+      s = a == 90.0 ? 65536 : a == 270.0 ? -65536 : 0;
+      return true;
+    }
+    c = std::llround(65536.0 * std::cos(a * std::numbers::pi / 180.0));
+    s = std::llround(65536.0 * std::sin(a * std::numbers::pi / 180.0));
+    return true;
+  }
+
+  // Every pixel of clip tested: its centre turned back about the picture's
+  // centre, in 128 bits.
+  void RotateSpriteIn(int64_t cx, int64_t cy, const graphics::tImage& image, const graphics::tSprite& sprite,
+                      double angle, Box clip) {
+    const SpritePicture p = PictureOf(image, sprite);
+    int64_t c = 0, s = 0;
+    if (!p.valid || !CosSin(angle, c, s)) return;
+    const int64_t alpha = std::clamp<int64_t>(sprite.Alpha, 0, 255);
+    const int64_t l = cx - p.w / 2, t = cy - p.h / 2;
+    const auto floor_unit = [](Int128 n) {  // floor(n / 131072)
+      return static_cast<int64_t>(n >= 0 ? n / 131072 : -((-n + 131071) / 131072));
+    };
+    for (int64_t py = clip.top; py <= clip.bottom; ++py)
+      for (int64_t px = clip.left; px <= clip.right; ++px) {
+        const Int128 ex = 2 * (px - l) + 1 - p.w, ey = 2 * (py - t) + 1 - p.h;
+        const int64_t u = floor_unit(c * ex + s * ey + Int128{65536} * p.w);
+        const int64_t v = floor_unit(c * ey - s * ex + Int128{65536} * p.h);
+        if (u >= 0 && u < p.w && v >= 0 && v < p.h) PutOne(px, py, image, Shown(p, image, u, v), sprite.Mode, alpha);
+      }
+  }
+  void RotateSprite(int64_t cx, int64_t cy, const graphics::tImage& image, const graphics::tSprite& sprite,
+                    double angle) {
+    RotateSpriteIn(cx + left, cy + top, image, sprite, angle, Viewport());
+  }
+  void DrawRotateSprite(int64_t cx, int64_t cy, const graphics::tImage& image, const graphics::tSprite& sprite,
+                        double angle) {
+    RotateSpriteIn(cx, cy, image, sprite, angle, kScreen);
   }
 
  private:

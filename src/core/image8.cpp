@@ -1,0 +1,153 @@
+// Palette images: each row of indices looked up in the palette into a row of
+// colour words, eight at a time, then put as PutImage puts a row
+// (image_mix.h); a copy looks them up straight onto the screen. A transparent put with no mixing is one
+// loop that looks up and skips at once; mixed, the skipped indices become an
+// opacity of 0 for the row.
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <cstring>
+
+#include "core/clip_rect.h"
+#include "core/image_mix.h"
+#include <raster/core.h>
+
+namespace graphics {
+namespace {
+
+using detail::Rect;
+
+// Four pixels' colours, from their four indices in the low half of a word:
+// through the table of pairs when UsePairs, otherwise one by one.
+template <bool UsePairs>
+[[nodiscard]] inline uint64_t colours_of(uint64_t four, const tPalette& palette, const uint32_t* pairs) noexcept {
+  if (UsePairs) return uint64_t{pairs[four & 0xFFFF]} | uint64_t{pairs[four >> 16 & 0xFFFF]} << 32;
+  return uint64_t{palette[four & 0xFF]} | uint64_t{palette[four >> 8 & 0xFF]} << 16 |
+         uint64_t{palette[four >> 16 & 0xFF]} << 32 | uint64_t{palette[four >> 24 & 0xFF]} << 48;
+}
+
+// 80h in each byte of x that is 0, 00h in the others, exactly (no borrow
+// crosses between bytes).
+[[nodiscard]] inline uint64_t zero_bytes(uint64_t x) noexcept {
+  constexpr uint64_t kLow7 = 0x7F7F7F7F7F7F7F7Fu;
+  return ~(((x & kLow7) + kLow7) | x | kLow7);
+}
+
+// d[k] := palette[s[k]], k < n, or, when Skips, only where s[k] is not the
+// transparent index: eight pixels a step, their indices read as one word and
+// their colours stored as two; eight that are all skipped are left, and
+// eight of which some are, pixel by pixel.
+template <bool Skips, bool UsePairs>
+void translate_row(tColor* __restrict d, const uint8_t* __restrict s, size_t n, const tPalette& palette,
+                   const uint32_t* pairs, uint8_t skipped) noexcept {
+  constexpr uint64_t kAllFound = 0x8080808080808080u;
+  const uint64_t spread = uint64_t{skipped} * 0x0101010101010101u;
+  size_t k = 0;
+  for (; k + 8 <= n; k += 8) {
+    uint64_t eight;
+    std::memcpy(&eight, s + k, sizeof eight);
+    if (Skips) {
+      const uint64_t found = zero_bytes(eight ^ spread);
+      if (found == kAllFound) continue;
+      if (found != 0) {
+        for (size_t j = k; j < k + 8; ++j)
+          if (s[j] != skipped) d[j] = palette[s[j]];
+        continue;
+      }
+    }
+    const uint64_t colours[2] = {colours_of<UsePairs>(eight, palette, pairs),
+                                 colours_of<UsePairs>(eight >> 32, palette, pairs)};
+    std::memcpy(d + k, colours, sizeof colours);
+  }
+  for (; k < n; ++k)
+    if (!Skips || s[k] != skipped) d[k] = palette[s[k]];
+}
+
+// translate_row with the choices made once for a put.
+void translate(tColor* d, const uint8_t* s, size_t n, const tPalette& palette, const uint32_t* pairs, bool skips,
+               uint8_t skipped) noexcept {
+  if (pairs != nullptr) {
+    skips ? translate_row<true, true>(d, s, n, palette, pairs, skipped)
+          : translate_row<false, true>(d, s, n, palette, pairs, skipped);
+  } else {
+    skips ? translate_row<true, false>(d, s, n, palette, pairs, skipped)
+          : translate_row<false, false>(d, s, n, palette, pairs, skipped);
+  }
+}
+
+// Pairs of colours of the palette that a large put last used: entry (hi << 8)
+// | lo is palette[lo] | palette[hi] << 16, two pixels in one load. The unit's
+// own storage, as Buf is (it runs on one thread).
+struct Pairs {
+  bool made = false;
+  tPalette palette{};
+  std::array<uint32_t, 65536> pairs;
+};
+Pairs pair_table;
+
+// The pairs of palette for a put of that many pixels, made anew when it
+// changed and the put is large enough to repay it; none for a small one.
+const uint32_t* pairs_for(const tPalette& palette, size_t pixels) noexcept {
+  constexpr size_t kWorthLooking = 1024, kWorthMaking = 4096;
+  if (pixels < kWorthLooking) return nullptr;
+  if (pair_table.made && pair_table.palette == palette) return pair_table.pairs.data();
+  if (pixels < kWorthMaking) return nullptr;
+  for (size_t hi = 0; hi < 256; ++hi)
+    for (size_t lo = 0; lo < 256; ++lo) pair_table.pairs[hi << 8 | lo] = palette[lo] | uint32_t{palette[hi]} << 16;
+  pair_table.palette = palette;
+  pair_table.made = true;
+  return pair_table.pairs.data();
+}
+
+void put_image8(int64_t x, int64_t y, const tImage8& image, const tPalette& palette, tPutMode mode, int32_t alpha,
+                const Rect& clip) noexcept {
+  const auto c = static_cast<uint32_t>(std::clamp<int32_t>(alpha, 0, 255));
+  if (c == 0 || !image.Valid() || !detail::KnownMode(mode) || image.Width == 0 || image.Height == 0) return;
+  const Rect r = detail::CutRect(x, y, x + image.Width - 1, y + image.Height - 1, clip);
+  if (r.Empty()) return;
+  const auto n = static_cast<size_t>(r.right - r.left + 1);
+  const auto stride = static_cast<size_t>(image.Width);
+  const uint8_t* s = image.Pixels.data() + static_cast<size_t>(r.top - y) * stride + static_cast<size_t>(r.left - x);
+  const uint8_t skipped = image.Transparent;
+  const bool transparent = mode == tPutMode::kTransparent;
+  const uint32_t* pairs = pairs_for(palette, n * static_cast<size_t>(r.bottom - r.top + 1));
+  std::array<tColor, kScreenWidth> row;
+  std::array<uint8_t, kScreenWidth> opacity;
+  for (int64_t py = r.top; py <= r.bottom; ++py, s += stride) {
+    tColor* d = detail::PixelAt(r.left, py);
+    // Copied or put transparent, straight onto the screen.
+    if (c == 255 && (transparent || mode == tPutMode::kCopy)) {
+      translate(d, s, n, palette, pairs, transparent, skipped);
+      continue;
+    }
+    translate(row.data(), s, n, palette, pairs, false, skipped);
+    if (transparent) {
+      for (size_t k = 0; k < n; ++k) opacity[k] = s[k] == skipped ? 0 : 255;
+      detail::PutBlock({d, row.data(), opacity.data(), n, 1, 0}, tPutMode::kCopy, 0, c);
+    } else {
+      detail::PutBlock({d, row.data(), nullptr, n, 1, 0}, mode, 0, c);
+    }
+  }
+}
+
+}  // namespace
+
+void PutImage8(int32_t x, int32_t y, const tImage8& image, const tPalette& palette, tPutMode mode) noexcept {
+  PutImage8(x, y, image, palette, mode, 255);
+}
+
+void PutImage8(int32_t x, int32_t y, const tImage8& image, const tPalette& palette, tPutMode mode,
+               int32_t alpha) noexcept {
+  put_image8(int64_t{x} + XLeft, int64_t{y} + YTop, image, palette, mode, alpha, detail::ViewportOnScreen());
+}
+
+void DrawPutImage8(int32_t x, int32_t y, const tImage8& image, const tPalette& palette, tPutMode mode) noexcept {
+  DrawPutImage8(x, y, image, palette, mode, 255);
+}
+
+void DrawPutImage8(int32_t x, int32_t y, const tImage8& image, const tPalette& palette, tPutMode mode,
+                   int32_t alpha) noexcept {
+  put_image8(x, y, image, palette, mode, alpha, detail::kScreenRect);
+}
+
+}  // namespace graphics

@@ -1,0 +1,40 @@
+// The mixed rows of PutImage sixteen pixels at a time in 32-byte AVX2 lanes,
+// for processors that have them; the caller checks. Every header is included
+// before the switch to AVX2, so that only this file's own code (the mixer's,
+// of internal linkage) is compiled for it and nothing shared with the rest
+// of the program picks up AVX2 instructions.
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+#include "core/span_fill.h"
+#include <raster/core.h>
+
+#if RASTER_HAVE_WIDE_SPANS
+#if defined(__clang__)
+#pragma clang attribute push(__attribute__((target("avx2"))), apply_to = function)
+#else
+#pragma GCC push_options
+#pragma GCC target("avx2")
+#endif
+
+#include "core/image_mix.h"
+
+namespace graphics::detail {
+namespace {
+using Lanes16 = uint16_t __attribute__((vector_size(32)));
+using Bytes16 = uint8_t __attribute__((vector_size(16)));
+}  // namespace
+
+void PutMixedRowsWide(const MixedBlock& b, tPutMode mode, tColor transparent, uint32_t c) noexcept {
+  put_mixed_rows<Mixer<Lanes16, Bytes16>>(b, mode, transparent, c);
+}
+
+}  // namespace graphics::detail
+
+#if defined(__clang__)
+#pragma clang attribute pop
+#else
+#pragma GCC pop_options
+#endif
+#endif

@@ -1,0 +1,430 @@
+// Sprites: a part of an image drawn flipped, turned, scaled or rotated. The
+// image pixel that picture pixel (u, v) shows is the sum of two terms, one of
+// the column u and one of the row v (a column of the image and a row's offset,
+// or, turned, the other way round), so a call works out the terms of the
+// columns it draws once, in a table, and each row's as it comes. A drawn row
+// is gathered from the image through them, with its Alpha, into a row of at
+// most the screen's width, and put as PutImage puts a row (image_mix.h). A
+// part drawn unturned and at its own width needs no gathering.
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <numbers>
+
+#include "core/clip_rect.h"
+#include "core/image_mix.h"
+#include <raster/core.h>
+
+namespace graphics {
+namespace {
+
+using detail::Rect;
+
+// The sprite's part of the image, its turn and its picture's size: all that
+// decides which image pixel a picture pixel shows.
+struct Picture {
+  int64_t left, top;        // the part's top-left pixel in the image
+  int64_t turned_w, turned_h;  // w' and h', the part's size after the turn
+  int64_t w, h;             // W and H, the picture's size
+  bool flip_x, flip_y, swap;
+  size_t stride;            // the image's width
+};
+
+// The picture of sprite over image; false when it draws nothing.
+bool picture_of(const tImage& image, const tSprite& sprite, Picture& p) noexcept {
+  const auto turn = static_cast<uint8_t>(sprite.Turn);
+  if (!image.Valid() || !detail::KnownMode(sprite.Mode) || turn > 7 || sprite.ScaledWidth < 0 ||
+      sprite.ScaledHeight < 0)
+    return false;
+  p.left = std::max<int64_t>(sprite.Left, 0);
+  p.top = std::max<int64_t>(sprite.Top, 0);
+  const int64_t right = std::min<int64_t>(int64_t{sprite.Left} + sprite.Width, image.Width);
+  const int64_t bottom = std::min<int64_t>(int64_t{sprite.Top} + sprite.Height, image.Height);
+  if (p.left >= right || p.top >= bottom) return false;
+  p.flip_x = (turn & 1) != 0;
+  p.flip_y = (turn & 2) != 0;
+  p.swap = (turn & 4) != 0;
+  p.turned_w = p.swap ? bottom - p.top : right - p.left;
+  p.turned_h = p.swap ? right - p.left : bottom - p.top;
+  p.w = sprite.ScaledWidth == 0 ? p.turned_w : sprite.ScaledWidth;
+  p.h = sprite.ScaledHeight == 0 ? p.turned_h : sprite.ScaledHeight;
+  p.stride = static_cast<size_t>(image.Width);
+  return true;
+}
+
+// floor((a * t + b) / den), den > 0, for t = t0, t0 + 1, ...: one division
+// to start, then additions. The callers keep a * t0 + b within 64 bits.
+// floor(a / b) for b > 0; in 32 bits where both fit, a shorter division.
+[[nodiscard]] int64_t floor_div(int64_t a, int64_t b) noexcept {
+  if (a >= 0 && a <= UINT32_MAX && b <= UINT32_MAX) return static_cast<uint32_t>(a) / static_cast<uint32_t>(b);
+  return a >= 0 ? a / b : -((-a + b - 1) / b);
+}
+class FloorWalk {
+ public:
+  FloorWalk() = default;
+  FloorWalk(int64_t a, int64_t b, int64_t den, int64_t t0) noexcept : den_(den) {
+    const int64_t n = a * t0 + b;
+    q_ = floor_div(n, den);
+    r_ = n - q_ * den;
+    step_q_ = floor_div(a, den);
+    step_r_ = a - step_q_ * den;
+  }
+  [[nodiscard]] int64_t value() const noexcept { return q_; }
+  void step() noexcept {
+    q_ += step_q_;
+    r_ += step_r_;
+    if (r_ >= den_) {
+      r_ -= den_;
+      ++q_;
+    }
+  }
+
+ private:
+  int64_t den_ = 1, q_ = 0, r_ = 0, step_q_ = 0, step_r_ = 0;
+};
+
+// The turned part's columns (or rows) under the centres of picture columns
+// u = first, first + 1, ... of n: floor((2u + 1) * turned / (2n)), flipped
+// when asked, each as its term: 2 * turned * u stays below 2^63, since both
+// are below 2^31.
+class Sampler {
+ public:
+  Sampler(const Picture& p, bool columns, int64_t first) noexcept
+      : p_(p), columns_(columns), turned_(columns ? p.turned_w : p.turned_h),
+        walk_(2 * turned_, turned_, 2 * (columns ? p.w : p.h), first) {}
+  // The term of the next column (or row).
+  [[nodiscard]] size_t next() noexcept {
+    int64_t k = walk_.value();
+    walk_.step();
+    if (columns_ ? p_.flip_x : p_.flip_y) k = turned_ - 1 - k;
+    // Without the swap a column's term is the image column and a row's the
+    // image row's offset; with it the other way round.
+    return columns_ == p_.swap ? static_cast<size_t>(p_.top + k) * p_.stride : static_cast<size_t>(p_.left + k);
+  }
+
+ private:
+  const Picture& p_;
+  bool columns_;
+  int64_t turned_;
+  FloorWalk walk_;
+};
+
+// A row gathered from the image: its pixels and, for an image with Alpha,
+// their Alpha values.
+struct Row {
+  std::array<tColor, kScreenWidth> pixels;
+  std::array<uint8_t, kScreenWidth> alpha;
+};
+
+// The parts of a call that its rows share.
+struct Put {
+  const tImage& image;
+  const tSprite& sprite;
+  uint32_t c;
+  [[nodiscard]] bool copies() const noexcept {
+    return sprite.Mode == tPutMode::kCopy && c == 255 && image.Alpha.empty();
+  }
+  void row(tColor* d, const Row& row, size_t n) const noexcept {
+    detail::PutBlock({d, row.pixels.data(), image.Alpha.empty() ? nullptr : row.alpha.data(), n, 1, 0}, sprite.Mode,
+                     image.Transparent, c);
+  }
+};
+
+// The rows of a picture whose rows are runs of image rows (unturned, at the
+// part's width), flipped top to bottom and scaled in height as it says.
+void put_runs(const Picture& p, const Put& put, const Rect& r, int64_t x, int64_t y) noexcept {
+  const auto n = static_cast<size_t>(r.right - r.left + 1);
+  const size_t column = static_cast<size_t>(p.left + (r.left - x));
+  const tColor* pixels = put.image.Pixels.data();
+  const uint8_t* alpha = put.image.Alpha.empty() ? nullptr : put.image.Alpha.data();
+  Sampler rows(p, false, r.top - y);
+  if (p.h == p.turned_h) {
+    const size_t first = rows.next() + column;
+    const auto stride = static_cast<ptrdiff_t>(p.stride);
+    detail::PutBlock({detail::PixelAt(r.left, r.top), pixels + first, alpha == nullptr ? nullptr : alpha + first, n,
+                      static_cast<size_t>(r.bottom - r.top + 1), p.flip_y ? -stride : stride},
+                     put.sprite.Mode, put.image.Transparent, put.c);
+    return;
+  }
+  for (int64_t py = r.top; py <= r.bottom; ++py) {
+    const size_t first = rows.next() + column;
+    detail::PutBlock({detail::PixelAt(r.left, py), pixels + first, alpha == nullptr ? nullptr : alpha + first, n, 1, 0},
+                     put.sprite.Mode, put.image.Transparent, put.c);
+  }
+}
+
+// n pixels of from, read backwards from from[0], into out: eight at a time,
+// as four pairs whose order is turned round and then each pair's two (one
+// shuffle and two shifts in SSE2, where turning eight 16-bit lanes at once
+// is compiled lane by lane).
+void copy_reversed(tColor* __restrict out, const tColor* __restrict from, size_t n) noexcept {
+  using Pairs = uint32_t __attribute__((vector_size(16)));
+  size_t k = 0;
+  for (; k + 8 <= n; k += 8) {
+    Pairs v;
+    std::memcpy(&v, from - k - 7, sizeof v);
+    v = __builtin_shufflevector(v, v, 3, 2, 1, 0);
+    v = (v << 16) | (v >> 16);
+    std::memcpy(out + k, &v, sizeof v);
+  }
+  for (; k < n; ++k) out[k] = *(from - k);
+}
+
+// The rows a gathering call collects before it puts them, in one block: the
+// unit's own storage, as Buf is (the unit runs on one thread).
+constexpr size_t kGathered = 16384;
+alignas(64) std::array<tColor, kGathered> gathered;
+alignas(64) std::array<uint8_t, kGathered> gathered_alpha;
+
+void put_sprite(int64_t x, int64_t y, const tImage& image, const tSprite& sprite, const Rect& clip) noexcept {
+  Picture p;
+  const Put put{image, sprite, static_cast<uint32_t>(std::clamp<int32_t>(sprite.Alpha, 0, 255))};
+  if (put.c == 0 || !picture_of(image, sprite, p)) return;
+  const Rect r = detail::CutRect(x, y, x + p.w - 1, y + p.h - 1, clip);
+  if (r.Empty()) return;
+  if (!p.swap && !p.flip_x && p.w == p.turned_w) {
+    put_runs(p, put, r, x, y);
+    return;
+  }
+  const auto n = static_cast<size_t>(r.right - r.left + 1);
+  // Mirrored at its own width, a row is an image row's run read backwards,
+  // from the first column's term on; otherwise each column has its own.
+  const bool reversed = !p.swap && p.w == p.turned_w;
+  std::array<size_t, kScreenWidth> columns;
+  Sampler across(p, true, r.left - x);
+  for (size_t k = 0; k < (reversed ? 1 : n); ++k) columns[k] = across.next();
+  const tColor* pixels = image.Pixels.data();
+  const uint8_t* alpha = image.Alpha.empty() ? nullptr : image.Alpha.data();
+  const bool copies = put.copies();
+  // Rows gathered straight onto the screen when they are copied, otherwise
+  // into the block, which is put when full and at the end.
+  const size_t block_rows = copies ? 1 : kGathered / n;
+  Sampler down(p, false, r.top - y);
+  size_t last_term = SIZE_MAX;
+  for (int64_t top = r.top; top <= r.bottom; top += static_cast<int64_t>(block_rows)) {
+    const auto rows = static_cast<size_t>(std::min<int64_t>(static_cast<int64_t>(block_rows), r.bottom - top + 1));
+    for (size_t j = 0; j < rows; ++j) {
+      tColor* into = copies ? detail::PixelAt(r.left, top) : gathered.data() + j * n;
+      uint8_t* into_alpha = gathered_alpha.data() + j * n;
+      const size_t term = down.next();
+      // A row of the same image pixels as the last (scaled up in height):
+      // the row above on the screen, or the block's last row, which the
+      // first row of a block follows (the blocks before the last are full).
+      if (term == last_term) {
+        const size_t back = copies ? 0 : j > 0 ? j - 1 : block_rows - 1;
+        detail::copy_row(into, copies ? into - kScreenWidth : gathered.data() + back * n, n);
+        if (alpha != nullptr) std::memcpy(into_alpha, gathered_alpha.data() + back * n, n);
+        continue;
+      }
+      last_term = term;
+      if (reversed) {
+        copy_reversed(into, pixels + term + columns[0], n);
+      } else {
+        const tColor* from = pixels + term;
+        for (size_t k = 0; k < n; ++k) into[k] = from[columns[k]];
+      }
+      if (alpha != nullptr && reversed) {
+        const uint8_t* from = alpha + term + columns[0];
+        for (size_t k = 0; k < n; ++k) into_alpha[k] = *(from - k);
+      } else if (alpha != nullptr) {
+        const uint8_t* from = alpha + term;
+        for (size_t k = 0; k < n; ++k) into_alpha[k] = from[columns[k]];
+      }
+    }
+    if (!copies)
+      detail::PutBlock({detail::PixelAt(r.left, top), gathered.data(), alpha == nullptr ? nullptr : gathered_alpha.data(),
+                        n, rows, static_cast<ptrdiff_t>(n)},
+                       sprite.Mode, image.Transparent, put.c);
+  }
+}
+
+// --- Rotation ---
+
+// The columns px where k * px + (slope * py + f) lies in 0 .. m - 1, for one
+// row py after another from py0, each bound walked as a FloorWalk.
+class Span {
+ public:
+  Span(int64_t k, int64_t slope, int64_t f, int64_t m, int64_t py0) noexcept
+      : k_(k), slope_(slope), f_row_(slope * py0 + f), m_(m) {
+    if (k > 0) {
+      first_ = FloorWalk(-slope, -f + k - 1, k, py0);  // ceil(-f_row / k)
+      last_ = FloorWalk(-slope, m - 1 - f, k, py0);    // floor((m - 1 - f_row) / k)
+    } else if (k < 0) {
+      first_ = FloorWalk(slope, f - m - k, -k, py0);  // ceil((f_row - m + 1) / -k)
+      last_ = FloorWalk(slope, f, -k, py0);           // floor(f_row / -k)
+    }
+  }
+  void narrow(int64_t& first, int64_t& last) const noexcept {
+    if (k_ == 0) {
+      if (f_row_ < 0 || f_row_ >= m_) last = first - 1;
+      return;
+    }
+    first = std::max(first, first_.value());
+    last = std::min(last, last_.value());
+  }
+  void step() noexcept {
+    f_row_ += slope_;
+    first_.step();
+    last_.step();
+  }
+
+ private:
+  int64_t k_, slope_, f_row_, m_;
+  FloorWalk first_, last_;
+};
+
+// c and s, 65536 times the cosine and sine of angle degrees; false for an
+// angle that is not finite.
+bool turn_of(double angle, int64_t& c, int64_t& s) noexcept {
+  if (!std::isfinite(angle)) return false;
+  double a = std::fmod(angle, 360.0);
+  if (a < 0) a += 360.0;
+  constexpr int64_t kOne = 65536;
+  if (a == 0.0 || a == 90.0 || a == 180.0 || a == 270.0) {
+    const int quarter = static_cast<int>(a / 90.0);
+    constexpr int64_t kCos[] = {kOne, 0, -kOne, 0}, kSin[] = {0, kOne, 0, -kOne};
+    c = kCos[quarter];
+    s = kSin[quarter];
+    return true;
+  }
+  const double radians = a * std::numbers::pi / 180.0;
+  c = std::llround(65536.0 * std::cos(radians));
+  s = std::llround(65536.0 * std::sin(radians));
+  return true;
+}
+
+// The least and the most of k1 * a + k2 * b + f0 over the rectangle: at its
+// corners.
+void bounds(int64_t k1, int64_t k2, int64_t f0, const Rect& r, int64_t& least, int64_t& most) noexcept {
+  least = most = k1 * r.left + k2 * r.top + f0;
+  for (const int64_t a : {r.left, r.right})
+    for (const int64_t b : {r.top, r.bottom}) {
+      least = std::min(least, k1 * a + k2 * b + f0);
+      most = std::max(most, k1 * a + k2 * b + f0);
+    }
+}
+
+// The rotated picture's bounding box, a pixel wider all round than its
+// corners reach: (centre2 - reach) / 2 .. (centre2 + reach) / 2 in pixels,
+// with centre2 the centre in half-pixels and reach the half-extent.
+[[nodiscard]] Rect reach_of(int64_t left, int64_t top, const Picture& p, int64_t c, int64_t s) noexcept {
+  const int64_t across = (std::abs(c) * p.w + std::abs(s) * p.h) / 65536 + 2;
+  const int64_t down = (std::abs(s) * p.w + std::abs(c) * p.h) / 65536 + 2;
+  const int64_t x2 = 2 * left + p.w, y2 = 2 * top + p.h;
+  return {floor_div(x2 - across, 2) - 1, floor_div(y2 - down, 2) - 1, floor_div(x2 + across, 2) + 1,
+          floor_div(y2 + down, 2) + 1};
+}
+
+// One row's walk through the rotated picture: U and V at its first pixel and
+// their steps, and the terms of the picture's columns and rows, indexed by
+// the picture column and row.
+struct Walk {
+  int64_t u, v, du, dv;
+  const size_t* columns;
+  const size_t* rows;
+
+  // out[k] := from[the image pixel under the row's pixel k], k < n. U and V
+  // lie in 0 .. 131072 * W - 1 and 0 .. 131072 * H - 1 along the row.
+  template <typename T>
+  void gather(T* __restrict out, const T* __restrict from, size_t n) const noexcept {
+    const size_t* __restrict across = columns;
+    const size_t* __restrict down = rows;
+    uint64_t at_u = static_cast<uint64_t>(u), at_v = static_cast<uint64_t>(v);
+    const auto step_u = static_cast<uint64_t>(du), step_v = static_cast<uint64_t>(dv);
+    for (size_t k = 0; k < n; ++k, at_u += step_u, at_v += step_v) out[k] = from[across[at_u >> 17] + down[at_v >> 17]];
+  }
+  // The same straight onto the screen row d, skipping the transparent
+  // colour when Skips: the opaque copy and transparent modes need no row.
+  template <bool Skips>
+  void put(tColor* __restrict d, const tColor* __restrict from, size_t n, tColor transparent) const noexcept {
+    const size_t* __restrict across = columns;
+    const size_t* __restrict down = rows;
+    uint64_t at_u = static_cast<uint64_t>(u), at_v = static_cast<uint64_t>(v);
+    const auto step_u = static_cast<uint64_t>(du), step_v = static_cast<uint64_t>(dv);
+    for (size_t k = 0; k < n; ++k, at_u += step_u, at_v += step_v) {
+      const tColor p = from[across[at_u >> 17] + down[at_v >> 17]];
+      if (!Skips || p != transparent) d[k] = p;
+    }
+  }
+};
+
+// At most this many picture columns (or rows) meet the screen at any angle:
+// a quarter turn of the screen's 640 + 480 pixels, with room to spare.
+constexpr int64_t kMostReached = 1280;
+
+void rotate_sprite(int64_t cx, int64_t cy, const tImage& image, const tSprite& sprite, double angle,
+                   const Rect& clip) noexcept {
+  Picture p;
+  int64_t c = 0, s = 0;
+  const Put put{image, sprite, static_cast<uint32_t>(std::clamp<int32_t>(sprite.Alpha, 0, 255))};
+  if (put.c == 0 || !picture_of(image, sprite, p) || !turn_of(angle, c, s)) return;
+  constexpr int64_t kUnit = 131072;  // one picture pixel in U and V
+  const int64_t left = cx - p.w / 2, top = cy - p.h / 2;
+  const Rect reach = reach_of(left, top, p, c, s);
+  const Rect r = detail::CutRect(reach.left, reach.top, reach.right, reach.bottom, clip);
+  if (r.Empty()) return;
+  // U = c * ex + s * ey + 65536 * W with ex = 2 * px + ex0, ey = 2 * py + ey0;
+  // V = c * ey - s * ex + 65536 * H.
+  const int64_t ex0 = 1 - p.w - 2 * left, ey0 = 1 - p.h - 2 * top;
+  const int64_t u0 = c * ex0 + s * ey0 + 65536 * p.w, v0 = c * ey0 - s * ex0 + 65536 * p.h;
+  // The picture columns and rows that the rectangle reaches, and their terms.
+  int64_t u_low, u_high, v_low, v_high;
+  bounds(2 * c, 2 * s, u0, r, u_low, u_high);
+  bounds(-2 * s, 2 * c, v0, r, v_low, v_high);
+  u_low = std::max<int64_t>(floor_div(u_low, kUnit), 0);
+  u_high = std::min<int64_t>(floor_div(u_high, kUnit), p.w - 1);
+  v_low = std::max<int64_t>(floor_div(v_low, kUnit), 0);
+  v_high = std::min<int64_t>(floor_div(v_high, kUnit), p.h - 1);
+  if (u_low > u_high || v_low > v_high || u_high - u_low >= kMostReached || v_high - v_low >= kMostReached) return;
+  std::array<size_t, kMostReached> columns, rows;
+  Sampler across(p, true, u_low), down(p, false, v_low);
+  for (int64_t u = u_low; u <= u_high; ++u) columns[static_cast<size_t>(u - u_low)] = across.next();
+  for (int64_t v = v_low; v <= v_high; ++v) rows[static_cast<size_t>(v - v_low)] = down.next();
+  const tColor* pixels = image.Pixels.data();
+  const uint8_t* alpha = image.Alpha.empty() ? nullptr : image.Alpha.data();
+  Span along_u(2 * c, 2 * s, u0, kUnit * p.w, r.top), along_v(-2 * s, 2 * c, v0, kUnit * p.h, r.top);
+  const bool direct = alpha == nullptr && put.c == 255 &&
+                      (sprite.Mode == tPutMode::kCopy || sprite.Mode == tPutMode::kTransparent);
+  Row row;
+  for (int64_t py = r.top; py <= r.bottom; ++py, along_u.step(), along_v.step()) {
+    int64_t first = r.left, last = r.right;
+    along_u.narrow(first, last);
+    along_v.narrow(first, last);
+    if (first > last) continue;
+    const Walk walk{2 * c * first + 2 * s * py + u0, -2 * s * first + 2 * c * py + v0, 2 * c, -2 * s,
+                    columns.data() - u_low, rows.data() - v_low};
+    const auto n = static_cast<size_t>(last - first + 1);
+    tColor* d = detail::PixelAt(first, py);
+    if (direct) {
+      sprite.Mode == tPutMode::kCopy ? walk.put<false>(d, pixels, n, image.Transparent)
+                                     : walk.put<true>(d, pixels, n, image.Transparent);
+      continue;
+    }
+    walk.gather(row.pixels.data(), pixels, n);
+    if (alpha != nullptr) walk.gather(row.alpha.data(), alpha, n);
+    put.row(d, row, n);
+  }
+}
+
+}  // namespace
+
+void PutSprite(int32_t x, int32_t y, const tImage& image, const tSprite& sprite) noexcept {
+  put_sprite(int64_t{x} + XLeft, int64_t{y} + YTop, image, sprite, detail::ViewportOnScreen());
+}
+
+void DrawPutSprite(int32_t x, int32_t y, const tImage& image, const tSprite& sprite) noexcept {
+  put_sprite(x, y, image, sprite, detail::kScreenRect);
+}
+
+void RotateSprite(int32_t cx, int32_t cy, const tImage& image, const tSprite& sprite, double angle) noexcept {
+  rotate_sprite(int64_t{cx} + XLeft, int64_t{cy} + YTop, image, sprite, angle, detail::ViewportOnScreen());
+}
+
+void DrawRotateSprite(int32_t cx, int32_t cy, const tImage& image, const tSprite& sprite, double angle) noexcept {
+  rotate_sprite(cx, cy, image, sprite, angle, detail::kScreenRect);
+}
+
+}  // namespace graphics

@@ -1,0 +1,93 @@
+// Tile maps: every cell that reaches the clip rectangle, row of cells by row
+// of cells, its tile put row by row straight from the sheet. The mode and the
+// opacity are chosen once for the call (image_mix.h), so a cell costs its
+// rows and no call or choice of its own.
+#include <algorithm>
+#include <array>
+#include <cstdint>
+
+#include "core/clip_rect.h"
+#include "core/image_mix.h"
+#include <raster/core.h>
+
+namespace graphics {
+namespace {
+
+using detail::Rect;
+
+// floor(a / b) for b > 0.
+[[nodiscard]] int64_t floor_div(int64_t a, int64_t b) noexcept { return a >= 0 ? a / b : -((-a + b - 1) / b); }
+
+void put_tile_map(int64_t x, int64_t y, const tImage& sheet, const tTileMap& map, tPutMode mode, int32_t alpha,
+                  const Rect& clip) noexcept {
+  const auto c = static_cast<uint32_t>(std::clamp<int32_t>(alpha, 0, 255));
+  if (c == 0 || !map.Valid() || !sheet.Valid() || !detail::KnownMode(mode)) return;
+  const int64_t tw = map.TileWidth, th = map.TileHeight;
+  const int64_t across = sheet.Width / tw, tiles = across * (sheet.Height / th);
+  if (tiles == 0 || map.Columns == 0 || map.Rows == 0) return;
+  const Rect r = detail::CutRect(x, y, x + map.Columns * tw - 1, y + map.Rows * th - 1, clip);
+  if (r.Empty()) return;
+  const int64_t first_i = floor_div(r.left - x, tw), last_i = floor_div(r.right - x, tw);
+  const int64_t first_j = floor_div(r.top - y, th), last_j = floor_div(r.bottom - y, th);
+  const auto stride = static_cast<size_t>(sheet.Width);
+  const tColor* pixels = sheet.Pixels.data();
+  const uint8_t* opacity = sheet.Alpha.empty() ? nullptr : sheet.Alpha.data();
+  // The visible cells of one row of cells: where each starts on the screen,
+  // how many of its columns are visible, and where its visible part starts
+  // in the sheet (kEmpty for an empty cell).
+  constexpr size_t kEmpty = SIZE_MAX;
+  struct Cell {
+    size_t from, n;
+    int64_t left;
+  };
+  std::array<Cell, kScreenWidth> cells;
+  const size_t count = static_cast<size_t>(last_i - first_i + 1);
+  detail::with_row_putter(mode, sheet.Transparent, opacity != nullptr, c, [&](auto row) {
+    for (int64_t j = first_j; j <= last_j; ++j) {
+      const int32_t* number = map.Tiles.data() + static_cast<size_t>(j) * static_cast<size_t>(map.Columns);
+      for (size_t m = 0; m < count; ++m) {
+        const int64_t i = first_i + static_cast<int64_t>(m), k = number[i];
+        const int64_t left = std::max(x + i * tw, r.left), right = std::min(x + i * tw + tw - 1, r.right);
+        cells[m] = {kEmpty, static_cast<size_t>(right - left + 1), left};
+        if (k < 0 || k >= tiles) continue;
+        // (k and across are below 2^31: a division in 32 bits, the shorter.)
+        const auto tile = static_cast<uint32_t>(k), wide = static_cast<uint32_t>(across);
+        const int64_t column = int64_t{tile % wide} * tw + (left - (x + i * tw)), line = int64_t{tile / wide} * th;
+        cells[m].from = static_cast<size_t>(line) * stride + static_cast<size_t>(column);
+      }
+      // The screen rows of the cell row, each across all its cells.
+      const int64_t top = std::max(y + j * th, r.top), bottom = std::min(y + j * th + th - 1, r.bottom);
+      for (int64_t py = top; py <= bottom; ++py) {
+        const size_t down = static_cast<size_t>(py - (y + j * th)) * stride;
+        tColor* d = detail::PixelAt(0, py);
+        for (size_t m = 0; m < count; ++m) {
+          const Cell& cell = cells[m];
+          if (cell.from == kEmpty) continue;
+          const size_t from = cell.from + down;
+          row(d + cell.left, pixels + from, opacity == nullptr ? nullptr : opacity + from, cell.n);
+        }
+      }
+    }
+  });
+}
+
+}  // namespace
+
+void PutTileMap(int32_t x, int32_t y, const tImage& sheet, const tTileMap& map, tPutMode mode) noexcept {
+  PutTileMap(x, y, sheet, map, mode, 255);
+}
+
+void PutTileMap(int32_t x, int32_t y, const tImage& sheet, const tTileMap& map, tPutMode mode, int32_t alpha) noexcept {
+  put_tile_map(int64_t{x} + XLeft, int64_t{y} + YTop, sheet, map, mode, alpha, detail::ViewportOnScreen());
+}
+
+void DrawPutTileMap(int32_t x, int32_t y, const tImage& sheet, const tTileMap& map, tPutMode mode) noexcept {
+  DrawPutTileMap(x, y, sheet, map, mode, 255);
+}
+
+void DrawPutTileMap(int32_t x, int32_t y, const tImage& sheet, const tTileMap& map, tPutMode mode,
+                    int32_t alpha) noexcept {
+  put_tile_map(x, y, sheet, map, mode, alpha, detail::kScreenRect);
+}
+
+}  // namespace graphics
