@@ -66,11 +66,10 @@ void keep_alpha(const png::Picture& rgba, tImage& image) {
   }
 }
 
-// The image of what the codec decoded, or its verdict.
-tImageError image_of(png::Decoded decoded, const png::Picture& rgba, tColor transparent, tImage& image) {
+// What LoadPng and DecodePng report of the codec's verdict.
+tImageError error_of(png::Decoded decoded) {
   switch (decoded) {
     case png::Decoded::kDone:
-      image = image_from_rgba(rgba, transparent);
       return tImageError::kNone;
     case png::Decoded::kTooLarge:
       return tImageError::kTooLarge;
@@ -78,6 +77,13 @@ tImageError image_of(png::Decoded decoded, const png::Picture& rgba, tColor tran
       break;
   }
   return tImageError::kNotPng;
+}
+
+// The image of what the codec decoded, or its verdict.
+tImageError image_of(png::Decoded decoded, const png::Picture& rgba, tColor transparent, tImage& image) {
+  const tImageError error = error_of(decoded);
+  if (error == tImageError::kNone) image = image_from_rgba(rgba, transparent);
+  return error;
 }
 
 }  // namespace
@@ -94,16 +100,9 @@ tImageError DecodeImage(std::span<const uint8_t> file, tColor transparent, tImag
 
 tImageError DecodePng(std::span<const uint8_t> file, tImage& image) {
   png::Picture rgba;
-  switch (png::Decode(file, static_cast<uint64_t>(kMaxImagePixels), rgba)) {
-    case png::Decoded::kDone:
-      keep_alpha(rgba, image);
-      return tImageError::kNone;
-    case png::Decoded::kTooLarge:
-      return tImageError::kTooLarge;
-    case png::Decoded::kNotPng:
-      break;
-  }
-  return tImageError::kNotPng;
+  const tImageError error = error_of(png::Decode(file, static_cast<uint64_t>(kMaxImagePixels), rgba));
+  if (error == tImageError::kNone) keep_alpha(rgba, image);
+  return error;
 }
 
 std::vector<uint8_t> EncodeImage(const tImage& image) { return png::Encode(picture_from_image(image)); }
