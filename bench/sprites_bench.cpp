@@ -103,10 +103,12 @@ void RegisterSprites() {
     add_sprite("PutSpriteFlipY", Opaque(size), at, {.Turn = g::tTurn::kFlipY, .Mode = g::tPutMode::kTransparent});
     add_sprite("PutSpriteTurn90", Opaque(size), SpriteCorner({size.name, size.height, size.width}),
                {.Turn = g::tTurn::kTurn90, .Mode = g::tPutMode::kTransparent});
-    for (const auto& [workload, mode] : {std::pair{"PutImage8", g::tPutMode::kCopy},
-                                         std::pair{"PutImage8Transparent", g::tPutMode::kTransparent}})
+    for (const auto& [workload, put_mode] : {std::pair{"PutImage8", g::tPutMode::kCopy},
+                                             std::pair{"PutImage8Transparent", g::tPutMode::kTransparent}}) {
+      const g::tPutMode mode = put_mode;  // a structured binding is no variable a lambda can capture (C++20)
       Add(SpriteWorkload(workload, "raster", size), SpritePixels(size), RasterState,
           [&size, mode, at] { g::DrawPutImage8(at.x, at.y, IndexedSprite(size), SpritePalette(), mode); });
+    }
     for (const Zoom& zoom : kZooms)
       add_sprite(zoom.name, ZoomSource(size, zoom), at, {.ScaledWidth = size.width, .ScaledHeight = size.height});
     Add(SpriteWorkload("RotateSprite", "raster", size), SpritePixels(size), RasterState, [&size] {
