@@ -11,9 +11,11 @@
 #include <raster/core.h>
 
 #if RASTER_HAVE_WIDE_SPANS
-#if defined(__clang__)
+// On x86-64 for AVX2; the browser build's wide spans are its 16-byte SIMD,
+// into which the compiler splits these lanes by itself.
+#if defined(__x86_64__) && defined(__clang__)
 #pragma clang attribute push(__attribute__((target("avx2"))), apply_to = function)
-#else
+#elif defined(__x86_64__)
 #pragma GCC push_options
 #pragma GCC target("avx2")
 #endif
@@ -32,9 +34,9 @@ void PutMixedRowsWide(const MixedBlock& b, tPutMode mode, tColor transparent, ui
 
 }  // namespace graphics::detail
 
-#if defined(__clang__)
+#if defined(__x86_64__) && defined(__clang__)
 #pragma clang attribute pop
-#else
+#elif defined(__x86_64__)
 #pragma GCC pop_options
 #endif
 #endif
