@@ -1,6 +1,18 @@
-// Input and time for interactive programs: keys (ReadKey, KeyAvailable,
-// KeyDown, ShiftState and the scan codes of <raster/keys.h>), the mouse, the
-// window's close button, and time (Milliseconds, Delay).
+// Input and time for interactive programs: the event queue (PollEvent,
+// WaitEvent), keys (ReadKey, KeyAvailable, KeyDown, ShiftState and the scan
+// codes of <raster/keys.h>), the mouse, the window's close button, and time
+// (Milliseconds, Delay).
+//
+// Two views of the same input. Everything the user does goes into the event
+// queue, in order: each key going down and up, each mouse button going down
+// and up with where the pointer was at that moment, the pointer's motion,
+// the wheel, the window's close button and its focus. A key press that
+// types a key (<raster/keys.h>) also goes into the BIOS key buffer of 15
+// keys that ReadKey, KeyAvailable, ReadLine and interrupt 16h read, as the
+// PC's keyboard handler put it there. The two are taken apart: taking an
+// event leaves the key in the buffer, and reading a key leaves its events
+// in the queue. A program uses the one that suits it; the one it does not
+// read fills and then drops what comes, which costs nothing else.
 //
 // Keys come from the display (the window's keyboard) and from standard
 // input: a terminal's keys, decoded from their escape sequences, or a
@@ -18,10 +30,83 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 #include <raster/keys.h>
 
 namespace services {
+
+// --- The event queue ---
+
+enum class EventType : uint8_t {
+  kKeyDown,             // a key went down, or repeats while held (repeat)
+  kKeyUp,               // a key was let go, or the window lost the keyboard while it was held
+  kMouseButtonDown,     // button, at x, y
+  kMouseButtonUp,       // button, at x, y
+  kMouseMotion,         // the pointer moved to x, y
+  kMouseWheel,          // wheel steps, at x, y
+  kCloseRequest,        // the window's close button, to a program that handles closing
+  kFocusGained,         // the window got the keyboard
+  kFocusLost,           // the window lost the keyboard (its held keys come up first)
+  kGamepadConnected,    // pad
+  kGamepadDisconnected, // pad
+  kGamepadButtonDown,   // pad, control (the button)
+  kGamepadButtonUp,     // pad, control
+  kGamepadAxis,         // pad, control (the axis), value
+};
+
+// One thing the user did. Only the fields that its type names mean anything;
+// the others are 0.
+struct Event {
+  EventType type = EventType::kKeyDown;
+  // Keys: the set-1 make code of the key (what KeyDown takes), extended for
+  // the E0-prefixed keys of the enhanced keyboard (the grey arrows and the
+  // keys above them, the right Ctrl and Alt, the keypad's Enter and /), the
+  // key that the press put into the BIOS buffer (kNoKey for a press that
+  // types none, and for every release), the shift flags (<raster/keys.h>,
+  // shift::) once the key went down or up, and repeat for a press of a key
+  // already held (the keyboard's typematic repeat).
+  uint8_t scan = 0;
+  bool extended = false;
+  Key key = kNoKey;
+  uint8_t shift = 0;
+  bool repeat = false;
+  // The mouse: where the pointer is, in the driver's coordinates (Mouse()),
+  // the button that went down or up (kLeftButton, kRightButton or
+  // kMiddleButton), the buttons held once it did, and the wheel's steps,
+  // positive towards the user (scrolling down), negative away.
+  int32_t x = 0;
+  int32_t y = 0;
+  uint8_t button = 0;
+  uint8_t buttons = 0;
+  int32_t wheel = 0;
+  // Gamepads: the pad's number (0 to 3), its button or axis, and the axis's value.
+  uint8_t pad = 0;
+  uint8_t control = 0;
+  int16_t value = 0;
+  friend bool operator==(const Event&, const Event&) = default;
+};
+
+// The queue holds this many events; an event that comes while it is full is
+// dropped, and counted (DroppedEvents). Motion that follows motion with the
+// same buttons held updates the queued event instead of adding one, so a
+// moving pointer alone does not fill the queue.
+inline constexpr int kEventQueueSize = 256;
+
+// Takes the oldest event, after handling what the display has delivered;
+// nothing when none waits. Never waits.
+[[nodiscard]] std::optional<Event> PollEvent();
+// Takes the oldest event, waiting up to timeout_ms milliseconds for one
+// (0: as PollEvent; a negative timeout waits as long as it takes). Nothing
+// when the time ran out, and at once when no event can come any more (no
+// display with events, and standard input at its end). The wait sleeps
+// until input comes: it uses no processor meanwhile.
+[[nodiscard]] std::optional<Event> WaitEvent(int32_t timeout_ms);
+// How many events the queue dropped, full, since the last call; counts from
+// 0 again.
+[[nodiscard]] uint32_t DroppedEvents();
+
+// --- The BIOS keyboard services ---
 
 // Waits for a key and takes it. kNoKey when none can come any more:
 // standard input at its end with no window to type into, or the window
@@ -47,13 +132,16 @@ namespace services {
 
 // The program handles the window's close button itself: closing then makes
 // WindowCloseRequested true, ReadLine return the end of input and ReadKey
-// kNoKey, instead of ending the program.
+// kNoKey, and queues a kCloseRequest event, instead of ending the program.
 void HandleWindowClose();
 [[nodiscard]] bool WindowCloseRequested();
 
 // The mouse, as DOS programs had it through its driver: the position over
 // the picture in screen pixels (0 to 639, 0 to 479) and the buttons held. A
-// display without a pointer (headless, a terminal) has no mouse.
+// display without a pointer (headless, a terminal) has no mouse. What is held
+// now misses a click that came and went between two looks: the event queue
+// has every click, and so do the driver's press counts (interrupt 33h,
+// AX = 0005h).
 inline constexpr uint8_t kLeftButton = 0x01;
 inline constexpr uint8_t kRightButton = 0x02;
 inline constexpr uint8_t kMiddleButton = 0x04;

@@ -3,6 +3,7 @@
 #include <chrono>
 
 #include "platform/bios_keyboard.h"
+#include "platform/event_queue.h"
 #include "platform/standard_input_block.h"
 #include "platform/input_queue.h"
 #include "platform/standard_streams.h"
@@ -52,7 +53,31 @@ bool standard_input_key_waiting() {
   return got == ReadResult::kBytes && !BufferedStandardInput().empty();
 }
 
+// A key from standard input in the event queue: a terminal says which key
+// was typed, not when it went down and up, so it goes down and up at once.
+Key queue_key_events(Key key) {
+  static_cast<void>(PushEvent({.type = EventType::kKeyDown, .scan = key.scan, .key = key}));
+  static_cast<void>(PushEvent({.type = EventType::kKeyUp, .scan = key.scan}));
+  return key;
+}
+
 }  // namespace
+
+void QueueStandardInputKeys() {
+  if (standard_input_ended) return;
+  EnterKeyMode();
+  for (;;) {
+    if (BufferedStandardInput().empty()) {
+      if (!StandardInputReady(0)) return;
+      const ReadResult got = ReadStandardInput();
+      if (got == ReadResult::kEnd) standard_input_ended = true;
+      if (got != ReadResult::kBytes) return;
+    }
+    if (const std::optional<Key> key = standard_input_key()) static_cast<void>(PushKey(queue_key_events(*key)));
+  }
+}
+
+bool StandardInputKeysCanCome() { return !standard_input_ended; }
 
 }  // namespace platform
 
@@ -65,7 +90,7 @@ Key ReadKey() {
     HandleEventsNow();
     if (const std::optional<Key> key = TakeKey()) return *key;
     if (InputEnded()) return kNoKey;
-    if (const std::optional<Key> key = standard_input_key()) return *key;
+    if (const std::optional<Key> key = standard_input_key()) return queue_key_events(*key);
     if (standard_input_ended) {
       // Only the display can still give a key.
       if (!EventsCanCome()) return kNoKey;
@@ -119,6 +144,22 @@ uint8_t ShiftState() {
 }
 
 bool KeyWaiting() { return KeyAvailable(); }
+
+std::optional<Event> PollEvent() { return WaitEvent(0); }
+
+std::optional<Event> WaitEvent(int32_t timeout_ms) {
+  const WaitClock::time_point deadline =
+      timeout_ms < 0 ? WaitClock::time_point::max() : WaitClock::now() + std::chrono::milliseconds(timeout_ms);
+  for (;;) {
+    HandleEventsNow();
+    QueueStandardInputKeys();
+    if (std::optional<Event> event = TakeEvent()) return event;
+    const bool from_standard_input = StandardInputKeysCanCome();
+    if (!EventsCanCome() && !from_standard_input) return std::nullopt;
+    if (WaitClock::now() >= deadline) return std::nullopt;
+    WaitUntil(deadline, from_standard_input ? WakeOn::kEventOrStandardInput : WakeOn::kEvent);
+  }
+}
 
 void HandleWindowClose() { HandleClosing(); }
 

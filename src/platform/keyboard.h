@@ -25,6 +25,14 @@ namespace platform {
 // The key ReadKey would return now, if one waits; takes none.
 [[nodiscard]] std::optional<Key> PeekKeyboard();
 
+// Takes the keys that standard input has ready (a terminal's, or a
+// redirected input's bytes) into both views of the input: the event queue
+// and the BIOS key buffer (each key goes down and up at once). Waits only
+// for the rest of an escape sequence that has begun.
+void QueueStandardInputKeys();
+// False once standard input was found at its end.
+[[nodiscard]] bool StandardInputKeysCanCome();
+
 // Turns the terminal's line editing and echo back on, if the keyboard turned
 // them off; ReadLine does this.
 void LeaveKeyMode();

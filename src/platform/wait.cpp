@@ -17,6 +17,7 @@
 #include <emscripten.h>
 #endif
 
+#include "platform/event_queue.h"
 #include "platform/input_queue.h"
 #include "platform/standard_streams.h"
 
@@ -123,11 +124,12 @@ EventSource* SetEventSource(EventSource* new_source) {
 }
 
 bool WaitUntil(WaitClock::time_point deadline, WakeOn wake_on) {
-  const bool on_input = wake_on != WakeOn::kDeadline;
-  const bool on_standard_input = wake_on == WakeOn::kInputOrStandardInput;
+  const bool on_input = wake_on == WakeOn::kInput || wake_on == WakeOn::kInputOrStandardInput;
+  const bool on_event = wake_on == WakeOn::kEvent || wake_on == WakeOn::kEventOrStandardInput;
+  const bool on_standard_input = wake_on == WakeOn::kInputOrStandardInput || wake_on == WakeOn::kEventOrStandardInput;
   for (;;) {
     handle_events(WaitClock::duration::zero());
-    if (on_input && InputPending()) return true;
+    if ((on_input && InputPending()) || (on_event && EventQueued())) return true;
     const WaitClock::time_point now = WaitClock::now();
     if (now >= deadline) {
 #ifdef __EMSCRIPTEN__

@@ -34,6 +34,8 @@ enum class WakeOn {
   kDeadline,              // only the deadline ends the wait
   kInput,                 // so does input in the queue, or its end
   kInputOrStandardInput,  // so does standard input becoming readable (or failing)
+  kEvent,                 // only the deadline, or an event in the event queue
+  kEventOrStandardInput,  // so does standard input becoming readable (or failing)
 };
 
 // Handles the events of the display until deadline, sleeping in between; a

@@ -28,6 +28,7 @@
 #include "window/window_policy.h"
 #include "platform/adapter.h"
 #include "platform/bios_keyboard.h"
+#include "platform/event_queue.h"
 #include "platform/run_time_error.h"
 
 // Finds the page's canvas and listens for its keys; 0 when there is no page
@@ -50,9 +51,11 @@ EM_JS(int, canvas_open, (), {
   Module.rasterKeyDown = (event) => queue(event, true);
   Module.rasterKeyUp = (event) => queue(event, false);
   Module.rasterBlur = () => Module.rasterKeys.push({code: "", down: false});
+  Module.rasterFocus = () => Module.rasterKeys.push({code: "", down: true});
   window.addEventListener('keydown', Module.rasterKeyDown);
   window.addEventListener('keyup', Module.rasterKeyUp);
   window.addEventListener('blur', Module.rasterBlur);
+  window.addEventListener('focus', Module.rasterFocus);
   return 1;
 });
 
@@ -61,6 +64,7 @@ EM_JS(void, canvas_close, (), {
   window.removeEventListener('keydown', Module.rasterKeyDown);
   window.removeEventListener('keyup', Module.rasterKeyUp);
   window.removeEventListener('blur', Module.rasterBlur);
+  window.removeEventListener('focus', Module.rasterFocus);
   Module.rasterKeys = [];
 });
 
@@ -71,8 +75,8 @@ EM_JS(void, canvas_paint, (const uint8_t* rgba), {
   Module.rasterPictures = (Module.rasterPictures || 0) + 1;
 });
 
-// The next key into code (a KeyboardEvent.code, empty when the page lost
-// the keyboard): 1 pressed, 0 released, -1 when none waits.
+// The next key into code (a KeyboardEvent.code, empty when the page got or
+// lost the keyboard): 1 pressed (got), 0 released (lost), -1 when none waits.
 EM_JS(int, canvas_next_key, (char* code, int size), {
   if (!Module.rasterKeys || Module.rasterKeys.length == 0) return -1;
   const key = Module.rasterKeys.shift();
@@ -155,8 +159,11 @@ class Canvas final : public Display {
     std::array<char, 32> code{};
     for (int down; (down = canvas_next_key(code.data(), static_cast<int>(code.size()))) >= 0;) {
       const std::string_view name(code.data());
-      if (name.empty()) {
+      if (name.empty() && down != 0) {
+        platform::PushEvent({.type = platform::EventType::kFocusGained});
+      } else if (name.empty()) {
         platform::ReleaseAllKeys();
+        platform::PushEvent({.type = platform::EventType::kFocusLost});
       } else if (const std::optional<Set1Code> set1 = Set1CodeOfBrowserKey(name)) {
         // The page keeps fullscreen for the browser: of the window's keys it
         // takes only the screenshot, and the page's keys come without

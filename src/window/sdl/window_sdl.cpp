@@ -6,11 +6,13 @@
 // unreadable; it toggles fullscreen with
 // Alt+Enter or F11 and saves a PNG screenshot with F12. Every other key goes
 // to the emulated keyboard by its set-1 code, the pointer and buttons to the
-// emulated mouse in screen pixels, and the close button, or the window's end
-// by another client, to the close request (platform/input_queue.h).
+// emulated mouse in screen pixels (the wheel too), and the close button, or
+// the window's end by another client, to the close request
+// (platform/input_queue.h); the focus's coming and going to the event queue.
 #include <SDL.h>
 
 #include <algorithm>
+#include <bitset>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -29,6 +31,7 @@
 #include "window/sdl/x11_connection.h"
 #include "platform/adapter.h"
 #include "platform/bios_keyboard.h"
+#include "platform/event_queue.h"
 #include "platform/input_queue.h"
 #include "platform/mouse.h"
 #include "platform/run_time_error.h"
@@ -323,9 +326,25 @@ class SdlWindow final : public Display {
       if (first && role == WindowKey::kScreenshot) SaveScreenshot();
       return;
     }
+    // A key that was held when the window got the keyboard was pressed for
+    // another window: neither it nor its release is the program's.
+    if (held_at_focus_[key.keysym.scancode]) {
+      if (!down) held_at_focus_[key.keysym.scancode] = false;
+      return;
+    }
     platform::SetLocks((key.keysym.mod & KMOD_CAPS) != 0, (key.keysym.mod & KMOD_NUM) != 0,
                        (key.keysym.mod & KMOD_SCROLL) != 0);
     if (set1) platform::KeyboardEvent(set1->code, set1->extended, down);
+  }
+
+  // SDL reports the keys held as the window gets the focus as pressed then
+  // (after the focus event, in the same round); its table of held keys
+  // already has them when the focus event is handled.
+  void GainFocus() {
+    int count = 0;
+    const Uint8* state = SDL_GetKeyboardState(&count);
+    for (int k = 0; k < SDL_NUM_SCANCODES; ++k) held_at_focus_[static_cast<size_t>(k)] = k < count && state[k] != 0;
+    platform::PushEvent({.type = platform::EventType::kFocusGained});
   }
 
   void HandleWindowEvent(const SDL_WindowEvent& window) {
@@ -333,8 +352,12 @@ class SdlWindow final : public Display {
       case SDL_WINDOWEVENT_CLOSE:
         platform::RequestClose();
         break;
+      case SDL_WINDOWEVENT_FOCUS_GAINED:
+        GainFocus();
+        break;
       case SDL_WINDOWEVENT_FOCUS_LOST:
         platform::ReleaseAllKeys();
+        platform::PushEvent({.type = platform::EventType::kFocusLost});
         break;
       case SDL_WINDOWEVENT_EXPOSED:
       case SDL_WINDOWEVENT_SIZE_CHANGED:
@@ -367,6 +390,13 @@ class SdlWindow final : public Display {
         platform::MouseButton(button, event.type == SDL_MOUSEBUTTONDOWN);
         break;
       }
+      case SDL_MOUSEWHEEL: {
+        // SDL counts up for a turn away from the user; the mouse driver
+        // counts towards the user.
+        const int steps = event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? event.wheel.y : -event.wheel.y;
+        platform::MouseWheel(steps);
+        break;
+      }
       case SDL_WINDOWEVENT:
         HandleWindowEvent(event.window);
         break;
@@ -386,6 +416,7 @@ class SdlWindow final : public Display {
   SDL_Renderer* renderer_ = nullptr;
   SDL_Texture* texture_ = nullptr;
   bool filtered_ = false;  // the texture is scaled linearly (below 640 x 480)
+  std::bitset<SDL_NUM_SCANCODES> held_at_focus_;  // held since before the window got the focus
   // Fullscreen without a window manager: the window covers the desktop, and
   // windowed_ is where it was before.
   bool covering_desktop_ = false;

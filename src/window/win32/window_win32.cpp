@@ -5,9 +5,10 @@
 // a picture shrunk below 640 x 480; it toggles fullscreen (a borderless window
 // over the whole monitor) with Alt+Enter or F11 and saves a PNG screenshot
 // with F12. Every other key goes to the emulated keyboard by the set-1 code
-// that Windows itself reports, the pointer and buttons to the emulated mouse
-// in screen pixels, and the close button (or Alt+F4) to the close request
-// (platform/input_queue.h). The process is per-monitor DPI aware, so the
+// that Windows itself reports, the pointer, buttons and wheel to the emulated
+// mouse in screen pixels, the close button (or Alt+F4) to the close request
+// (platform/input_queue.h), and the focus's coming and going to the event
+// queue. The process is per-monitor DPI aware, so the
 // window measures physical pixels and a whole scale stays exact on any
 // display.
 // The wide forms of the system's names (IDC_ARROW), and std::min and
@@ -33,6 +34,7 @@
 #include "window/window_geometry.h"
 #include "window/window_policy.h"
 #include "platform/bios_keyboard.h"
+#include "platform/event_queue.h"
 #include "platform/input_queue.h"
 #include "platform/mouse.h"
 
@@ -382,6 +384,9 @@ class Win32Window final : public Display {
       if (first && role == WindowKey::kScreenshot) SaveScreenshot();
       return;
     }
+    // The typematic repeat of a key that was held when the window got the
+    // keyboard: pressed for another window, so not the program's.
+    if (key && down && (data & kRepeatBit) != 0 && !platform::KeyHeld(key->code)) return;
     platform::SetLocks(toggled(VK_CAPITAL), toggled(VK_NUMLOCK), toggled(VK_SCROLL));
     if (key) platform::KeyboardEvent(key->code, key->extended, down);
   }
@@ -407,7 +412,20 @@ class Win32Window final : public Display {
         break;
       case WM_KILLFOCUS:
         platform::ReleaseAllKeys();
+        platform::PushEvent({.type = platform::EventType::kFocusLost});
         return 0;
+      case WM_SETFOCUS:
+        platform::PushEvent({.type = platform::EventType::kFocusGained});
+        return 0;
+      case WM_MOUSEWHEEL: {
+        // Windows counts in 120ths of a notch, up for a turn away from the
+        // user; the mouse driver counts notches towards the user.
+        wheel_ -= GET_WHEEL_DELTA_WPARAM(w);
+        const int steps = wheel_ / WHEEL_DELTA;
+        wheel_ -= steps * WHEEL_DELTA;
+        platform::MouseWheel(steps);
+        return 0;
+      }
       case WM_MOUSEMOVE:
         MovePointer(l);
         return 0;
@@ -465,6 +483,7 @@ class Win32Window final : public Display {
   bool closing_ = false;       // the destructor destroys the window
   bool cursor_shown_ = true;   // what the pointer over the client area looks like
   bool fullscreen_ = false;
+  int wheel_ = 0;  // the part of a notch the wheel has turned, towards the user
   std::bitset<256> window_keys_held_;  // by virtual key: pressed as the window's own keys
   WINDOWPLACEMENT windowed_{};  // where the window was before fullscreen
 };
