@@ -1,6 +1,7 @@
-// The one wait. With a display that has events, the wait alternates between
-// the display's events and a look at standard input, a slice at a time; a
-// headless wait sleeps in one go, in poll() when standard input matters.
+// The one wait. With a display that has events, the wait is the display's,
+// which also watches standard input where it can (else looks at it between
+// slices of its wait); a headless wait sleeps in one go, in poll() when
+// standard input matters.
 // In a browser (the Emscripten build with Asyncify) every sleep gives control
 // back to the page, and a run of waits that never sleep (a program that
 // presents without waiting for the retrace) still gives it back once a
@@ -110,12 +111,22 @@ bool standard_input_ready(int timeout_ms) {
 
 // The program's end by the close button: the exit functions write the
 // snapshot, close the display and restore the terminal.
-void handle_events(WaitClock::duration timeout) {
-  source->HandleEvents(timeout);
+void end_if_closed() {
   if (CloseRequested() && !ClosingHandled()) std::exit(0);
 }
 
+void handle_events(WaitClock::duration timeout) {
+  source->HandleEvents(timeout);
+  end_if_closed();
+}
+
 }  // namespace
+
+bool EventSource::HandleEventsOrStandardInput(WaitClock::duration timeout) {
+  if (standard_input_ready(0)) return true;
+  HandleEvents(std::min<WaitClock::duration>(timeout, kEventSlice));
+  return false;
+}
 
 EventSource* SetEventSource(EventSource* new_source) {
   EventSource* const previous = source == &no_events ? nullptr : source;
@@ -138,9 +149,12 @@ bool WaitUntil(WaitClock::time_point deadline, WakeOn wake_on) {
       return on_standard_input && standard_input_ready(0);
     }
     const WaitClock::duration left = deadline - now;
-    if (source->HasEvents()) {
-      if (on_standard_input && standard_input_ready(0)) return true;
-      handle_events(on_standard_input ? std::min<WaitClock::duration>(left, kEventSlice) : left);
+    if (source->HasEvents() && on_standard_input) {
+      const bool ready = source->HandleEventsOrStandardInput(left);
+      end_if_closed();
+      if (ready) return true;
+    } else if (source->HasEvents()) {
+      handle_events(left);
     } else if (on_standard_input) {
       if (standard_input_ready(poll_timeout(left))) return true;
     } else {

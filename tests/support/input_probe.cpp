@@ -11,9 +11,21 @@
 //   input_probe animate        presents frame after frame until the window is closed
 //   input_probe line           reads one line: "line TEXT"
 //   input_probe pressed        KeyPressed once, then ReadKey: "pressed 0/1", then the key
+//   input_probe events N       takes N events from the queue (WaitEvent), motion and focus left out:
+//                              "keydown SS CC", "keyup SS", "down X Y B", "up X Y B", "wheel X Y STEPS", "close"
+//   input_probe clicks N       resets the driver ("reset AX BX"), waits in the queue for N releases of a
+//                              button, then asks function 0005h: "queue DOWNS UPS", "presses COUNT X Y"
+//   input_probe wheel N        resets the driver, asks for the wheel (0011h: "wheel AX CX"), waits for N
+//                              wheel events: "queue STEPS", then function 0003h: "bh STEPS"
+//   input_probe wait MS        "ready", then waits up to MS for an event other than motion and the
+//                              focus: what woke it ("keydown SS CC", ..., "timeout") and the
+//                              processor time the wait took: "cpu MICROSECONDS"
 // With --handle-close first, the program handles the close button itself and says "close requested".
+#include <sys/resource.h>
+
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -86,6 +98,103 @@ void mouse(int count) {
   say("at " + std::to_string(now.x) + " " + std::to_string(now.y) + " " + std::to_string(now.buttons));
 }
 
+// An event as a line; nothing for motion and the focus.
+std::optional<std::string> event_line(const platform::Event& e) {
+  using platform::EventType;
+  const std::string at = std::to_string(e.x) + " " + std::to_string(e.y);
+  switch (e.type) {
+    case EventType::kKeyDown: return "keydown " + hex(e.scan, 2) + " " + hex(e.key.character, 2);
+    case EventType::kKeyUp: return "keyup " + hex(e.scan, 2);
+    case EventType::kMouseButtonDown: return "down " + at + " " + std::to_string(e.button);
+    case EventType::kMouseButtonUp: return "up " + at + " " + std::to_string(e.button);
+    case EventType::kMouseWheel: return "wheel " + at + " " + std::to_string(e.wheel);
+    case EventType::kCloseRequest: return "close";
+    default: return std::nullopt;
+  }
+}
+
+void events(int count) {
+  for (int k = 0; k < count;) {
+    const std::optional<platform::Event> event = platform::WaitEvent(-1);
+    if (!event) {
+      say("none");
+      return;
+    }
+    if (const std::optional<std::string> line = event_line(*event)) {
+      say(*line);
+      ++k;
+    }
+  }
+}
+
+void reset_mouse() {
+  platform::Registers reset{.ax = 0x0000};
+  platform::Int33(reset);
+  say("reset " + hex(reset.ax, 4) + " " + hex(reset.bx, 4));
+}
+
+void clicks(int count) {
+  reset_mouse();
+  int downs = 0;
+  int ups = 0;
+  while (ups < count) {
+    const std::optional<platform::Event> event = platform::WaitEvent(-1);
+    if (!event) return;
+    if (event->type == platform::EventType::kMouseButtonDown) ++downs;
+    if (event->type == platform::EventType::kMouseButtonUp) ++ups;
+  }
+  say("queue " + std::to_string(downs) + " " + std::to_string(ups));
+  platform::Registers presses{.ax = 0x0005, .bx = 0};
+  platform::Int33(presses);
+  say("presses " + std::to_string(presses.bx) + " " + std::to_string(presses.cx) + " " + std::to_string(presses.dx));
+}
+
+void wheel(int count) {
+  reset_mouse();
+  platform::Registers ask{.ax = 0x0011};
+  platform::Int33(ask);
+  say("wheel " + hex(ask.ax, 4) + " " + hex(ask.cx, 4));
+  int steps = 0;
+  for (int k = 0; k < count;) {
+    const std::optional<platform::Event> event = platform::WaitEvent(-1);
+    if (!event) return;
+    if (event->type != platform::EventType::kMouseWheel) continue;
+    steps += event->wheel;
+    ++k;
+  }
+  say("queue " + std::to_string(steps));
+  platform::Registers position{.ax = 0x0003};
+  platform::Int33(position);
+  say("bh " + std::to_string(static_cast<int8_t>(position.bx >> 8)));
+}
+
+int64_t processor_microseconds() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return (int64_t{usage.ru_utime.tv_sec} + usage.ru_stime.tv_sec) * 1'000'000 + usage.ru_utime.tv_usec +
+         usage.ru_stime.tv_usec;
+}
+
+// Waits up to ms for an event that the test makes, taking the window's own
+// (its focus, the pointer) meanwhile.
+void wait_for_event(int32_t ms) {
+  say("ready");
+  const int64_t before = processor_microseconds();
+  const int64_t start = platform::Milliseconds();
+  std::string woken = "timeout";
+  for (int64_t left = ms; left > 0; left = ms - (platform::Milliseconds() - start)) {
+    const std::optional<platform::Event> event = platform::WaitEvent(static_cast<int32_t>(left));
+    if (!event) break;
+    if (const std::optional<std::string> line = event_line(*event)) {
+      woken = *line;
+      break;
+    }
+  }
+  const int64_t used = processor_microseconds() - before;
+  say(woken);
+  say("cpu " + std::to_string(used));
+}
+
 void held(uint8_t scan) {
   while (!platform::KeyDown(scan)) platform::Delay(5);
   say("down");
@@ -126,6 +235,10 @@ int main(int argc, char** argv) {
   if (mode == "mouse") mouse(number);
   if (mode == "held") held(static_cast<uint8_t>(std::strtol(argv[first + 1], nullptr, 16)));
   if (mode == "animate") animate();
+  if (mode == "events") events(number);
+  if (mode == "clicks") clicks(number);
+  if (mode == "wheel") wheel(number);
+  if (mode == "wait") wait_for_event(number);
   if (mode == "line") {
     say("line " + platform::ReadLine());
     report_close();

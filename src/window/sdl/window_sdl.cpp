@@ -10,6 +10,8 @@
 // the window's end by another client, to the close request
 // (platform/input_queue.h); the focus's coming and going to the event queue.
 #include <SDL.h>
+#include <poll.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <bitset>
@@ -152,6 +154,7 @@ class SdlWindow final : public Display {
     if (x11_) {
       SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
       WatchX11Window(window_);
+      x11_connection_ = X11ConnectionOf(window_);
     }
     platform::SetMousePresent(true);
     return true;
@@ -189,6 +192,28 @@ class SdlWindow final : public Display {
   }
 
   [[nodiscard]] bool HasEvents() const override { return true; }
+
+  // On X the wait is one poll() of the server's connection and standard
+  // input, as SDL's own wait polls the connection: it sleeps until either
+  // has something. SDL has taken all that had come (the queue is empty when
+  // SDL_PollEvent says so), so what comes next makes the connection readable.
+  bool HandleEventsOrStandardInput(WaitClock::duration timeout) override {
+    if (x11_connection_ < 0) return Display::HandleEventsOrStandardInput(timeout);
+    FollowMouseDriver();
+    SDL_Event event;
+    bool handled = false;
+    while (SDL_PollEvent(&event) != 0) {
+      Handle(event);
+      handled = true;
+    }
+    if (x11_ && X11WindowGone()) platform::RequestClose();
+    if (handled) return false;
+    const auto ms = std::chrono::ceil<std::chrono::milliseconds>(timeout).count();
+    pollfd watched[] = {{x11_connection_, POLLIN, 0}, {STDIN_FILENO, POLLIN, 0}};
+    if (::poll(watched, 2, ms >= INT_MAX ? -1 : static_cast<int>(ms)) < 0) return false;
+    while (SDL_PollEvent(&event) != 0) Handle(event);
+    return watched[1].revents != 0;
+  }
 
  private:
   // Hidden until it has its size, so it appears once, in its place.
@@ -411,6 +436,7 @@ class SdlWindow final : public Display {
 
   bool subsystem_started_ = false;
   bool x11_ = false;           // the window is on an X server
+  int x11_connection_ = -1;    // the file descriptor of its connection, or -1
   bool cursor_shown_ = true;   // what SDL was last told
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;

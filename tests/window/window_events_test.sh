@@ -1,0 +1,111 @@
+#!/bin/bash
+# The event queue in the real window under a virtual X server: instant
+# clicks (xdotool presses and releases in one call) all in the queue and
+# counted by function 0005h, the wheel in the queue and in BH of function
+# 0003h, WaitEvent woken by a key, a click and the close button, and its
+# timeout spent asleep (the processor time the wait used, bounded), and a key
+# held while the window gets the focus, which is no press.
+# Usage: window_events_test.sh INPUT_PROBE
+set -u
+source "$(dirname "$0")/xvfb_session.sh"
+session_for "$1" /dev/null Xvfb xdotool
+start_xvfb 800x600
+
+# start_probe ARGUMENT... starts the probe with these arguments in a window,
+# as start_in_window starts a program.
+start_probe() {
+  rm -f "$work/input"
+  mkfifo "$work/input"
+  (cd "$work" && exec env RASTER_DISPLAY=window "$program" "$@" < input > out.txt 2> err.txt) &
+  program_pid=$!
+  exec 3> "$work/input"
+  await_window "$name"
+}
+
+# wait_for_lines N waits until the program has written N lines.
+wait_for_lines() { wait_until "expected $1 lines" lines_written "$1"; }
+lines_written() {
+  [ "$(wc -l < "$work/out.txt")" -ge "$1" ] ||
+    { echo "got: $(cat "$work/out.txt"); stderr: $(cat "$work/err.txt")"; return 1; }
+}
+
+finish() {
+  wait_until "the probe did not end ($1)" program_ended
+  wait "$program_pid"
+  local code=$?
+  program_pid=
+  [ "$code" = 0 ] || fail "$1: exit code $code; stderr: $(cat "$work/err.txt")"
+}
+
+# expect_output WHAT TEXT: the probe's lines, joined by spaces, are TEXT.
+expect_output() {
+  local got
+  got=$(tr '\n' ' ' < "$work/out.txt")
+  [ "$got" = "$2" ] || fail "$1: the probe said '$got', expected '$2'"
+}
+
+# Instant clicks, each pressed and released by one call of xdotool: every one
+# is in the queue, where the pointer was, and counted by function 0005h.
+clicks=12
+start_probe clicks "$clicks"
+wait_for_lines 1
+xdotool mousemove --window "$window" 100 50
+for _ in $(seq "$clicks"); do xdotool click 1; done
+wait_for_lines 3
+expect_output "instant clicks" "reset FFFF 0003 queue $clicks $clicks presses $clicks 100 50 "
+finish "clicks"
+echo "$clicks instant clicks: all in the queue and counted by function 0005h"
+
+# Each click in the queue with the position it had: two at two places.
+start_probe events 4
+focus_window
+xdotool mousemove --window "$window" 30 40 click 3
+xdotool mousemove --window "$window" 600 400 click 1
+wait_for_lines 4
+expect_output "clicks in the queue" "down 30 40 2 up 30 40 2 down 600 400 1 up 600 400 1 "
+finish "events"
+echo "clicks in the queue at the places they were"
+
+# The wheel: three notches towards the user (button 5), one away (button 4).
+start_probe wheel 4
+wait_for_lines 2
+xdotool mousemove --window "$window" 200 100
+xdotool click 5 click 5 click 5 click 4
+wait_for_lines 4
+expect_output "the wheel" "reset FFFF 0003 wheel 574D 0001 queue 2 bh 2 "
+finish "wheel"
+echo "the wheel: in the queue and in BH of function 0003h"
+
+# WaitEvent wakes on a key, a click and the close button.
+start_probe wait 600000
+wait_for_lines 1
+focus_window
+xdotool key --clearmodifiers a
+wait_for_lines 3
+[ "$(sed -n 2p "$work/out.txt")" = "keydown 1E 61" ] || fail "WaitEvent woke with $(cat "$work/out.txt")"
+finish "wait for a key"
+start_probe wait 600000
+wait_for_lines 1
+xdotool mousemove --window "$window" 10 20 click 1
+wait_for_lines 3
+[ "$(sed -n 2p "$work/out.txt")" = "down 10 20 1" ] || fail "WaitEvent woke with $(cat "$work/out.txt")"
+finish "wait for a click"
+start_probe --handle-close wait 600000
+wait_for_lines 1
+xdotool windowclose "$window"
+wait_for_lines 3
+[ "$(sed -n 2p "$work/out.txt")" = "close" ] || fail "WaitEvent woke with $(cat "$work/out.txt")"
+finish "wait for the close button"
+echo "WaitEvent woke on a key, a click and the close button"
+
+# Ten seconds of WaitEvent with nothing to wake it: it times out, and the
+# processor time the wait used is bounded: 10 ms, a tenth of a percent of
+# the ten seconds. A wait that looked at standard input between slices of
+# 10 ms used about 35 ms here; one asleep in a single poll() uses about 2.
+start_probe wait 10000
+wait_for_lines 3
+[ "$(sed -n 2p "$work/out.txt")" = "timeout" ] || fail "the 10 s wait ended with $(cat "$work/out.txt")"
+cpu=$(sed -n 's/^cpu //p' "$work/out.txt")
+echo "10 s of WaitEvent used ${cpu} microseconds of processor time"
+[ "$cpu" -le 10000 ] || fail "10 s of WaitEvent used $cpu microseconds of processor time, more than 10000"
+finish "wait for the timeout"
