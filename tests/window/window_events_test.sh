@@ -8,7 +8,7 @@
 # Usage: window_events_test.sh INPUT_PROBE
 set -u
 source "$(dirname "$0")/xvfb_session.sh"
-session_for "$1" /dev/null Xvfb xdotool
+session_for "$1" /dev/null Xvfb xdotool xwininfo
 start_xvfb 800x600
 
 # start_probe ARGUMENT... starts the probe with these arguments in a window,
@@ -75,6 +75,28 @@ wait_for_lines 4
 expect_output "the wheel" "reset FFFF 0003 wheel 574D 0001 queue 2 bh 2 "
 finish "wheel"
 echo "the wheel: in the queue and in BH of function 0003h"
+
+# A key held down while the window gets the keyboard was pressed for another
+# window: it is no press, and its release no release; the next key is. The
+# window has the focus through the pointer (the server's focus follows it
+# while nobody sets it), so the pointer is moved away first.
+root=$(xwininfo -root | awk '/Window id:/ { print $4 }')
+start_probe events 4
+lines=0
+for key in Shift_L Control_L; do
+  xdotool mousemove 795 595
+  xdotool windowfocus --sync "$root"
+  xdotool keydown "$key"
+  focus_window
+  xdotool keyup "$key"
+  xdotool key b
+  lines=$((lines + 2))
+  wait_for_lines "$lines"
+  got=$(sed -n "$((lines - 1)),${lines}p" "$work/out.txt" | tr '\n' ' ')
+  [ "$got" = "keydown 30 62 keyup 30 " ] || fail "$key held as the window got the focus: the queue had '$got', expected only the b that followed"
+done
+finish "held at the focus"
+echo "a key held as the window got the focus is no press"
 
 # WaitEvent wakes on a key, a click and the close button.
 start_probe wait 600000
