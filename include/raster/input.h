@@ -1,12 +1,13 @@
 // Input and time for interactive programs: the event queue (PollEvent,
 // WaitEvent), keys (ReadKey, KeyAvailable, KeyDown, ShiftState and the scan
-// codes of <raster/keys.h>), the mouse, the window's close button, and time
-// (Milliseconds, Delay).
+// codes of <raster/keys.h>), the mouse, the window's close button, gamepads,
+// and time (Milliseconds, Delay).
 //
 // Two views of the same input. Everything the user does goes into the event
 // queue, in order: each key going down and up, each mouse button going down
 // and up with where the pointer was at that moment, the pointer's motion,
-// the wheel, the window's close button and its focus. A key press that
+// the wheel, the window's close button and its focus, and the gamepads'
+// buttons and axes. A key press that
 // types a key (<raster/keys.h>) also goes into the BIOS key buffer of 15
 // keys that ReadKey, KeyAvailable, ReadLine and interrupt 16h read, as the
 // PC's keyboard handler put it there. The two are taken apart: taking an
@@ -49,10 +50,10 @@ enum class EventType : uint8_t {
   kFocusGained,         // the window got the keyboard
   kFocusLost,           // the window lost the keyboard (its held keys come up first)
   kGamepadConnected,    // pad
-  kGamepadDisconnected, // pad
-  kGamepadButtonDown,   // pad, control (the button)
+  kGamepadDisconnected, // pad (its held buttons and moved axes go back first)
+  kGamepadButtonDown,   // pad, control (the button, pad::kA ...)
   kGamepadButtonUp,     // pad, control
-  kGamepadAxis,         // pad, control (the axis), value
+  kGamepadAxis,         // pad, control (the axis, pad::kLeftX ...), value
 };
 
 // One thing the user did. Only the fields that its type names mean anything;
@@ -89,8 +90,9 @@ struct Event {
 
 // The queue holds this many events; an event that comes while it is full is
 // dropped, and counted (DroppedEvents). Motion that follows motion with the
-// same buttons held updates the queued event instead of adding one, so a
-// moving pointer alone does not fill the queue.
+// same buttons held updates the queued event instead of adding one, and so
+// does a pad's axis moving again right after its last move, so a moving
+// pointer or stick alone does not fill the queue.
 inline constexpr int kEventQueueSize = 256;
 
 // Takes the oldest event, after handling what the display has delivered;
@@ -160,6 +162,39 @@ bool ResetMouse();
 void ShowMouseCursor();
 // Where the pointer is and which buttons are held.
 [[nodiscard]] MouseState Mouse();
+
+// Gamepads: up to kMaxGamepads pads, numbered from 0 in the order they came,
+// each in one standard layout (that of the common console pads): its buttons
+// and its six axes. A pad's number stays its own until it goes; the next pad
+// takes the lowest free number. The window's pads (SDL's game controllers);
+// none headless or in a terminal.
+inline constexpr int kMaxGamepads = 4;
+namespace pad {
+// Buttons: bit 1 << button of GamepadState::buttons, and Event::control.
+inline constexpr uint8_t kA = 0, kB = 1, kX = 2, kY = 3;  // the face buttons: bottom, right, left, top
+inline constexpr uint8_t kBack = 4, kGuide = 5, kStart = 6;
+inline constexpr uint8_t kLeftStick = 7, kRightStick = 8;  // the sticks pressed in
+inline constexpr uint8_t kLeftShoulder = 9, kRightShoulder = 10;
+inline constexpr uint8_t kUp = 11, kDown = 12, kLeft = 13, kRight = 14;  // the direction pad
+inline constexpr int kButtonCount = 15;
+// Axes: GamepadState::axes[axis], and Event::control. The sticks go from
+// -32768 to 32767 (left and up negative, 0 at rest), the triggers from 0
+// (let go) to 32767.
+inline constexpr uint8_t kLeftX = 0, kLeftY = 1, kRightX = 2, kRightY = 3;
+inline constexpr uint8_t kLeftTrigger = 4, kRightTrigger = 5;
+inline constexpr int kAxisCount = 6;
+}  // namespace pad
+
+struct GamepadState {
+  bool connected = false;
+  uint16_t buttons = 0;  // 1 << pad::kA | ...: the buttons held
+  int16_t axes[pad::kAxisCount] = {};
+  friend bool operator==(const GamepadState&, const GamepadState&) = default;
+};
+
+// The state of pad number (0 to kMaxGamepads - 1) now; not connected for
+// other numbers.
+[[nodiscard]] GamepadState Gamepad(int number);
 
 // Milliseconds on a monotonic clock since the program started.
 [[nodiscard]] int64_t Milliseconds();

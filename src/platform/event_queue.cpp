@@ -15,11 +15,18 @@ uint32_t dropped = 0;
 
 Event& newest() { return ring[(head + count - 1) % ring.size()]; }
 
+// Motion after motion with the same buttons, or an axis's move after its
+// last: the newer event says all that the older one did.
+bool replaces_newest(const Event& event) {
+  if (count == 0 || newest().type != event.type) return false;
+  if (event.type == EventType::kMouseMotion) return newest().buttons == event.buttons;
+  return event.type == EventType::kGamepadAxis && newest().pad == event.pad && newest().control == event.control;
+}
+
 }  // namespace
 
 bool PushEvent(const Event& event) {
-  if (event.type == EventType::kMouseMotion && count != 0 && newest().type == EventType::kMouseMotion &&
-      newest().buttons == event.buttons) {
+  if (replaces_newest(event)) {
     newest() = event;
     return true;
   }

@@ -12,7 +12,8 @@
 namespace platform {
 
 // Queues event; false when the queue was full and it was dropped. Motion
-// after motion with the same buttons held replaces the queued one.
+// after motion with the same buttons held replaces the queued one, and so
+// does a pad's axis moving again after its last move.
 bool PushEvent(const Event& event);
 // True when an event waits; takes nothing.
 [[nodiscard]] bool EventQueued();

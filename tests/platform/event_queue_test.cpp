@@ -1,7 +1,7 @@
 // The event queue in-process: what the keyboard, the mouse driver and the
 // close request put there and in what order, beside the BIOS key buffer;
 // its size and the count of what it dropped; the wheel as the mouse driver
-// reports it; and PollEvent and WaitEvent through the one wait, with a
+// reports it; the pads and the game port; and PollEvent and WaitEvent through the one wait, with a
 // display that delivers what the test scripts.
 #include <gtest/gtest.h>
 
@@ -14,6 +14,7 @@
 
 #include "platform/bios_keyboard.h"
 #include "platform/event_queue.h"
+#include "platform/gamepads.h"
 #include "platform/input_queue.h"
 #include "platform/keyboard.h"
 #include "platform/mouse.h"
@@ -190,6 +191,58 @@ TEST(Int33, EveryPressIsCountedHoweverShort) {
   EXPECT_EQ(regs.dx, 12);
   EXPECT_EQ(regs.ax, 0) << "none held now";
   platform::SetMousePresent(false);
+}
+
+TEST(Gamepads, StateEventsAndTheGamePort) {
+  namespace pad = platform::pad;
+  platform::Registers port{.ax = 0x8400, .dx = 0x0000};
+  platform::Int15(port);
+  EXPECT_NE(port.flags & platform::kCarryFlag, 0) << "no pad: no game port";
+  EXPECT_FALSE(platform::Gamepad(0).connected);
+  platform::GamepadConnected(0, true);
+  platform::GamepadConnected(1, true);
+  platform::GamepadButton(0, pad::kA, true);
+  platform::GamepadButton(0, pad::kY, true);
+  platform::GamepadButton(1, pad::kStart, true);
+  platform::GamepadAxis(0, pad::kLeftX, -32768);
+  platform::GamepadAxis(0, pad::kLeftX, -100);  // replaces the move before
+  platform::GamepadAxis(0, pad::kRightY, 32767);
+  platform::GamepadButton(0, pad::kA, true);  // held already: nothing new
+  platform::GamepadButton(2, pad::kA, true);  // no such pad
+  const auto at = [](EventType type, uint8_t number, uint8_t control = 0, int16_t value = 0) {
+    return Event{.type = type, .pad = number, .control = control, .value = value};
+  };
+  const std::vector<Event> expected = {
+      at(EventType::kGamepadConnected, 0),
+      at(EventType::kGamepadConnected, 1),
+      at(EventType::kGamepadButtonDown, 0, pad::kA),
+      at(EventType::kGamepadButtonDown, 0, pad::kY),
+      at(EventType::kGamepadButtonDown, 1, pad::kStart),
+      at(EventType::kGamepadAxis, 0, pad::kLeftX, -100),
+      at(EventType::kGamepadAxis, 0, pad::kRightY, 32767),
+  };
+  EXPECT_EQ(take_all(), expected);
+  const platform::GamepadState first = platform::Gamepad(0);
+  EXPECT_EQ(first.buttons, 1u << pad::kA | 1u << pad::kY);
+  EXPECT_EQ(first.axes[pad::kLeftX], -100);
+  platform::Int15(port = {.ax = 0x8400, .dx = 0x0000, .flags = platform::kCarryFlag});
+  EXPECT_EQ(port.flags & platform::kCarryFlag, 0);
+  EXPECT_EQ(port.ax & 0xFF, 0x60) << "A (bit 4) and Y (bit 7) read 0 while pressed";
+  platform::Int15(port = {.ax = 0x8400, .dx = 0x0001});
+  EXPECT_EQ(port.ax, 127) << "the left stick a little left of the middle";
+  EXPECT_EQ(port.bx, 128);
+  EXPECT_EQ(port.cx, 128);
+  EXPECT_EQ(port.dx, 255) << "the right stick all the way down";
+  platform::GamepadConnected(0, false);
+  const std::vector<Event> gone = {
+      at(EventType::kGamepadButtonUp, 0, pad::kA),  at(EventType::kGamepadButtonUp, 0, pad::kY),
+      at(EventType::kGamepadAxis, 0, pad::kLeftX),  at(EventType::kGamepadAxis, 0, pad::kRightY),
+      at(EventType::kGamepadDisconnected, 0),
+  };
+  EXPECT_EQ(take_all(), gone);
+  EXPECT_EQ(platform::Gamepad(0), platform::GamepadState{});
+  EXPECT_TRUE(platform::Gamepad(1).connected);
+  EXPECT_FALSE(platform::Gamepad(4).connected);
 }
 
 // A display whose events the test scripts: each round of HandleEvents runs

@@ -3,8 +3,9 @@
 # clicks (xdotool presses and releases in one call) all in the queue and
 # counted by function 0005h, the wheel in the queue and in BH of function
 # 0003h, WaitEvent woken by a key, a click and the close button, and its
-# timeout spent asleep (the processor time the wait used, bounded), and a key
-# held while the window gets the focus, which is no press.
+# timeout spent asleep (the processor time the wait used, bounded), a key
+# held while the window gets the focus, which is no press, and a gamepad
+# (SDL's virtual joystick) in the queue, the game port and its state.
 # Usage: window_events_test.sh INPUT_PROBE
 set -u
 source "$(dirname "$0")/xvfb_session.sh"
@@ -97,6 +98,22 @@ for key in Shift_L Control_L; do
 done
 finish "held at the focus"
 echo "a key held as the window got the focus is no press"
+
+# A pad: one of SDL's virtual joysticks, attached by the probe as a game
+# controller, with A pressed, the left stick right and up and the right
+# trigger pulled: its events in the queue, the game port (interrupt 15h
+# AH = 84h: A's switch 0, the left stick at 255, 0, the right at rest) and
+# the pad's state; detached, what it held goes back, then it is gone.
+# The probe needs nothing from the test: it is not waited for by its window.
+rm -f "$work/input"
+mkfifo "$work/input"
+(cd "$work" && exec env RASTER_DISPLAY=window "$program" pad < input > out.txt 2> err.txt) &
+program_pid=$!
+exec 3> "$work/input"
+wait_for_lines 12
+expect_output "the virtual pad" "connected 0 button 0 0 down axis 0 0 32767 axis 0 1 -32768 axis 0 5 32767 port E0 255 0 128 128 state 0001 32767 -32768 32767 axis 0 0 0 axis 0 1 0 axis 0 5 0 button 0 0 up disconnected 0 "
+finish "pad"
+echo "a virtual pad: its events, the game port and its state"
 
 # WaitEvent wakes on a key, a click and the close button.
 start_probe wait 600000

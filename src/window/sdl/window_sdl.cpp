@@ -8,12 +8,14 @@
 // to the emulated keyboard by its set-1 code, the pointer and buttons to the
 // emulated mouse in screen pixels (the wheel too), and the close button, or
 // the window's end by another client, to the close request
-// (platform/input_queue.h); the focus's coming and going to the event queue.
+// (platform/input_queue.h); the focus's coming and going to the event queue,
+// and SDL's game controllers to the emulated pads (platform/gamepads.h).
 #include <SDL.h>
 #include <poll.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <bitset>
 #include <climits>
 #include <cstdio>
@@ -34,6 +36,7 @@
 #include "platform/adapter.h"
 #include "platform/bios_keyboard.h"
 #include "platform/event_queue.h"
+#include "platform/gamepads.h"
 #include "platform/input_queue.h"
 #include "platform/mouse.h"
 #include "platform/run_time_error.h"
@@ -94,6 +97,10 @@ class SdlWindow final : public Display {
       std::fprintf(stderr, "%s: %s; the window is left open\n", ProgramName().c_str(), error.c_str());
       return;
     }
+    for (Pad& pad : pads_)
+      if (pad.controller != nullptr) SDL_GameControllerClose(pad.controller);
+    if (pads_started_) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+    for (int number = 0; number < platform::kMaxGamepads; ++number) platform::GamepadConnected(number, false);
     if (texture_ != nullptr) SDL_DestroyTexture(texture_);
     if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
     if (window_ != nullptr) SDL_DestroyWindow(window_);
@@ -157,6 +164,8 @@ class SdlWindow final : public Display {
       x11_connection_ = X11ConnectionOf(window_);
     }
     platform::SetMousePresent(true);
+    // Without the pads the window still works.
+    pads_started_ = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
     return true;
   }
 
@@ -208,6 +217,9 @@ class SdlWindow final : public Display {
     }
     if (x11_ && X11WindowGone()) platform::RequestClose();
     if (handled) return false;
+    // SDL reads the pads only as it pumps its events: with a pad open the
+    // wait comes back for them every few milliseconds.
+    if (PadsOpen()) timeout = std::min<WaitClock::duration>(timeout, kPadLook);
     const auto ms = std::chrono::ceil<std::chrono::milliseconds>(timeout).count();
     pollfd watched[] = {{x11_connection_, POLLIN, 0}, {STDIN_FILENO, POLLIN, 0}};
     if (::poll(watched, 2, ms >= INT_MAX ? -1 : static_cast<int>(ms)) < 0) return false;
@@ -372,6 +384,69 @@ class SdlWindow final : public Display {
     platform::PushEvent({.type = platform::EventType::kFocusGained});
   }
 
+  struct Pad {
+    SDL_GameController* controller = nullptr;
+    SDL_JoystickID id = -1;
+  };
+
+  [[nodiscard]] bool PadsOpen() const {
+    return std::any_of(pads_.begin(), pads_.end(), [](const Pad& pad) { return pad.controller != nullptr; });
+  }
+
+  // The pad's number by its joystick's instance, -1 for none of ours.
+  [[nodiscard]] int PadNumber(SDL_JoystickID id) const {
+    for (size_t k = 0; k < pads_.size(); ++k)
+      if (pads_[k].controller != nullptr && pads_[k].id == id) return static_cast<int>(k);
+    return -1;
+  }
+
+  // A pad that came takes the lowest free number; a fifth is left alone.
+  void AddPad(int device) {
+    for (size_t k = 0; k < pads_.size(); ++k) {
+      if (pads_[k].controller != nullptr) continue;
+      SDL_GameController* controller = SDL_GameControllerOpen(device);
+      if (controller == nullptr) return;
+      const SDL_JoystickID id = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(controller));
+      if (PadNumber(id) >= 0) {  // already ours (SDL reports the pads it starts with again)
+        SDL_GameControllerClose(controller);
+        return;
+      }
+      pads_[k] = {controller, id};
+      platform::GamepadConnected(static_cast<int>(k), true);
+      return;
+    }
+  }
+
+  void RemovePad(SDL_JoystickID id) {
+    const int number = PadNumber(id);
+    if (number < 0) return;
+    SDL_GameControllerClose(pads_[static_cast<size_t>(number)].controller);
+    pads_[static_cast<size_t>(number)] = {};
+    platform::GamepadConnected(number, false);
+  }
+
+  // SDL's layout is the standard one, button for button and axis for axis.
+  void HandlePad(const SDL_Event& event) {
+    switch (event.type) {
+      case SDL_CONTROLLERDEVICEADDED:
+        AddPad(event.cdevice.which);
+        break;
+      case SDL_CONTROLLERDEVICEREMOVED:
+        RemovePad(event.cdevice.which);
+        break;
+      case SDL_CONTROLLERBUTTONDOWN:
+      case SDL_CONTROLLERBUTTONUP:
+        platform::GamepadButton(PadNumber(event.cbutton.which), event.cbutton.button,
+                                event.type == SDL_CONTROLLERBUTTONDOWN);
+        break;
+      case SDL_CONTROLLERAXISMOTION:
+        platform::GamepadAxis(PadNumber(event.caxis.which), event.caxis.axis, event.caxis.value);
+        break;
+      default:
+        break;
+    }
+  }
+
   void HandleWindowEvent(const SDL_WindowEvent& window) {
     switch (window.event) {
       case SDL_WINDOWEVENT_CLOSE:
@@ -425,6 +500,13 @@ class SdlWindow final : public Display {
       case SDL_WINDOWEVENT:
         HandleWindowEvent(event.window);
         break;
+      case SDL_CONTROLLERDEVICEADDED:
+      case SDL_CONTROLLERDEVICEREMOVED:
+      case SDL_CONTROLLERBUTTONDOWN:
+      case SDL_CONTROLLERBUTTONUP:
+      case SDL_CONTROLLERAXISMOTION:
+        HandlePad(event);
+        break;
       case SDL_SYSWMEVENT:
         // Another client destroyed the window: as if it had been closed.
         if (x11_ && X11WindowGone(event.syswm.msg)) platform::RequestClose();
@@ -434,7 +516,12 @@ class SdlWindow final : public Display {
     }
   }
 
+  // How often a wait comes back for the pads while one is open.
+  static constexpr std::chrono::milliseconds kPadLook{10};
+
   bool subsystem_started_ = false;
+  bool pads_started_ = false;  // SDL's game controllers
+  std::array<Pad, platform::kMaxGamepads> pads_{};
   bool x11_ = false;           // the window is on an X server
   int x11_connection_ = -1;    // the file descriptor of its connection, or -1
   bool cursor_shown_ = true;   // what SDL was last told
