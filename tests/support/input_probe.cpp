@@ -13,6 +13,7 @@
 //   input_probe pressed        KeyPressed once, then ReadKey: "pressed 0/1", then the key
 //   input_probe events N       takes N events from the queue (WaitEvent), motion and focus left out:
 //                              "keydown SS CC", "keyup SS", "down X Y B", "up X Y B", "wheel X Y STEPS", "close"
+//                              (which ends it)
 //   input_probe clicks N       resets the driver ("reset AX BX"), waits in the queue for N releases of a
 //                              button, then asks function 0005h: "queue DOWNS UPS", "presses COUNT X Y"
 //   input_probe wheel N        resets the driver, asks for the wheel (0011h: "wheel AX CX"), waits for N
@@ -138,6 +139,7 @@ void events(int count) {
       say(*line);
       ++k;
     }
+    if (event->type == platform::EventType::kCloseRequest) return;
   }
 }
 

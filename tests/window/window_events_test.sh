@@ -6,10 +6,19 @@
 # timeout spent asleep (the processor time the wait used, bounded), a key
 # held while the window gets the focus, which is no press, and a gamepad
 # (SDL's virtual joystick) in the queue, the game port and its state.
-# Usage: window_events_test.sh INPUT_PROBE
+# With a wine prefix as well, the probe is a Windows build, run under wine in
+# that prefix, and its native window gets the same clicks, wheel and wakes;
+# the held key, the pad (SDL's virtual joystick) and the processor time are
+# the SDL window's.
+# Usage: window_events_test.sh INPUT_PROBE [WINE_PREFIX]
 set -u
 source "$(dirname "$0")/xvfb_session.sh"
-session_for "$1" /dev/null Xvfb xdotool xwininfo
+if [ $# -ge 2 ]; then
+  session_for "$1" /dev/null Xvfb xdotool xwininfo wine
+  use_wine "$2"
+else
+  session_for "$1" /dev/null Xvfb xdotool xwininfo
+fi
 start_xvfb 800x600
 
 # start_probe ARGUMENT... starts the probe with these arguments in a window,
@@ -17,10 +26,10 @@ start_xvfb 800x600
 start_probe() {
   rm -f "$work/input"
   mkfifo "$work/input"
-  (cd "$work" && exec env RASTER_DISPLAY=window "$program" "$@" < input > out.txt 2> err.txt) &
+  (cd "$work" && exec env RASTER_DISPLAY=window "${launcher[@]}" "$program" "$@" < input > out.txt 2> err.txt) &
   program_pid=$!
   exec 3> "$work/input"
-  await_window "$name"
+  await_window "${window_title:-$name}"
 }
 
 # wait_for_lines N waits until the program has written N lines.
@@ -77,6 +86,42 @@ expect_output "the wheel" "reset FFFF 0003 wheel 574D 0001 queue 2 bh 2 "
 finish "wheel"
 echo "the wheel: in the queue and in BH of function 0003h"
 
+# WaitEvent wakes on a key, a click and the close button.
+start_probe wait 600000
+wait_for_lines 1
+focus_window
+xdotool key --clearmodifiers a
+wait_for_lines 3
+[ "$(sed -n 2p "$work/out.txt")" = "keydown 1E 61" ] || fail "WaitEvent woke with $(cat "$work/out.txt")"
+finish "wait for a key"
+start_probe wait 600000
+wait_for_lines 1
+xdotool mousemove --window "$window" 10 20 click 1
+wait_for_lines 3
+[ "$(sed -n 2p "$work/out.txt")" = "down 10 20 1" ] || fail "WaitEvent woke with $(cat "$work/out.txt")"
+finish "wait for a click"
+# The X window destroyed by another client closes the SDL window; wine needs
+# the close asked of the window itself, and takes Alt+F4 for that, whose
+# keys come first.
+if [ ${#launcher[@]} -ne 0 ]; then
+  start_probe --handle-close events 10
+  focus_window
+  xdotool key --clearmodifiers alt+F4
+else
+  start_probe --handle-close wait 600000
+  wait_for_lines 1
+  xdotool windowclose "$window"
+fi
+finish "wait for the close button"
+[ "$(tail -1 "$work/out.txt")" = "close" ] || [ "$(sed -n 2p "$work/out.txt")" = "close" ] ||
+  fail "WaitEvent woke with $(cat "$work/out.txt"), not the close request"
+echo "WaitEvent woke on a key, a click and the close button"
+
+if [ ${#launcher[@]} -ne 0 ]; then
+  echo "PASS: clicks, the wheel and WaitEvent's wakes in the native window under wine"
+  exit 0
+fi
+
 # A key held down while the window gets the keyboard was pressed for another
 # window: it is no press, and its release no release; the next key is. The
 # window has the focus through the pointer (the server's focus follows it
@@ -115,28 +160,6 @@ expect_output "the virtual pad" "connected 0 button 0 0 down axis 0 0 32767 axis
 finish "pad"
 echo "a virtual pad: its events, the game port and its state"
 
-# WaitEvent wakes on a key, a click and the close button.
-start_probe wait 600000
-wait_for_lines 1
-focus_window
-xdotool key --clearmodifiers a
-wait_for_lines 3
-[ "$(sed -n 2p "$work/out.txt")" = "keydown 1E 61" ] || fail "WaitEvent woke with $(cat "$work/out.txt")"
-finish "wait for a key"
-start_probe wait 600000
-wait_for_lines 1
-xdotool mousemove --window "$window" 10 20 click 1
-wait_for_lines 3
-[ "$(sed -n 2p "$work/out.txt")" = "down 10 20 1" ] || fail "WaitEvent woke with $(cat "$work/out.txt")"
-finish "wait for a click"
-start_probe --handle-close wait 600000
-wait_for_lines 1
-xdotool windowclose "$window"
-wait_for_lines 3
-[ "$(sed -n 2p "$work/out.txt")" = "close" ] || fail "WaitEvent woke with $(cat "$work/out.txt")"
-finish "wait for the close button"
-echo "WaitEvent woke on a key, a click and the close button"
-
 # Ten seconds of WaitEvent with nothing to wake it: it times out, and the
 # processor time the wait used is bounded: 10 ms, a tenth of a percent of
 # the ten seconds. A wait that looked at standard input between slices of
@@ -148,3 +171,4 @@ cpu=$(sed -n 's/^cpu //p' "$work/out.txt")
 echo "10 s of WaitEvent used ${cpu} microseconds of processor time"
 [ "$cpu" -le 10000 ] || fail "10 s of WaitEvent used $cpu microseconds of processor time, more than 10000"
 finish "wait for the timeout"
+echo "PASS: the event queue, the wheel, the pad and WaitEvent in the window"
