@@ -5,7 +5,8 @@
 # 0003h, WaitEvent woken by a key, a click and the close button, and its
 # timeout spent asleep (the processor time the wait used, bounded), a key
 # held while the window gets the focus, which is no press, and a gamepad
-# (SDL's virtual joystick) in the queue, the game port and its state.
+# (SDL's virtual joystick) in the queue, the game port and its state; and on
+# a 1280 x 1024 desktop the window's whole scale, 2, the same for both.
 # With a wine prefix as well, the probe is a Windows build, run under wine in
 # that prefix, and its native window gets the same clicks, wheel and wakes;
 # the held key, the pad (SDL's virtual joystick) and the processor time are
@@ -13,6 +14,7 @@
 # Usage: window_events_test.sh INPUT_PROBE [WINE_PREFIX]
 set -u
 source "$(dirname "$0")/xvfb_session.sh"
+source "$(dirname "$0")/window_pictures.sh"
 if [ $# -ge 2 ]; then
   session_for "$1" /dev/null Xvfb xdotool xwininfo wine
   use_wine "$2"
@@ -117,8 +119,23 @@ finish "wait for the close button"
   fail "WaitEvent woke with $(cat "$work/out.txt"), not the close request"
 echo "WaitEvent woke on a key, a click and the close button"
 
+# On a desktop of 1280 x 1024 without a window manager, the window opens at
+# scale 2 (1280 x 960) as the SDL window does there: under wine the frame
+# takes no room on the X desktop.
+xvfb_stop() { kill "$xvfb_pid" 2> /dev/null; wait "$xvfb_pid" 2> /dev/null; xvfb_pid=; }
+xvfb_stop
+start_xvfb 1280x1024
+start_probe keys 1
+await_geometry 1280x960 "on a 1280x1024 desktop"
+focus_window
+xdotool key --clearmodifiers a
+finish "the scale"
+echo "on a 1280x1024 desktop the window opened at 1280x960"
+xvfb_stop
+start_xvfb 800x600
+
 if [ ${#launcher[@]} -ne 0 ]; then
-  echo "PASS: clicks, the wheel and WaitEvent's wakes in the native window under wine"
+  echo "PASS: clicks, the wheel, WaitEvent's wakes and the scale of the native window under wine"
   exit 0
 fi
 

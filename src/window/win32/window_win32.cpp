@@ -79,6 +79,12 @@ std::optional<KeyCode> key_code_of(WPARAM virtual_key, LPARAM data) {
   return key;
 }
 
+// True when the program runs under wine, whose ntdll says its version.
+bool under_wine() {
+  const HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
+  return ntdll != nullptr && GetProcAddress(ntdll, "wine_get_version") != nullptr;
+}
+
 bool held(int virtual_key) { return (GetKeyState(virtual_key) & 0x8000) != 0; }
 bool toggled(int virtual_key) { return (GetKeyState(virtual_key) & 0x0001) != 0; }
 
@@ -252,7 +258,11 @@ class Win32Window final : public Display {
   }
 
   // The largest whole scale whose client area fits the work area of the
-  // window's monitor with the window's frame, centred there.
+  // window's monitor with the window's frame, centred there. Under wine the
+  // frame is not on the desktop: wine maps the client area as the X window
+  // and leaves the frame to the X window manager, whose panels the work area
+  // already leaves out. There the client area alone must fit, as the SDL
+  // window's picture must on the same X desktop without a window manager.
   void SizeToWorkArea() {
     MONITORINFO monitor{};
     monitor.cbSize = sizeof monitor;
@@ -264,12 +274,23 @@ class Win32Window final : public Display {
     const int frame_width = width_of(outer) - width_of(client);
     const int frame_height = height_of(outer) - height_of(client);
     const RECT& work = monitor.rcWork;
-    const int scale = FittingScale(width_of(work) - frame_width, height_of(work) - frame_height);
+    const bool frame_takes_room = !under_wine();
+    const int scale = FittingScale(width_of(work) - (frame_takes_room ? frame_width : 0),
+                                   height_of(work) - (frame_takes_room ? frame_height : 0));
     const int width = kScreenWidth * scale + frame_width;
     const int height = kScreenHeight * scale + frame_height;
-    SetWindowPos(window_, nullptr, work.left + std::max(0, (width_of(work) - width) / 2),
-                 work.top + std::max(0, (height_of(work) - height) / 2), width, height,
-                 SWP_NOZORDER | SWP_NOACTIVATE);
+    if (frame_takes_room) {
+      SetWindowPos(window_, nullptr, work.left + std::max(0, (width_of(work) - width) / 2),
+                   work.top + std::max(0, (height_of(work) - height) / 2), width, height,
+                   SWP_NOZORDER | SWP_NOACTIVATE);
+      return;
+    }
+    // The client area centred, the frame around it where it falls.
+    POINT client_origin{0, 0};
+    ClientToScreen(window_, &client_origin);
+    const int left = work.left + (width_of(work) - kScreenWidth * scale) / 2 - (client_origin.x - outer.left);
+    const int top = work.top + (height_of(work) - kScreenHeight * scale) / 2 - (client_origin.y - outer.top);
+    SetWindowPos(window_, nullptr, left, top, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
   }
 
   // Black around the picture, then the picture, each pixel a block of the
