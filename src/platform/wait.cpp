@@ -5,8 +5,8 @@
 // In a browser (the Emscripten build with Asyncify) every sleep gives control
 // back to the page, and a run of waits that never sleep (a program that
 // presents without waiting for the retrace) still gives it back once a
-// frame, so the page paints and the tab never freezes; a page has no
-// standard input, so none is waited for there.
+// frame, so the page paints and the tab never freezes; a page's standard
+// input is its text field, looked at between sleeps.
 #include "platform/wait.h"
 
 #include <algorithm>
@@ -96,14 +96,30 @@ int poll_timeout(WaitClock::duration left) {
   return ms >= INT_MAX ? -1 : static_cast<int>(std::max<decltype(ms)>(ms, 0));
 }
 
+#ifdef __EMSCRIPTEN__
+// The page's standard input: the bytes of the lines typed into its text
+// field (web/page.html.in) that the program has not read.
+EM_JS(int, page_input_waiting, (), { return Module.rasterStdinBytes && Module.rasterStdinBytes.length > 0 ? 1 : 0; });
+
+// How often a page's wait for standard input looks at its field.
+constexpr std::chrono::milliseconds kPageInputLook{10};
+#endif
+
 // True when a read of standard input would not block: a byte, the end, an
 // error or a hang-up (the read that follows reports the last two).
 bool standard_input_ready(int timeout_ms) {
 #ifdef __EMSCRIPTEN__
-  // The browser would ask for standard input in a dialog.
+  // The browser would ask for standard input in a dialog: a page reads its
+  // text field instead, which has no end.
   if (in_web_page()) {
-    SleepFor(timeout_ms < 0 ? std::chrono::hours(1) : std::chrono::milliseconds(timeout_ms));
-    return false;
+    const WaitClock::time_point deadline =
+        timeout_ms < 0 ? WaitClock::time_point::max() : WaitClock::now() + std::chrono::milliseconds(timeout_ms);
+    while (page_input_waiting() == 0) {
+      const WaitClock::time_point now = WaitClock::now();
+      if (now >= deadline) return false;
+      SleepFor(std::min<WaitClock::duration>(deadline - now, kPageInputLook));
+    }
+    return true;
   }
 #endif
   return StandardInputReady(timeout_ms);

@@ -233,3 +233,82 @@ test('a C++ exception that no catch takes is named on the page by its type and w
     }
   }
 });
+
+// The lines the program has written beneath the canvas.
+async function lines(page) {
+  return (await page.textContent('#output')).split('\n').filter((line) => line != '');
+}
+
+async function awaitLines(page, count) {
+  await page.waitForFunction((n) => document.getElementById('output').textContent.split('\n').filter((l) => l).length >= n,
+                             count, {timeout: 10000});
+}
+
+test('the page\'s pointer and wheel reach the mouse driver and the queue through the canvas\'s scale', async () => {
+  for (const scale of [1, 2]) {
+    const page = await browser.newPage({viewport: {width: 1400, height: 1100}, deviceScaleFactor: 1});
+    const errors = [];
+    page.on('pageerror', (error) => errors.push(String(error)));
+    try {
+      await page.goto(`http://127.0.0.1:${port}/tests/raster-input-page.html?scale=${scale}`);
+      await page.waitForFunction(() => (window.Module.rasterPictures || 0) >= 1);
+      const box = await page.locator('#screen').boundingBox();
+      assert.equal(box.width, 640 * scale);
+      // Screen pixel (x, y) is at the middle of its block of scale x scale.
+      const at = (x, y) => [box.x + x * scale + scale / 2, box.y + y * scale + scale / 2];
+      await page.mouse.move(...at(100, 50));
+      await page.mouse.down();
+      await page.mouse.up();
+      await page.mouse.move(...at(639, 479));
+      await page.mouse.down({button: 'right'});
+      await page.mouse.up({button: 'right'});
+      await page.mouse.move(...at(320, 240));
+      await page.mouse.wheel(0, 100);
+      await page.mouse.wheel(0, -100);
+      await page.mouse.wheel(0, 100);
+      await page.evaluate(() => window.dispatchEvent(new Event('pagehide')));
+      await awaitLines(page, 8);
+      assert.deepEqual(await lines(page), ['down 100 50 1', 'up 100 50 1', 'down 639 479 2', 'up 639 479 2',
+                                           'wheel 320 240 1', 'wheel 320 240 -1', 'wheel 320 240 1', 'close'],
+                       `at scale ${scale}`);
+      await page.waitForFunction(() => /ended with exit code 0/.test(document.getElementById('status').textContent));
+      assert.deepEqual(errors, []);
+    } finally {
+      await page.close();
+    }
+  }
+});
+
+test('a hidden page is a close request to a program that handles closing', async () => {
+  const {page, errors} = await open('tests/raster-input-page');
+  try {
+    await page.waitForFunction(() => (window.Module.rasterPictures || 0) >= 1);
+    await page.locator('#screen').focus();
+    await page.keyboard.press('KeyA');
+    await page.evaluate(() => {
+      Object.defineProperty(document, 'visibilityState', {value: 'hidden', configurable: true});
+      document.dispatchEvent(new Event('visibilitychange'));
+    });
+    await awaitLines(page, 2);
+    assert.deepEqual(await lines(page), ['keydown 1E 61', 'close']);
+    assert.deepEqual(errors, []);
+  } finally {
+    await page.close();
+  }
+});
+
+test('a line typed into the field under the canvas is standard input that ReadLine reads', async () => {
+  const {page, errors} = await open('tests/raster-input-page', '&RASTER_TEST_INPUT=line');
+  try {
+    await page.waitForFunction(() => (window.Module.rasterPictures || 0) >= 1);
+    await page.locator('#stdin').fill('hello, page');
+    await page.locator('#stdin').press('Enter');
+    await page.waitForFunction(() => /ended/.test(document.getElementById('status').textContent), null,
+                               {timeout: 10000});
+    assert.deepEqual(await lines(page), ['line hello, page']);
+    assert.match(await page.textContent('#status'), /ended with exit code 0/);
+    assert.deepEqual(errors, []);
+  } finally {
+    await page.close();
+  }
+});

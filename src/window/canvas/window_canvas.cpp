@@ -4,7 +4,11 @@
 // (the page scales the canvas by whole steps, with pixelated rendering).
 // Every key pressed or released on the page goes to the emulated keyboard by
 // its set-1 code (browser_keys.h), except F12, which downloads a PNG of the
-// screen unless the program keeps the key (LeaveWindowKeysToProgram). The
+// screen unless the program keeps the key (LeaveWindowKeysToProgram); the
+// pointer, its buttons and the wheel over the canvas go to the emulated
+// mouse through the canvas's scale, and the page being left (pagehide) is
+// the close request; so is its being hidden (visibilitychange), for a program
+// that handles closing itself. The
 // program's waits give the page its thread back (platform/wait.h), so
 // what is shown here is painted at the browser's next frame.
 #include <emscripten.h>
@@ -29,11 +33,16 @@
 #include "platform/adapter.h"
 #include "platform/bios_keyboard.h"
 #include "platform/event_queue.h"
+#include "platform/input_queue.h"
+#include "platform/mouse.h"
 #include "platform/run_time_error.h"
 
-// Finds the page's canvas and listens for its keys; 0 when there is no page
-// (node) or no canvas on it. The keys wait in a queue on the module until a
-// wait takes them; the page's own keys (F5, Ctrl+R) are left to it.
+// Finds the page's canvas and listens for its keys, its pointer and wheel,
+// and the page's focus and end; 0 when there is no page (node) or no canvas
+// on it. What comes waits in a queue on the module until a wait takes it;
+// the page's own keys (F5, Ctrl+R) are left to it, and so are the keys typed
+// into the page's text field (its standard input). Pointer positions are
+// screen pixels: the canvas's place on the page scaled to 640 x 480.
 EM_JS(int, canvas_open, (), {
   if (typeof document != 'object') return 0;
   const canvas = document.getElementById('screen');
@@ -42,30 +51,53 @@ EM_JS(int, canvas_open, (), {
   Module.rasterCanvas = canvas;
   Module.rasterContext = context;
   Module.rasterImage = context.createImageData(640, 480);
-  Module.rasterKeys = [];
-  const queue = (event, down) => {
+  Module.rasterInput = [];
+  const push = (entry) => Module.rasterInput.push(entry);
+  const key = (event, down) => {
     if (event.code == 'F5' || (event.ctrlKey && event.code == 'KeyR')) return;
-    Module.rasterKeys.push({code: event.code, down: down});
+    if (event.target && event.target.id == 'stdin') return;
+    push({kind: down ? 1 : 0, code: event.code});
     event.preventDefault();
   };
-  Module.rasterKeyDown = (event) => queue(event, true);
-  Module.rasterKeyUp = (event) => queue(event, false);
-  Module.rasterBlur = () => Module.rasterKeys.push({code: "", down: false});
-  Module.rasterFocus = () => Module.rasterKeys.push({code: "", down: true});
-  window.addEventListener('keydown', Module.rasterKeyDown);
-  window.addEventListener('keyup', Module.rasterKeyUp);
-  window.addEventListener('blur', Module.rasterBlur);
-  window.addEventListener('focus', Module.rasterFocus);
+  const at = (event) => {
+    const box = canvas.getBoundingClientRect();
+    const x = Math.floor((event.clientX - box.left) * 640 / box.width);
+    const y = Math.floor((event.clientY - box.top) * 480 / box.height);
+    return [Math.min(639, Math.max(0, x)), Math.min(479, Math.max(0, y))];
+  };
+  // The page's buttons 0, 1, 2 are left, middle, right; the mouse driver's
+  // 0, 1, 2 are left, right, middle.
+  const button = (event, down) => {
+    const which = [0, 2, 1][event.button];
+    if (which === undefined) return;
+    if (down) canvas.setPointerCapture(event.pointerId);
+    push({kind: 5, values: [which, down ? 1 : 0].concat(at(event))});
+    event.preventDefault();
+  };
+  const listeners = [
+    [window, 'keydown', (event) => key(event, true)],
+    [window, 'keyup', (event) => key(event, false)],
+    [window, 'blur', () => push({kind: 2})],
+    [window, 'focus', () => push({kind: 3})],
+    [canvas, 'pointermove', (event) => push({kind: 4, values: at(event)})],
+    [canvas, 'pointerdown', (event) => button(event, true)],
+    [canvas, 'pointerup', (event) => button(event, false)],
+    [canvas, 'contextmenu', (event) => event.preventDefault()],
+    [canvas, 'wheel', (event) => { push({kind: 6, values: [Math.sign(event.deltaY)].concat(at(event))});
+                                   event.preventDefault(); }],
+    [window, 'pagehide', () => push({kind: 7})],
+    [document, 'visibilitychange', () => { if (document.visibilityState == 'hidden') push({kind: 8}); }],
+  ];
+  for (const entry of listeners) entry[0].addEventListener(entry[1], entry[2], {passive: false});
+  Module.rasterListeners = listeners;
   return 1;
 });
 
 // Stops listening; the canvas keeps the last picture.
 EM_JS(void, canvas_close, (), {
-  window.removeEventListener('keydown', Module.rasterKeyDown);
-  window.removeEventListener('keyup', Module.rasterKeyUp);
-  window.removeEventListener('blur', Module.rasterBlur);
-  window.removeEventListener('focus', Module.rasterFocus);
-  Module.rasterKeys = [];
+  for (const entry of Module.rasterListeners || []) entry[0].removeEventListener(entry[1], entry[2]);
+  Module.rasterListeners = [];
+  Module.rasterInput = [];
 });
 
 // Puts 640 x 480 RGBA pixels on the canvas and counts the pictures shown.
@@ -75,13 +107,15 @@ EM_JS(void, canvas_paint, (const uint8_t* rgba), {
   Module.rasterPictures = (Module.rasterPictures || 0) + 1;
 });
 
-// The next key into code (a KeyboardEvent.code, empty when the page got or
-// lost the keyboard): 1 pressed (got), 0 released (lost), -1 when none waits.
-EM_JS(int, canvas_next_key, (char* code, int size), {
-  if (!Module.rasterKeys || Module.rasterKeys.length == 0) return -1;
-  const key = Module.rasterKeys.shift();
-  stringToUTF8(key.code, code, size);
-  return key.down ? 1 : 0;
+// The next input: its kind (-1 when none waits), a key's KeyboardEvent.code
+// into code, and up to four numbers into values.
+enum InputKind { kKeyUp = 0, kKeyDown = 1, kFocusLost = 2, kFocusGained = 3, kMove = 4, kButton = 5, kWheel = 6, kClose = 7, kHidden = 8 };
+EM_JS(int, canvas_next_input, (char* code, int size, int* values), {
+  if (!Module.rasterInput || Module.rasterInput.length == 0) return -1;
+  const input = Module.rasterInput.shift();
+  stringToUTF8(input.code || "", code, size);
+  (input.values || []).forEach((value, k) => { HEAP32[(values >> 2) + k] = value; });
+  return input.kind;
 });
 
 // Offers the file at path in the module's file system as a download named
@@ -126,7 +160,9 @@ void download_screenshot() {
 
 class Canvas final : public Display {
  public:
+  Canvas() { platform::SetMousePresent(true); }
   ~Canvas() override {
+    platform::SetMousePresent(false);
     platform::ReleaseAllKeys();
     canvas_close();
   }
@@ -157,23 +193,55 @@ class Canvas final : public Display {
 
   static void TakeKeys() {
     std::array<char, 32> code{};
-    for (int down; (down = canvas_next_key(code.data(), static_cast<int>(code.size()))) >= 0;) {
-      const std::string_view name(code.data());
-      if (name.empty() && down != 0) {
-        platform::PushEvent({.type = platform::EventType::kFocusGained});
-      } else if (name.empty()) {
-        platform::ReleaseAllKeys();
-        platform::PushEvent({.type = platform::EventType::kFocusLost});
-      } else if (const std::optional<Set1Code> set1 = Set1CodeOfBrowserKey(name)) {
-        // The page keeps fullscreen for the browser: of the window's keys it
-        // takes only the screenshot, and the page's keys come without
-        // modifiers.
-        if (WindowKeyOf(set1->code, false, true) == WindowKey::kScreenshot) {
-          if (down != 0) download_screenshot();
-        } else {
-          platform::KeyboardEvent(set1->code, set1->extended, down != 0);
-        }
+    std::array<int, 4> values{};
+    for (int kind; (kind = canvas_next_input(code.data(), static_cast<int>(code.size()), values.data())) >= 0;) {
+      switch (kind) {
+        case kKeyUp:
+        case kKeyDown:
+          Key(code.data(), kind == kKeyDown);
+          break;
+        case kFocusLost:
+          platform::ReleaseAllKeys();
+          platform::PushEvent({.type = platform::EventType::kFocusLost});
+          break;
+        case kFocusGained:
+          platform::PushEvent({.type = platform::EventType::kFocusGained});
+          break;
+        case kMove:
+          platform::MouseMoved(values[0], values[1]);
+          break;
+        case kButton:
+          platform::MouseMoved(values[2], values[3]);
+          platform::MouseButton(values[0], values[1] != 0);
+          break;
+        case kWheel:
+          platform::MouseMoved(values[1], values[2]);
+          platform::MouseWheel(values[0]);
+          break;
+        case kClose:
+          platform::RequestClose();
+          break;
+        case kHidden:
+          // Another tab in front is no reason to end a program; one that
+          // handles closing is told, and decides.
+          if (platform::ClosingHandled()) platform::RequestClose();
+          break;
+        default:
+          break;
       }
+    }
+  }
+
+  static void Key(std::string_view name, bool down) {
+    const std::optional<Set1Code> set1 = Set1CodeOfBrowserKey(name);
+    if (!set1) return;
+    // The page keeps fullscreen for the browser: of the window's keys it
+    // takes only the screenshot, and the page's keys come without
+    // modifiers.
+    if (WindowKeyOf(set1->code, false, true) == WindowKey::kScreenshot) {
+      if (down) download_screenshot();
+    } else {
+      platform::KeyboardEvent(set1->code, set1->extended, down);
     }
   }
 
@@ -199,7 +267,3 @@ void EnableWindowDisplay() { RegisterWindowFactory(open_canvas); }
 
 }  // namespace services
 
-namespace display {
-
-
-}  // namespace display
