@@ -63,17 +63,20 @@ Key queue_key_events(Key key) {
 
 }  // namespace
 
-void QueueStandardInputKeys() {
-  if (standard_input_ended) return;
+bool QueueStandardInputKey() {
+  if (standard_input_ended) return false;
   EnterKeyMode();
   for (;;) {
     if (BufferedStandardInput().empty()) {
-      if (!StandardInputReady(0)) return;
+      if (!StandardInputReady(0)) return false;
       const ReadResult got = ReadStandardInput();
       if (got == ReadResult::kEnd) standard_input_ended = true;
-      if (got != ReadResult::kBytes) return;
+      if (got != ReadResult::kBytes) return false;
     }
-    if (const std::optional<Key> key = standard_input_key()) static_cast<void>(PushKey(queue_key_events(*key)));
+    if (const std::optional<Key> key = standard_input_key()) {
+      static_cast<void>(PushKey(queue_key_events(*key)));
+      return true;
+    }
   }
 }
 
@@ -152,7 +155,9 @@ std::optional<Event> WaitEvent(int32_t timeout_ms) {
       timeout_ms < 0 ? WaitClock::time_point::max() : WaitClock::now() + std::chrono::milliseconds(timeout_ms);
   for (;;) {
     HandleEventsNow();
-    QueueStandardInputKeys();
+    // Standard input is read a key at a time, as the events are taken, so a
+    // long redirected input never overflows the queue.
+    if (!EventQueued()) static_cast<void>(QueueStandardInputKey());
     if (std::optional<Event> event = TakeEvent()) return event;
     const bool from_standard_input = StandardInputKeysCanCome();
     if (!EventsCanCome() && !from_standard_input) return std::nullopt;

@@ -25,11 +25,12 @@ namespace platform {
 // The key ReadKey would return now, if one waits; takes none.
 [[nodiscard]] std::optional<Key> PeekKeyboard();
 
-// Takes the keys that standard input has ready (a terminal's, or a
+// Takes the next key that standard input has ready (a terminal's, or a
 // redirected input's bytes) into both views of the input: the event queue
-// and the BIOS key buffer (each key goes down and up at once). Waits only
-// for the rest of an escape sequence that has begun.
-void QueueStandardInputKeys();
+// and the BIOS key buffer (the key goes down and up at once); false when
+// none was ready. Waits only for the rest of an escape sequence that has
+// begun.
+bool QueueStandardInputKey();
 // False once standard input was found at its end.
 [[nodiscard]] bool StandardInputKeysCanCome();
 

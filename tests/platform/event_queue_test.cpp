@@ -9,6 +9,7 @@
 #include <functional>
 #include <optional>
 #include <ostream>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -319,6 +320,20 @@ TEST(WaitEvent, KeysFromStandardInputGoDownAndUpAndIntoTheKeyBufferToo) {
   EXPECT_EQ(platform::ReadKey(), (Key{scan::kQ, 'q'})) << "ReadKey reads the same keys";
   EXPECT_EQ(platform::ReadKey(), (Key{scan::kUp, 0xE0}));
   EXPECT_EQ(platform::ReadKey(), platform::kNoKey);
+}
+
+TEST(WaitEvent, ALongRedirectedInputIsReadAsTheEventsAreTakenAndNoneIsDropped) {
+  constexpr size_t kKeys = 1000;  // two events each, far more than the queue holds
+  FeedStandardInputFromMemory(std::string(kKeys, 'k'));
+  size_t downs = 0;
+  size_t ups = 0;
+  while (const std::optional<Event> event = platform::WaitEvent(-1)) {
+    if (event->type == EventType::kKeyDown && event->key == Key{scan::kK, 'k'}) ++downs;
+    if (event->type == EventType::kKeyUp && event->scan == scan::kK) ++ups;
+  }
+  EXPECT_EQ(downs, kKeys);
+  EXPECT_EQ(ups, kKeys);
+  EXPECT_EQ(platform::DroppedEvents(), 0u);
 }
 
 TEST(WaitEvent, KeysThatReadKeyTakesFromStandardInputAreEventsToo) {
