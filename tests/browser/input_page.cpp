@@ -3,7 +3,9 @@
 // By RASTER_TEST_INPUT:
 //   events (or unset)  handles closing itself and takes events from the queue
 //                      until the close request: "down X Y B", "up X Y B",
-//                      "wheel X Y STEPS", "keydown SS CC", then "close"
+//                      "wheel X Y STEPS", "keydown SS CC", "pad P connected",
+//                      "pad P button B down", "pad P axis A VALUE", "pad P gone",
+//                      then "close"
 //   line               reads one line (ReadLine): "line TEXT"
 #include <cstdio>
 #include <cstdlib>
@@ -33,6 +35,16 @@ void events() {
         say(std::string("keydown ") + text);
         break;
       }
+      case services::EventType::kGamepadConnected: say("pad " + std::to_string(e->pad) + " connected"); break;
+      case services::EventType::kGamepadDisconnected: say("pad " + std::to_string(e->pad) + " gone"); break;
+      case services::EventType::kGamepadButtonDown:
+      case services::EventType::kGamepadButtonUp:
+        say("pad " + std::to_string(e->pad) + " button " + std::to_string(e->control) +
+            (e->type == services::EventType::kGamepadButtonDown ? " down" : " up"));
+        break;
+      case services::EventType::kGamepadAxis:
+        say("pad " + std::to_string(e->pad) + " axis " + std::to_string(e->control) + " " + std::to_string(e->value));
+        break;
       case services::EventType::kCloseRequest: return say("close");
       default: break;
     }

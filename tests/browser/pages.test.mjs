@@ -312,3 +312,44 @@ test('a line typed into the field under the canvas is standard input that ReadLi
     await page.close();
   }
 });
+
+test('a gamepad (navigator.getGamepads stubbed) comes, presses, moves and goes in the queue', async () => {
+  const page = await browser.newPage({viewport: {width: 800, height: 700}});
+  const errors = [];
+  page.on('pageerror', (error) => errors.push(String(error)));
+  // One pad in the standard mapping whose state the test sets through window.testPad.
+  await page.addInitScript(() => {
+    window.testPad = null;
+    navigator.getGamepads = () => [window.testPad];
+  });
+  try {
+    await page.goto(`http://127.0.0.1:${port}/tests/raster-input-page.html?scale=1`);
+    await page.waitForFunction(() => (window.Module.rasterPictures || 0) >= 1);
+    const set = (change) => page.evaluate(change);
+    await set(() => {
+      const button = () => ({pressed: false, value: 0});
+      window.testPad = {index: 0, connected: true, mapping: 'standard', axes: [0, 0, 0, 0],
+                        buttons: Array.from({length: 17}, button)};
+    });
+    await awaitLines(page, 1);
+    await set(() => { window.testPad.buttons[0] = {pressed: true, value: 1}; });
+    await awaitLines(page, 2);
+    await set(() => { window.testPad.axes[0] = 1; });
+    await awaitLines(page, 3);
+    // The standard mapping's button 7 is the right trigger: axis 5 here.
+    await set(() => { window.testPad.buttons[7] = {pressed: true, value: 1}; });
+    await awaitLines(page, 4);
+    await set(() => { window.testPad.buttons[9] = {pressed: true, value: 1}; });  // Start
+    await awaitLines(page, 5);
+    await set(() => { window.testPad = null; });
+    await awaitLines(page, 10);
+    await page.evaluate(() => window.dispatchEvent(new Event('pagehide')));
+    await awaitLines(page, 11);
+    assert.deepEqual(await lines(page), [
+      'pad 0 connected', 'pad 0 button 0 down', 'pad 0 axis 0 32767', 'pad 0 axis 5 32767', 'pad 0 button 6 down',
+      'pad 0 button 0 up', 'pad 0 button 6 up', 'pad 0 axis 0 0', 'pad 0 axis 5 0', 'pad 0 gone', 'close']);
+    assert.deepEqual(errors, []);
+  } finally {
+    await page.close();
+  }
+});

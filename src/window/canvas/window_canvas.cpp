@@ -8,7 +8,8 @@
 // pointer, its buttons and the wheel over the canvas go to the emulated
 // mouse through the canvas's scale, and the page being left (pagehide) is
 // the close request; so is its being hidden (visibilitychange), for a program
-// that handles closing itself. The
+// that handles closing itself. The page's gamepads (the Gamepad API) are
+// the emulated pads. The
 // program's waits give the page its thread back (platform/wait.h), so
 // what is shown here is painted at the browser's next frame.
 #include <emscripten.h>
@@ -33,6 +34,7 @@
 #include "platform/adapter.h"
 #include "platform/bios_keyboard.h"
 #include "platform/event_queue.h"
+#include "platform/gamepads.h"
 #include "platform/input_queue.h"
 #include "platform/mouse.h"
 #include "platform/run_time_error.h"
@@ -107,9 +109,49 @@ EM_JS(void, canvas_paint, (const uint8_t* rgba), {
   Module.rasterPictures = (Module.rasterPictures || 0) + 1;
 });
 
+// Looks at the page's gamepads (the Gamepad API, in its standard mapping)
+// and queues what changed since the last look: a pad come or gone, a
+// button, an axis, each in the layout of <raster/input.h> (pad::). The
+// standard mapping's buttons 6 and 7 are the triggers, axes there.
+EM_JS(void, canvas_poll_pads, (), {
+  if (typeof navigator != 'object' || !navigator.getGamepads) return;
+  const buttonOf = [0, 1, 2, 3, 9, 10, -1, -1, 4, 6, 7, 8, 11, 12, 13, 14, 5];
+  const seen = Module.rasterPads || (Module.rasterPads = [null, null, null, null]);
+  const now = [null, null, null, null];
+  for (const pad of Array.from(navigator.getGamepads() || [])) {
+    if (pad && pad.connected && pad.index < 4 && pad.mapping == 'standard') now[pad.index] = pad;
+  }
+  const scaled = (value) => Math.max(-32768, Math.min(32767, Math.round(value * 32767)));
+  for (let number = 0; number < 4; number++) {
+    const pad = now[number];
+    if (!pad) {
+      if (seen[number]) Module.rasterInput.push({kind: 9, values: [number, 0]});
+      seen[number] = null;
+      continue;
+    }
+    const last = seen[number] || {buttons: [], axes: [0, 0, 0, 0, 0, 0]};
+    if (!seen[number]) Module.rasterInput.push({kind: 9, values: [number, 1]});
+    const state = {buttons: [], axes: []};
+    pad.buttons.forEach((button, k) => {
+      const pressed = !!(button && button.pressed);
+      state.buttons[k] = pressed;
+      if (buttonOf[k] >= 0 && pressed != !!last.buttons[k])
+        Module.rasterInput.push({kind: 10, values: [number, buttonOf[k], pressed ? 1 : 0]});
+    });
+    const axes = [0, 1, 2, 3].map((k) => scaled(pad.axes[k] || 0));
+    axes.push(scaled(pad.buttons[6] ? pad.buttons[6].value : 0), scaled(pad.buttons[7] ? pad.buttons[7].value : 0));
+    axes.forEach((value, k) => {
+      state.axes[k] = value;
+      if (value != last.axes[k]) Module.rasterInput.push({kind: 11, values: [number, k, value]});
+    });
+    seen[number] = state;
+  }
+});
+
 // The next input: its kind (-1 when none waits), a key's KeyboardEvent.code
 // into code, and up to four numbers into values.
-enum InputKind { kKeyUp = 0, kKeyDown = 1, kFocusLost = 2, kFocusGained = 3, kMove = 4, kButton = 5, kWheel = 6, kClose = 7, kHidden = 8 };
+enum InputKind { kKeyUp = 0, kKeyDown = 1, kFocusLost = 2, kFocusGained = 3, kMove = 4, kButton = 5, kWheel = 6, kClose = 7, kHidden = 8,
+                 kPadConnected = 9, kPadButton = 10, kPadAxis = 11 };
 EM_JS(int, canvas_next_input, (char* code, int size, int* values), {
   if (!Module.rasterInput || Module.rasterInput.length == 0) return -1;
   const input = Module.rasterInput.shift();
@@ -162,6 +204,7 @@ class Canvas final : public Display {
  public:
   Canvas() { platform::SetMousePresent(true); }
   ~Canvas() override {
+    for (int number = 0; number < platform::kMaxGamepads; ++number) platform::GamepadConnected(number, false);
     platform::SetMousePresent(false);
     platform::ReleaseAllKeys();
     canvas_close();
@@ -192,6 +235,7 @@ class Canvas final : public Display {
   static constexpr std::chrono::milliseconds kKeyLook{10};
 
   static void TakeKeys() {
+    canvas_poll_pads();
     std::array<char, 32> code{};
     std::array<int, 4> values{};
     for (int kind; (kind = canvas_next_input(code.data(), static_cast<int>(code.size()), values.data())) >= 0;) {
@@ -220,6 +264,15 @@ class Canvas final : public Display {
           break;
         case kClose:
           platform::RequestClose();
+          break;
+        case kPadConnected:
+          platform::GamepadConnected(values[0], values[1] != 0);
+          break;
+        case kPadButton:
+          platform::GamepadButton(values[0], static_cast<uint8_t>(values[1]), values[2] != 0);
+          break;
+        case kPadAxis:
+          platform::GamepadAxis(values[0], static_cast<uint8_t>(values[1]), static_cast<int16_t>(values[2]));
           break;
         case kHidden:
           // Another tab in front is no reason to end a program; one that
