@@ -260,9 +260,13 @@ class ScriptedDisplay final : public platform::EventSource {
     if (timeout > platform::WaitClock::duration::zero()) waits.push_back(timeout);
     if (next_ < steps_.size()) {
       steps_[next_++]();
-    } else {
-      std::this_thread::sleep_for(timeout);
+      return;
     }
+    // The whole timeout, however the system's sleep rounds (Windows's to
+    // whole milliseconds, down).
+    const platform::WaitClock::time_point until = platform::WaitClock::now() + timeout;
+    for (auto now = platform::WaitClock::now(); now < until; now = platform::WaitClock::now())
+      std::this_thread::sleep_for(until - now);
   }
   [[nodiscard]] bool HasEvents() const override { return true; }
 
@@ -274,8 +278,15 @@ class ScriptedDisplay final : public platform::EventSource {
   platform::EventSource* previous_ = nullptr;
 };
 
-TEST(WaitEvent, WaitsThroughTheDisplayUntilAnEventComes) {
+// Standard input empty and found at its end (on Windows a thread of its own
+// finds that), so that only the display can give events.
+void standard_input_at_its_end() {
   FeedStandardInput("", true);
+  ASSERT_EQ(platform::WaitEvent(-1), std::nullopt) << "without a display nothing can come";
+}
+
+TEST(WaitEvent, WaitsThroughTheDisplayUntilAnEventComes) {
+  standard_input_at_its_end();
   const auto nothing = [] {};
   ScriptedDisplay display({nothing, nothing, nothing, [] { platform::KeyboardEvent(scan::kX, false, true); }});
   EXPECT_EQ(platform::PollEvent(), std::nullopt) << "PollEvent does not wait";
@@ -289,7 +300,7 @@ TEST(WaitEvent, WaitsThroughTheDisplayUntilAnEventComes) {
 }
 
 TEST(WaitEvent, TheTimeoutPassesInOneSleepOfTheDisplay) {
-  FeedStandardInput("", true);
+  standard_input_at_its_end();
   ScriptedDisplay display({});
   const auto start = platform::WaitClock::now();
   EXPECT_EQ(platform::WaitEvent(30), std::nullopt);
@@ -298,7 +309,7 @@ TEST(WaitEvent, TheTimeoutPassesInOneSleepOfTheDisplay) {
 }
 
 TEST(WaitEvent, ACloseRequestIsAnEventForAProgramThatHandlesClosing) {
-  FeedStandardInput("", true);
+  standard_input_at_its_end();
   platform::HandleWindowClose();
   ScriptedDisplay display({[] {}, [] { platform::RequestClose(); }});
   EXPECT_EQ(platform::WaitEvent(-1), Event{.type = EventType::kCloseRequest});

@@ -23,32 +23,6 @@ else
 fi
 start_xvfb 800x600
 
-# start_probe ARGUMENT... starts the probe with these arguments in a window,
-# as start_in_window starts a program.
-start_probe() {
-  rm -f "$work/input"
-  mkfifo "$work/input"
-  (cd "$work" && exec env RASTER_DISPLAY=window "${launcher[@]}" "$program" "$@" < input > out.txt 2> err.txt) &
-  program_pid=$!
-  exec 3> "$work/input"
-  await_window "${window_title:-$name}"
-}
-
-# wait_for_lines N waits until the program has written N lines.
-wait_for_lines() { wait_until "expected $1 lines" lines_written "$1"; }
-lines_written() {
-  [ "$(wc -l < "$work/out.txt")" -ge "$1" ] ||
-    { echo "got: $(cat "$work/out.txt"); stderr: $(cat "$work/err.txt")"; return 1; }
-}
-
-finish() {
-  wait_until "the probe did not end ($1)" program_ended
-  wait "$program_pid"
-  local code=$?
-  program_pid=
-  [ "$code" = 0 ] || fail "$1: exit code $code; stderr: $(cat "$work/err.txt")"
-}
-
 # expect_output WHAT TEXT: the probe's lines, joined by spaces, are TEXT.
 expect_output() {
   local got
@@ -65,7 +39,7 @@ xdotool mousemove --window "$window" 100 50
 for _ in $(seq "$clicks"); do xdotool click 1; done
 wait_for_lines 3
 expect_output "instant clicks" "reset FFFF 0003 queue $clicks $clicks presses $clicks 100 50 "
-finish "clicks"
+finish_probe "clicks"
 echo "$clicks instant clicks: all in the queue and counted by function 0005h"
 
 # Each click in the queue with the position it had: two at two places.
@@ -75,7 +49,7 @@ xdotool mousemove --window "$window" 30 40 click 3
 xdotool mousemove --window "$window" 600 400 click 1
 wait_for_lines 4
 expect_output "clicks in the queue" "down 30 40 2 up 30 40 2 down 600 400 1 up 600 400 1 "
-finish "events"
+finish_probe "events"
 echo "clicks in the queue at the places they were"
 
 # The wheel: three notches towards the user (button 5), one away (button 4).
@@ -85,7 +59,7 @@ xdotool mousemove --window "$window" 200 100
 xdotool click 5 click 5 click 5 click 4
 wait_for_lines 4
 expect_output "the wheel" "reset FFFF 0003 wheel 574D 0001 queue 2 bh 2 "
-finish "wheel"
+finish_probe "wheel"
 echo "the wheel: in the queue and in BH of function 0003h"
 
 # WaitEvent wakes on a key, a click and the close button.
@@ -95,13 +69,13 @@ focus_window
 xdotool key --clearmodifiers a
 wait_for_lines 3
 [ "$(sed -n 2p "$work/out.txt")" = "keydown 1E 61" ] || fail "WaitEvent woke with $(cat "$work/out.txt")"
-finish "wait for a key"
+finish_probe "wait for a key"
 start_probe wait 600000
 wait_for_lines 1
 xdotool mousemove --window "$window" 10 20 click 1
 wait_for_lines 3
 [ "$(sed -n 2p "$work/out.txt")" = "down 10 20 1" ] || fail "WaitEvent woke with $(cat "$work/out.txt")"
-finish "wait for a click"
+finish_probe "wait for a click"
 # The X window destroyed by another client closes the SDL window; wine needs
 # the close asked of the window itself, and takes Alt+F4 for that, whose
 # keys come first.
@@ -114,7 +88,7 @@ else
   wait_for_lines 1
   xdotool windowclose "$window"
 fi
-finish "wait for the close button"
+finish_probe "wait for the close button"
 [ "$(tail -1 "$work/out.txt")" = "close" ] || [ "$(sed -n 2p "$work/out.txt")" = "close" ] ||
   fail "WaitEvent woke with $(cat "$work/out.txt"), not the close request"
 echo "WaitEvent woke on a key, a click and the close button"
@@ -129,7 +103,7 @@ start_probe keys 1
 await_geometry 1280x960 "on a 1280x1024 desktop"
 focus_window
 xdotool key --clearmodifiers a
-finish "the scale"
+finish_probe "the scale"
 echo "on a 1280x1024 desktop the window opened at 1280x960"
 xvfb_stop
 start_xvfb 800x600
@@ -158,7 +132,7 @@ for key in Shift_L Control_L; do
   got=$(sed -n "$((lines - 1)),${lines}p" "$work/out.txt" | tr '\n' ' ')
   [ "$got" = "keydown 30 62 keyup 30 " ] || fail "$key held as the window got the focus: the queue had '$got', expected only the b that followed"
 done
-finish "held at the focus"
+finish_probe "held at the focus"
 echo "a key held as the window got the focus is no press"
 
 # A pad: one of SDL's virtual joysticks, attached by the probe as a game
@@ -174,7 +148,7 @@ program_pid=$!
 exec 3> "$work/input"
 wait_for_lines 12
 expect_output "the virtual pad" "connected 0 button 0 0 down axis 0 0 32767 axis 0 1 -32768 axis 0 5 32767 port E0 255 0 128 128 state 0001 32767 -32768 32767 axis 0 0 0 axis 0 1 0 axis 0 5 0 button 0 0 up disconnected 0 "
-finish "pad"
+finish_probe "pad"
 echo "a virtual pad: its events, the game port and its state"
 
 # Ten seconds of WaitEvent with nothing to wake it: it times out, and the
@@ -187,5 +161,5 @@ wait_for_lines 3
 cpu=$(sed -n 's/^cpu //p' "$work/out.txt")
 echo "10 s of WaitEvent used ${cpu} microseconds of processor time"
 [ "$cpu" -le 10000 ] || fail "10 s of WaitEvent used $cpu microseconds of processor time, more than 10000"
-finish "wait for the timeout"
+finish_probe "wait for the timeout"
 echo "PASS: the event queue, the wheel, the pad and WaitEvent in the window"

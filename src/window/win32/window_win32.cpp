@@ -7,17 +7,19 @@
 // with F12. Every other key goes to the emulated keyboard by the set-1 code
 // that Windows itself reports, the pointer, buttons and wheel to the emulated
 // mouse in screen pixels, the close button (or Alt+F4) to the close request
-// (platform/input_queue.h), and the focus's coming and going to the event
-// queue. The process is per-monitor DPI aware, so the
-// window measures physical pixels and a whole scale stays exact on any
-// display.
+// (platform/input_queue.h), the focus's coming and going to the event queue,
+// and XInput's pads to the emulated pads. The process is per-monitor DPI
+// aware, so the window measures physical pixels and a whole scale stays exact
+// on any display.
 // The wide forms of the system's names (IDC_ARROW), and std::min and
 // std::max rather than the macros of the same names.
 #define UNICODE
 #define NOMINMAX
 #include <windows.h>
+#include <xinput.h>
 
 #include <algorithm>
+#include <array>
 #include <bitset>
 #include <chrono>
 #include <climits>
@@ -33,8 +35,10 @@
 #include <raster/display.h>
 #include "window/window_geometry.h"
 #include "window/window_policy.h"
+#include "window/xinput_pads.h"
 #include "platform/bios_keyboard.h"
 #include "platform/event_queue.h"
+#include "platform/gamepads.h"
 #include "platform/input_queue.h"
 #include "platform/mouse.h"
 
@@ -115,6 +119,45 @@ void become_dpi_aware() {
   if (auto* set_aware = system_function<SetAware>(L"user32.dll", "SetProcessDPIAware")) set_aware();
 }
 
+// XInput's pads, through whichever of its libraries the system has (asked at
+// run time: none is part of every Windows). A place without a pad costs
+// XInputGetState a long time to say so, so the empty places are looked at
+// only once a second; the connected pads at every look.
+class XInputReader {
+ public:
+  XInputReader() {
+    using GetState = DWORD WINAPI(DWORD, XINPUT_STATE*);
+    for (const wchar_t* library : {L"xinput1_4.dll", L"xinput1_3.dll", L"xinput9_1_0.dll"}) {
+      get_state_ = system_function<GetState>(library, "XInputGetState");
+      if (get_state_ != nullptr) return;
+    }
+  }
+
+  // Looks at the pads and reports what changed; true while one is connected.
+  bool Poll(WaitClock::time_point now) {
+    if (get_state_ == nullptr) return false;
+    const bool look_everywhere = now >= next_search_;
+    if (look_everywhere) next_search_ = now + kSearchInterval;
+    bool any = false;
+    for (DWORD user = 0; user < static_cast<DWORD>(platform::kMaxGamepads); ++user) {
+      if (!connected_[user] && !look_everywhere) continue;
+      XINPUT_STATE state{};
+      connected_[user] = get_state_(user, &state) == ERROR_SUCCESS;
+      const XINPUT_GAMEPAD& g = state.Gamepad;
+      const XInputPad pad{g.wButtons, g.bLeftTrigger, g.bRightTrigger, g.sThumbLX, g.sThumbLY, g.sThumbRX, g.sThumbRY};
+      ReportXInputPad(static_cast<int>(user), connected_[user] ? &pad : nullptr);
+      any = any || connected_[user];
+    }
+    return any;
+  }
+
+ private:
+  static constexpr std::chrono::seconds kSearchInterval{1};
+  DWORD(WINAPI* get_state_)(DWORD, XINPUT_STATE*) = nullptr;
+  std::array<bool, platform::kMaxGamepads> connected_{};
+  WaitClock::time_point next_search_{};
+};
+
 std::wstring wide(const std::string& text) {
   const int length = MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
   std::wstring result(static_cast<size_t>(std::max(length, 0)), L'\0');
@@ -171,6 +214,7 @@ void shrink_picture(const std::vector<uint32_t>& picture, int width, int height,
 class Win32Window final : public Display {
  public:
   ~Win32Window() override {
+    for (int number = 0; number < platform::kMaxGamepads; ++number) platform::GamepadConnected(number, false);
     platform::SetMousePresent(false);
     platform::ReleaseAllKeys();
     if (window_ != nullptr) {
@@ -216,9 +260,12 @@ class Win32Window final : public Display {
 
   // The wait is MsgWaitForMultipleObjects' in whole milliseconds; a shorter
   // one sleeps when no message has come.
+  // XInput tells nothing by itself: while a pad is connected the wait
+  // comes back to look at it every few milliseconds.
   void HandleEvents(WaitClock::duration timeout) override {
     FollowMouseDriver();
     HandleMessages();
+    if (pads_.Poll(WaitClock::now())) timeout = std::min<WaitClock::duration>(timeout, kPadLook);
     const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(timeout).count();
     if (ms > 0) {
       const auto limit = static_cast<DWORD>(std::min<decltype(ms)>(ms, INFINITE - 1));
@@ -227,6 +274,7 @@ class Win32Window final : public Display {
       std::this_thread::sleep_for(timeout);
     }
     HandleMessages();
+    static_cast<void>(pads_.Poll(WaitClock::now()));
   }
 
   [[nodiscard]] bool HasEvents() const override { return true; }
@@ -498,7 +546,10 @@ class Win32Window final : public Display {
     return DefWindowProcW(window, message, w, l);
   }
 
+  static constexpr std::chrono::milliseconds kPadLook{10};
+
   HWND window_ = nullptr;
+  XInputReader pads_;
   std::vector<uint32_t> pixels_ = std::vector<uint32_t>(graphics::kScreenPixels);  // the picture, widened
   std::vector<uint32_t> shrunk_;  // the picture below 640 x 480, as last shown
   bool closing_ = false;       // the destructor destroys the window
