@@ -7,14 +7,18 @@
 // queue, in order: each key going down and up, each mouse button going down
 // and up with where the pointer was at that moment, the pointer's motion,
 // the wheel, the window's close button and its focus, and the gamepads'
-// buttons and axes. A key press that
-// types a key (<raster/keys.h>) also goes into the BIOS key buffer of 15
-// keys that ReadKey, KeyAvailable, ReadLine and interrupt 16h read, as the
-// PC's keyboard handler put it there. The two are taken apart: taking an
-// event leaves the key in the buffer, and reading a key leaves its events
-// in the queue. A program uses the one that suits it; the one it does not
-// read fills and then drops what comes, which costs nothing else.
-//
+// buttons and axes. A key press that types a key (<raster/keys.h>) also goes
+// into the BIOS key buffer of 15 keys that ReadKey, KeyAvailable, ReadLine
+// and interrupt 16h read, as the PC's keyboard handler put it there. The two
+// are taken apart: taking an event leaves the key in the buffer, and reading
+// a key leaves its events in the queue. A program uses the one that suits
+// it; the one it does not read fills and then drops what comes, which costs
+// nothing else. A key from standard input (which says which key was typed,
+// not when it went down and up) is a kKeyDown and a kKeyUp at once, with the
+// BIOS key's scan code and no shift flags; standard input is read a key at a
+// time as the events are taken. A key that was held as the window got the
+// keyboard was pressed for another window: it is no press, in either view.
+
 // Keys come from the display (the window's keyboard) and from standard
 // input: a terminal's keys, decoded from their escape sequences, or a
 // redirected input's bytes read the same way. Every call that waits or looks
@@ -46,7 +50,7 @@ enum class EventType : uint8_t {
   kMouseButtonUp,       // button, at x, y
   kMouseMotion,         // the pointer moved to x, y
   kMouseWheel,          // wheel steps, at x, y
-  kCloseRequest,        // the window's close button, to a program that handles closing
+  kCloseRequest,        // the close button (a page: left, or hidden), seen by a program that handles closing
   kFocusGained,         // the window got the keyboard
   kFocusLost,           // the window lost the keyboard (its held keys come up first)
   kGamepadConnected,    // pad
@@ -102,7 +106,10 @@ inline constexpr int kEventQueueSize = 256;
 // (0: as PollEvent; a negative timeout waits as long as it takes). Nothing
 // when the time ran out, and at once when no event can come any more (no
 // display with events, and standard input at its end). The wait sleeps
-// until input comes: it uses no processor meanwhile.
+// until input comes. The SDL window on X and a program without a window
+// sleep in one wait for all of their input; where the wait cannot be woken
+// by all of it (a web page, a connected gamepad, and the Windows window
+// while standard input can still give keys) it looks again every 10 ms.
 [[nodiscard]] std::optional<Event> WaitEvent(int32_t timeout_ms);
 // How many events the queue dropped, full, since the last call; counts from
 // 0 again.
@@ -163,11 +170,13 @@ void ShowMouseCursor();
 // Where the pointer is and which buttons are held.
 [[nodiscard]] MouseState Mouse();
 
-// Gamepads: up to kMaxGamepads pads, numbered from 0 in the order they came,
-// each in one standard layout (that of the common console pads): its buttons
-// and its six axes. A pad's number stays its own until it goes; the next pad
-// takes the lowest free number. The window's pads (SDL's game controllers);
-// none headless or in a terminal.
+// Gamepads: up to kMaxGamepads pads, each in one standard layout (that of the
+// common console pads): its buttons and its six axes. The SDL window's pads
+// are SDL's game controllers, numbered from 0 as they come (a pad keeps its
+// number until it goes; the next takes the lowest free one); the Windows
+// window's are XInput's, by XInput's user index; a page's are the Gamepad
+// API's in its standard mapping, by its index. None headless or in a
+// terminal.
 inline constexpr int kMaxGamepads = 4;
 namespace pad {
 // Buttons: bit 1 << button of GamepadState::buttons, and Event::control.

@@ -169,7 +169,10 @@ std::optional<uint8_t> CodeForCharacter(uint8_t c) {
 }
 
 void KeyboardEvent(uint8_t code, bool extended, bool down) {
-  if (code >= 0x80) return;
+  // A release of a key that is not held: one that was pressed for another
+  // window before this one got the keyboard (or let go since, as the
+  // keyboard's loss let go of every key).
+  if (code >= 0x80 || (!down && !held_keys[code])) return;
   Event event{.type = down ? EventType::kKeyDown : EventType::kKeyUp, .scan = code, .extended = extended};
   event.repeat = down && held_keys[code];
   held_keys[code] = down;

@@ -137,6 +137,15 @@ TEST(EventQueue, HoldsItsSizeThenDropsAndCountsTheRest) {
   EXPECT_TRUE(platform::PushEvent({.type = EventType::kFocusGained})) << "room again";
 }
 
+TEST(EventQueue, TheReleaseOfAKeyNotHeldIsNoEvent) {
+  platform::KeyboardEvent(scan::kLeftShift, false, false);  // pressed before the window had the keyboard
+  platform::KeyboardEvent(scan::kB, false, true);
+  platform::KeyboardEvent(scan::kB, false, false);
+  const std::vector<Event> expected = {key_event(EventType::kKeyDown, scan::kB, {scan::kB, 'b'}),
+                                       key_event(EventType::kKeyUp, scan::kB)};
+  EXPECT_EQ(take_all(), expected);
+}
+
 TEST(EventQueue, LosingTheKeyboardLetsGoOfEveryHeldKey) {
   platform::KeyboardEvent(scan::kControl, false, true);
   platform::KeyboardEvent(scan::kQ, false, true);

@@ -8,9 +8,9 @@
 # (SDL's virtual joystick) in the queue, the game port and its state; and on
 # a 1280 x 1024 desktop the window's whole scale, 2, the same for both.
 # With a wine prefix as well, the probe is a Windows build, run under wine in
-# that prefix, and its native window gets the same clicks, wheel and wakes;
-# the held key, the pad (SDL's virtual joystick) and the processor time are
-# the SDL window's.
+# that prefix, and its native window gets the same clicks, wheel, wakes and
+# held key; the pad (SDL's virtual joystick) and the processor time are the
+# SDL window's.
 # Usage: window_events_test.sh INPUT_PROBE [WINE_PREFIX]
 set -u
 source "$(dirname "$0")/xvfb_session.sh"
@@ -93,6 +93,25 @@ finish_probe "wait for the close button"
   fail "WaitEvent woke with $(cat "$work/out.txt"), not the close request"
 echo "WaitEvent woke on a key, a click and the close button"
 
+# A key held down while the window gets the keyboard was pressed for another
+# window: it is no press, and its release no release; the next key is. The
+# focus goes to the root window first (the server's focus would otherwise
+# follow the pointer, which is moved away too), then back to the window.
+root=$(xwininfo -root | awk '/Window id:/ { print $4 }')
+for key in Shift_L Control_L; do
+  start_probe events 2
+  xdotool mousemove 795 595
+  xdotool windowfocus --sync "$root"
+  xdotool keydown "$key"
+  focus_window
+  xdotool keyup "$key"
+  xdotool key b
+  wait_for_lines 2
+  expect_output "$key held as the window got the focus" "keydown 30 62 keyup 30 "
+  finish_probe "$key held at the focus"
+done
+echo "a key held as the window got the focus is no press"
+
 # On a desktop of 1280 x 1024 without a window manager, the window opens at
 # scale 2 (1280 x 960) as the SDL window does there: under wine the frame
 # takes no room on the X desktop.
@@ -109,31 +128,10 @@ xvfb_stop
 start_xvfb 800x600
 
 if [ ${#launcher[@]} -ne 0 ]; then
-  echo "PASS: clicks, the wheel, WaitEvent's wakes and the scale of the native window under wine"
+  echo "PASS: clicks, the wheel, WaitEvent's wakes, the held key and the scale of the native window under wine"
   exit 0
 fi
 
-# A key held down while the window gets the keyboard was pressed for another
-# window: it is no press, and its release no release; the next key is. The
-# window has the focus through the pointer (the server's focus follows it
-# while nobody sets it), so the pointer is moved away first.
-root=$(xwininfo -root | awk '/Window id:/ { print $4 }')
-start_probe events 4
-lines=0
-for key in Shift_L Control_L; do
-  xdotool mousemove 795 595
-  xdotool windowfocus --sync "$root"
-  xdotool keydown "$key"
-  focus_window
-  xdotool keyup "$key"
-  xdotool key b
-  lines=$((lines + 2))
-  wait_for_lines "$lines"
-  got=$(sed -n "$((lines - 1)),${lines}p" "$work/out.txt" | tr '\n' ' ')
-  [ "$got" = "keydown 30 62 keyup 30 " ] || fail "$key held as the window got the focus: the queue had '$got', expected only the b that followed"
-done
-finish_probe "held at the focus"
-echo "a key held as the window got the focus is no press"
 
 # A pad: one of SDL's virtual joysticks, attached by the probe as a game
 # controller, with A pressed, the left stick right and up and the right
