@@ -2,8 +2,9 @@
 // button in the background), the arrow keys draw a line from the pen's
 // place as on a sketching toy (with Ctrl, eight pixels a step), F1 to F10
 // choose the colour (with a click, higher for each colour), C clears the
-// canvas (with a hiss), and Esc or the window's close button ends it. Run it
-// where font.ftb is in the current directory.
+// canvas (with a hiss), and Esc or the window's close button ends it. It
+// reads the event queue (WaitEvent), so it sleeps while nothing happens and
+// sees every click. Run it where font.ftb is in the current directory.
 //
 // Keys can come from the terminal or from standard input too, so
 //   printf '\e[C\e[C\e[B\e' | RASTER_DISPLAY=headless RASTER_SNAPSHOT=p.png ./raster-paint
@@ -14,6 +15,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <optional>
 
 namespace g = graphics;
 namespace scan = services::scan;
@@ -108,27 +110,36 @@ void take_key(Painter& p, services::Key key) {
   }
 }
 
-// The mouse draws a line from where it was to where it is while a button is
-// held: the left one in the colour, the right one in black.
-void follow_mouse(Painter& p) {
-  const services::MouseState m = services::Mouse();
-  if ((m.buttons & (services::kLeftButton | services::kRightButton)) == 0) {
-    p.last_x = -1;
+// The mouse draws while a button is held, from where it was to where it is:
+// the left button in the colour, the right one in black. The events have
+// every press and every place the pointer went through, so a quick click
+// leaves its dot and a fast stroke its whole line.
+void take_mouse(Painter& p, const services::Event& e) {
+  const uint8_t drawing = e.buttons & (services::kLeftButton | services::kRightButton);
+  if (e.type == services::EventType::kMouseButtonDown && (e.button & drawing) != 0) {
+    p.last_x = e.x;
+    p.last_y = e.y;
+  }
+  if (p.last_x < 0 || (e.type != services::EventType::kMouseMotion &&
+                       e.type != services::EventType::kMouseButtonDown)) {
+    if (drawing == 0) p.last_x = -1;
     return;
   }
   use_canvas();
-  if ((m.buttons & services::kLeftButton) != 0) {
+  if ((e.buttons & services::kLeftButton) != 0) {
     set_colour(p.colour);
   } else {
     g::SetColor(0, 0, 0);
   }
-  if (p.last_x < 0) {
-    p.last_x = m.x;
-    p.last_y = m.y;
-  }
-  g::Line(p.last_x, p.last_y - kCanvasTop, m.x, m.y - kCanvasTop);
-  p.last_x = m.x;
-  p.last_y = m.y;
+  g::Line(p.last_x, p.last_y - kCanvasTop, e.x, e.y - kCanvasTop);
+  p.last_x = e.x;
+  p.last_y = e.y;
+  if (drawing == 0) p.last_x = -1;
+}
+
+void take_event(Painter& p, const services::Event& e) {
+  if (e.type == services::EventType::kKeyDown && e.key != services::kNoKey) take_key(p, e.key);
+  take_mouse(p, e);
 }
 
 }  // namespace
@@ -145,13 +156,16 @@ int main(int /*argc*/, char** argv) {
 
   Painter painter;
   clear_canvas();
-  while (!painter.done) {
-    while (!painter.done && services::KeyAvailable()) take_key(painter, services::ReadKey());
-    if (!services::KeysCanCome()) painter.done = true;
-    follow_mouse(painter);
+  for (;;) {
     g::SetViewport(0, 0, 639, 479);
     draw_status(painter);
     g::OutputToScreen();  // at the next retrace: 60 frames a second at most
+    if (painter.done) break;
+    // Asleep until the user does something; nothing once nothing can come
+    // (no window, and standard input at its end). Then all that came.
+    std::optional<services::Event> e = services::WaitEvent(-1);
+    if (!e) break;
+    for (; e && !painter.done; e = services::PollEvent()) take_event(painter, *e);
   }
   g::CloseGraph();
   return 0;

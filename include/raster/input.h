@@ -1,7 +1,24 @@
-// Input and time for interactive programs: keys (ReadKey, KeyAvailable,
-// KeyDown, ShiftState and the scan codes of <raster/keys.h>), the mouse, the
-// window's close button, and time (Milliseconds, Delay).
+// Input and time for interactive programs: the event queue (PollEvent,
+// WaitEvent), keys (ReadKey, KeyAvailable, KeyDown, ShiftState and the scan
+// codes of <raster/keys.h>), the mouse, the window's close button, gamepads,
+// and time (Milliseconds, Delay).
 //
+// Two views of the same input. Everything the user does goes into the event
+// queue, in order: each key going down and up, each mouse button going down
+// and up with where the pointer was at that moment, the pointer's motion,
+// the wheel, the window's close button and its focus, and the gamepads'
+// buttons and axes. A key press that types a key (<raster/keys.h>) also goes
+// into the BIOS key buffer of 15 keys that ReadKey, KeyAvailable, ReadLine
+// and interrupt 16h read, as the PC's keyboard handler put it there. The two
+// are taken apart: taking an event leaves the key in the buffer, and reading
+// a key leaves its events in the queue. A program uses the one that suits
+// it; the one it does not read fills and then drops what comes, which costs
+// nothing else. A key from standard input (which says which key was typed,
+// not when it went down and up) is a kKeyDown and a kKeyUp at once, with the
+// BIOS key's scan code and no shift flags; standard input is read a key at a
+// time as the events are taken. A key that was held as the window got the
+// keyboard was pressed for another window: it is no press, in either view.
+
 // Keys come from the display (the window's keyboard, or the terminal that
 // shows the screen, RASTER_DISPLAY=terminal) and from standard input: a
 // terminal's keys, decoded from their escape sequences, or a redirected
@@ -21,10 +38,87 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 #include <raster/keys.h>
 
 namespace services {
+
+// --- The event queue ---
+
+enum class EventType : uint8_t {
+  kKeyDown,             // a key went down, or repeats while held (repeat)
+  kKeyUp,               // a key was let go, or the window lost the keyboard while it was held
+  kMouseButtonDown,     // button, at x, y
+  kMouseButtonUp,       // button, at x, y
+  kMouseMotion,         // the pointer moved to x, y
+  kMouseWheel,          // wheel steps, at x, y
+  kCloseRequest,        // the close button (a page: left, or hidden), seen by a program that handles closing
+  kFocusGained,         // the window got the keyboard
+  kFocusLost,           // the window lost the keyboard (its held keys come up first)
+  kGamepadConnected,    // pad
+  kGamepadDisconnected, // pad (its held buttons and moved axes go back first)
+  kGamepadButtonDown,   // pad, control (the button, pad::kA ...)
+  kGamepadButtonUp,     // pad, control
+  kGamepadAxis,         // pad, control (the axis, pad::kLeftX ...), value
+};
+
+// One thing the user did. Only the fields that its type names mean anything;
+// the others are 0.
+struct Event {
+  EventType type = EventType::kKeyDown;
+  // Keys: the set-1 make code of the key (what KeyDown takes), extended for
+  // the E0-prefixed keys of the enhanced keyboard (the grey arrows and the
+  // keys above them, the right Ctrl and Alt, the keypad's Enter and /), the
+  // key that the press put into the BIOS buffer (kNoKey for a press that
+  // types none, and for every release), the shift flags (<raster/keys.h>,
+  // shift::) once the key went down or up, and repeat for a press of a key
+  // already held (the keyboard's typematic repeat).
+  uint8_t scan = 0;
+  bool extended = false;
+  Key key = kNoKey;
+  uint8_t shift = 0;
+  bool repeat = false;
+  // The mouse: where the pointer is, in the driver's coordinates (Mouse()),
+  // the button that went down or up (kLeftButton, kRightButton or
+  // kMiddleButton), the buttons held once it did, and the wheel's steps,
+  // positive towards the user (scrolling down), negative away.
+  int32_t x = 0;
+  int32_t y = 0;
+  uint8_t button = 0;
+  uint8_t buttons = 0;
+  int32_t wheel = 0;
+  // Gamepads: the pad's number (0 to 3), its button or axis, and the axis's value.
+  uint8_t pad = 0;
+  uint8_t control = 0;
+  int16_t value = 0;
+  friend bool operator==(const Event&, const Event&) = default;
+};
+
+// The queue holds this many events; an event that comes while it is full is
+// dropped, and counted (DroppedEvents). Motion that follows motion with the
+// same buttons held updates the queued event instead of adding one, and so
+// does a pad's axis moving again right after its last move, so a moving
+// pointer or stick alone does not fill the queue.
+inline constexpr int kEventQueueSize = 256;
+
+// Takes the oldest event, after handling what the display has delivered;
+// nothing when none waits. Never waits.
+[[nodiscard]] std::optional<Event> PollEvent();
+// Takes the oldest event, waiting up to timeout_ms milliseconds for one
+// (0: as PollEvent; a negative timeout waits as long as it takes). Nothing
+// when the time ran out, and at once when no event can come any more (no
+// display with events, and standard input at its end). The wait sleeps
+// until input comes. The SDL window on X and a program without a window
+// sleep in one wait for all of their input; where the wait cannot be woken
+// by all of it (a web page, a connected gamepad, and the Windows window
+// while standard input can still give keys) it looks again every 10 ms.
+[[nodiscard]] std::optional<Event> WaitEvent(int32_t timeout_ms);
+// How many events the queue dropped, full, since the last call; counts from
+// 0 again.
+[[nodiscard]] uint32_t DroppedEvents();
+
+// --- The BIOS keyboard services ---
 
 // Waits for a key and takes it. kNoKey when none can come any more:
 // standard input at its end with no window to type into, or the window
@@ -50,7 +144,7 @@ namespace services {
 
 // The program handles the window's close button itself: closing then makes
 // WindowCloseRequested true, ReadLine return the end of input and ReadKey
-// kNoKey, instead of ending the program.
+// kNoKey, and queues a kCloseRequest event, instead of ending the program.
 void HandleWindowClose();
 [[nodiscard]] bool WindowCloseRequested();
 
@@ -59,6 +153,9 @@ void HandleWindowClose();
 // display without a pointer (headless, or a terminal that does not show the
 // screen or whose input is redirected) has no mouse; in a terminal that
 // shows it, a cell stands for the pixel at the centre of its picture pixels.
+// What is held now misses a click that came and went between two looks: the
+// event queue has every click, and so do the driver's press counts
+// (interrupt 33h, AX = 0005h).
 inline constexpr uint8_t kLeftButton = 0x01;
 inline constexpr uint8_t kRightButton = 0x02;
 inline constexpr uint8_t kMiddleButton = 0x04;
@@ -77,6 +174,41 @@ bool ResetMouse();
 void ShowMouseCursor();
 // Where the pointer is and which buttons are held.
 [[nodiscard]] MouseState Mouse();
+
+// Gamepads: up to kMaxGamepads pads, each in one standard layout (that of the
+// common console pads): its buttons and its six axes. The SDL window's pads
+// are SDL's game controllers, numbered from 0 as they come (a pad keeps its
+// number until it goes; the next takes the lowest free one); the Windows
+// window's are XInput's, by XInput's user index; a page's are the Gamepad
+// API's in its standard mapping, by its index. None headless or in a
+// terminal.
+inline constexpr int kMaxGamepads = 4;
+namespace pad {
+// Buttons: bit 1 << button of GamepadState::buttons, and Event::control.
+inline constexpr uint8_t kA = 0, kB = 1, kX = 2, kY = 3;  // the face buttons: bottom, right, left, top
+inline constexpr uint8_t kBack = 4, kGuide = 5, kStart = 6;
+inline constexpr uint8_t kLeftStick = 7, kRightStick = 8;  // the sticks pressed in
+inline constexpr uint8_t kLeftShoulder = 9, kRightShoulder = 10;
+inline constexpr uint8_t kUp = 11, kDown = 12, kLeft = 13, kRight = 14;  // the direction pad
+inline constexpr int kButtonCount = 15;
+// Axes: GamepadState::axes[axis], and Event::control. The sticks go from
+// -32768 to 32767 (left and up negative, 0 at rest), the triggers from 0
+// (let go) to 32767.
+inline constexpr uint8_t kLeftX = 0, kLeftY = 1, kRightX = 2, kRightY = 3;
+inline constexpr uint8_t kLeftTrigger = 4, kRightTrigger = 5;
+inline constexpr int kAxisCount = 6;
+}  // namespace pad
+
+struct GamepadState {
+  bool connected = false;
+  uint16_t buttons = 0;  // 1 << pad::kA | ...: the buttons held
+  int16_t axes[pad::kAxisCount] = {};
+  friend bool operator==(const GamepadState&, const GamepadState&) = default;
+};
+
+// The state of pad number (0 to kMaxGamepads - 1) now; not connected for
+// other numbers.
+[[nodiscard]] GamepadState Gamepad(int number);
 
 // Milliseconds on a monotonic clock since the program started.
 [[nodiscard]] int64_t Milliseconds();

@@ -52,6 +52,11 @@ class Monitor final : public platform::AdapterObserver, public platform::EventSo
     display_->HandleEvents(timeout);
   }
 
+  bool HandleEventsOrStandardInput(WaitClock::duration timeout) override {
+    ShowIfChanged();
+    return display_->HandleEventsOrStandardInput(timeout);
+  }
+
   [[nodiscard]] bool HasEvents() const override { return display_->HasEvents(); }
 
   [[nodiscard]] DisplayKind Kind() const { return kind_; }

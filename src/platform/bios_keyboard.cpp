@@ -5,6 +5,7 @@
 #include <array>
 #include <string_view>
 
+#include "platform/event_queue.h"
 #include "platform/input_queue.h"
 
 namespace platform {
@@ -168,12 +169,23 @@ std::optional<uint8_t> CodeForCharacter(uint8_t c) {
 }
 
 void KeyboardEvent(uint8_t code, bool extended, bool down) {
-  if (code >= 0x80) return;
+  // A release of a key that is not held: one that was pressed for another
+  // window before this one got the keyboard (or let go since, as the
+  // keyboard's loss let go of every key).
+  if (code >= 0x80 || (!down && !held_keys[code])) return;
+  Event event{.type = down ? EventType::kKeyDown : EventType::kKeyUp, .scan = code, .extended = extended};
+  event.repeat = down && held_keys[code];
   held_keys[code] = down;
   if (!extended && code == 0x2A) left_shift = down;
   if (!extended && code == 0x36) right_shift = down;
-  if (!down) return;
-  if (const std::optional<Key> key = BiosKey(code, extended, ShiftFlags())) static_cast<void>(PushKey(*key));
+  event.shift = ShiftFlags();
+  if (down) {
+    if (const std::optional<Key> key = BiosKey(code, extended, event.shift)) {
+      event.key = *key;
+      static_cast<void>(PushKey(*key));
+    }
+  }
+  static_cast<void>(PushEvent(event));
 }
 
 void SetLocks(bool caps, bool num, bool scroll) {
@@ -183,8 +195,12 @@ void SetLocks(bool caps, bool num, bool scroll) {
 }
 
 void ReleaseAllKeys() {
-  for (bool& held : held_keys) held = false;
   left_shift = right_shift = false;
+  for (uint8_t code = 0; code < 0x80; ++code) {
+    if (!held_keys[code]) continue;
+    held_keys[code] = false;
+    static_cast<void>(PushEvent({.type = EventType::kKeyUp, .scan = code, .shift = ShiftFlags()}));
+  }
 }
 
 uint8_t ShiftFlags() {

@@ -15,11 +15,15 @@ namespace platform {
 
 // A key went down (again, while held: the typematic repeat) or up. extended:
 // the E0-prefixed key of the enhanced keyboard (the grey arrows and the
-// keys above them, the right Ctrl and Alt, the keypad's Enter and /).
+// keys above them, the right Ctrl and Alt, the keypad's Enter and /). The
+// event queue gets a key event, the BIOS buffer the key a press types; the
+// release of a key that is not held is nothing (pressed before the display
+// had the keyboard, its press was another window's).
 void KeyboardEvent(uint8_t code, bool extended, bool down);
 // The lock states as the host keyboard has them.
 void SetLocks(bool caps_lock, bool num_lock, bool scroll_lock);
-// Lets go of every held key, as when the display loses the keyboard.
+// Lets go of every held key, as when the display loses the keyboard: each
+// comes up in the event queue.
 void ReleaseAllKeys();
 
 // The key the BIOS queues for a press of code (extended as above) with the

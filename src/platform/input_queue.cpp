@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "platform/event_queue.h"
+
 namespace platform {
 namespace {
 
@@ -39,7 +41,10 @@ std::optional<Key> TakeKey() {
   return key;
 }
 
-void RequestClose() { close_requested = true; }
+void RequestClose() {
+  if (!close_requested) static_cast<void>(PushEvent({.type = EventType::kCloseRequest}));
+  close_requested = true;
+}
 
 bool CloseRequested() { return close_requested; }
 

@@ -28,7 +28,8 @@ bool PushKey(Key key);
 // The next key, taken.
 [[nodiscard]] std::optional<Key> TakeKey();
 
-// The user asked the display to close.
+// The user asked the display to close; the first request queues a
+// kCloseRequest event (event_queue.h).
 void RequestClose();
 [[nodiscard]] bool CloseRequested();
 // The program handles closing itself: a close request then only ends the

@@ -3,6 +3,7 @@
 #include <chrono>
 
 #include "platform/bios_keyboard.h"
+#include "platform/event_queue.h"
 #include "platform/standard_input_block.h"
 #include "platform/input_queue.h"
 #include "platform/standard_streams.h"
@@ -54,7 +55,34 @@ bool standard_input_key_waiting() {
   return got == ReadResult::kBytes && !BufferedStandardInput().empty();
 }
 
+// A key from standard input in the event queue: a terminal says which key
+// was typed, not when it went down and up, so it goes down and up at once.
+Key queue_key_events(Key key) {
+  static_cast<void>(PushEvent({.type = EventType::kKeyDown, .scan = key.scan, .key = key}));
+  static_cast<void>(PushEvent({.type = EventType::kKeyUp, .scan = key.scan}));
+  return key;
+}
+
 }  // namespace
+
+bool QueueStandardInputKey() {
+  if (standard_input_ended) return false;
+  EnterKeyMode();
+  for (;;) {
+    if (BufferedStandardInput().empty()) {
+      if (!StandardInputReady(0)) return false;
+      const ReadResult got = ReadStandardInput();
+      if (got == ReadResult::kEnd) standard_input_ended = true;
+      if (got != ReadResult::kBytes) return false;
+    }
+    if (const std::optional<Key> key = standard_input_key()) {
+      static_cast<void>(PushKey(queue_key_events(*key)));
+      return true;
+    }
+  }
+}
+
+bool StandardInputKeysCanCome() { return !standard_input_ended; }
 
 }  // namespace platform
 
@@ -67,7 +95,7 @@ Key ReadKey() {
     HandleEventsNow();
     if (const std::optional<Key> key = TakeKey()) return *key;
     if (InputEnded()) return kNoKey;
-    if (const std::optional<Key> key = standard_input_key()) return *key;
+    if (const std::optional<Key> key = standard_input_key()) return queue_key_events(*key);
     if (standard_input_ended || StandardInputGivenToDisplay()) {
       // Only the display can still give a key.
       if (!EventsCanCome()) return kNoKey;
@@ -121,6 +149,24 @@ uint8_t ShiftState() {
 }
 
 bool KeyWaiting() { return KeyAvailable(); }
+
+std::optional<Event> PollEvent() { return WaitEvent(0); }
+
+std::optional<Event> WaitEvent(int32_t timeout_ms) {
+  const WaitClock::time_point deadline =
+      timeout_ms < 0 ? WaitClock::time_point::max() : WaitClock::now() + std::chrono::milliseconds(timeout_ms);
+  for (;;) {
+    HandleEventsNow();
+    // Standard input is read a key at a time, as the events are taken, so a
+    // long redirected input never overflows the queue.
+    if (!EventQueued()) static_cast<void>(QueueStandardInputKey());
+    if (std::optional<Event> event = TakeEvent()) return event;
+    const bool from_standard_input = StandardInputKeysCanCome();
+    if (!EventsCanCome() && !from_standard_input) return std::nullopt;
+    if (WaitClock::now() >= deadline) return std::nullopt;
+    WaitUntil(deadline, from_standard_input ? WakeOn::kEventOrStandardInput : WakeOn::kEvent);
+  }
+}
 
 void HandleWindowClose() { HandleClosing(); }
 

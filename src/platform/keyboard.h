@@ -27,6 +27,15 @@ namespace platform {
 // The key ReadKey would return now, if one waits; takes none.
 [[nodiscard]] std::optional<Key> PeekKeyboard();
 
+// Takes the next key that standard input has ready (a terminal's, or a
+// redirected input's bytes) into both views of the input: the event queue
+// and the BIOS key buffer (the key goes down and up at once); false when
+// none was ready. Waits only for the rest of an escape sequence that has
+// begun.
+bool QueueStandardInputKey();
+// False once standard input was found at its end.
+[[nodiscard]] bool StandardInputKeysCanCome();
+
 // Turns the terminal's line editing and echo back on, if the keyboard turned
 // them off; ReadLine does this.
 void LeaveKeyMode();

@@ -5,6 +5,7 @@
 #include <tuple>
 #include <utility>
 
+#include "platform/event_queue.h"
 #include "platform/wait.h"
 
 namespace platform {
@@ -12,6 +13,10 @@ namespace {
 
 constexpr int32_t kScreenRight = 639;
 constexpr int32_t kScreenBottom = 479;
+// The wheel drivers' answer to AX = 0011h: "WM" in AX, and in CX the flags
+// of what the pointing device has, bit 0 a wheel.
+constexpr uint16_t kWheelSignature = 0x574D;
+constexpr uint16_t kWheelSupported = 0x0001;
 
 struct ButtonCounts {
   uint16_t presses = 0;
@@ -29,6 +34,10 @@ int32_t screen_x = 0, screen_y = 0;
 int32_t x_low = 0, x_high = kScreenRight, y_low = 0, y_high = kScreenBottom;
 std::array<ButtonCounts, 3> counts;
 std::optional<MouseState> warp;
+// The wheel's steps since the driver last reported them, and whether the
+// program asked for them (AX = 0011h) since the last reset.
+int32_t wheel_steps = 0;
+bool wheel_reported = false;
 
 void place(int32_t x, int32_t y) {
   state.x = std::clamp(x, x_low, x_high);
@@ -42,9 +51,19 @@ void reset_driver() {
   x_high = kScreenRight;
   y_high = kScreenBottom;
   counts = {};
+  wheel_steps = 0;
+  wheel_reported = false;
   place(320, 240);
   warp = state;
 }
+
+// The steps the driver reports in BH, as a signed byte, and forgets.
+uint8_t take_wheel_steps() {
+  const int32_t steps = std::clamp(std::exchange(wheel_steps, 0), -128, 127);
+  return static_cast<uint8_t>(static_cast<int8_t>(steps));
+}
+
+Event mouse_event(EventType type) { return {.type = type, .x = state.x, .y = state.y, .buttons = state.buttons}; }
 
 void button_report(Registers& regs, bool presses) {
   const size_t k = regs.bx;
@@ -79,7 +98,17 @@ void SetMousePresent(bool is_present) {
 void MouseMoved(int32_t x, int32_t y) {
   screen_x = std::clamp(x, 0, kScreenRight);
   screen_y = std::clamp(y, 0, kScreenBottom);
+  const MouseState before = state;
   place(screen_x, screen_y);
+  if (present && state != before) static_cast<void>(PushEvent(mouse_event(EventType::kMouseMotion)));
+}
+
+void MouseWheel(int32_t steps) {
+  if (!present || steps == 0) return;
+  wheel_steps = std::clamp(wheel_steps + steps, -0x8000, 0x7FFF);
+  Event event = mouse_event(EventType::kMouseWheel);
+  event.wheel = steps;
+  static_cast<void>(PushEvent(event));
 }
 
 void MouseButton(int button, bool down) {
@@ -95,6 +124,9 @@ void MouseButton(int button, bool down) {
     c.releases = static_cast<uint16_t>(c.releases + 1);
     c.last_release = state;
   }
+  Event event = mouse_event(down ? EventType::kMouseButtonDown : EventType::kMouseButtonUp);
+  event.button = bit;
+  static_cast<void>(PushEvent(event));
 }
 
 bool MouseCursorShown() { return !driver_reset || cursor_level >= 0; }
@@ -152,7 +184,7 @@ void Int33(Registers& regs) {
       --cursor_level;
       break;
     case 0x0003:
-      regs.bx = state.buttons;
+      regs.bx = wheel_reported ? static_cast<uint16_t>(take_wheel_steps() << 8 | state.buttons) : state.buttons;
       regs.cx = static_cast<uint16_t>(state.x);
       regs.dx = static_cast<uint16_t>(state.y);
       break;
@@ -161,8 +193,17 @@ void Int33(Registers& regs) {
       warp = state;
       break;
     case 0x0005:
+      if (regs.bx == 0xFFFF && wheel_reported) {
+        regs.ax = state.buttons;
+        regs.bx = static_cast<uint16_t>(static_cast<int16_t>(std::exchange(wheel_steps, 0)));
+        regs.cx = static_cast<uint16_t>(state.x);
+        regs.dx = static_cast<uint16_t>(state.y);
+        break;
+      }
+      button_report(regs, true);
+      break;
     case 0x0006:
-      button_report(regs, function == 0x0005);
+      button_report(regs, false);
       break;
     case 0x0007:
       std::tie(x_low, x_high) = range(regs.cx, regs.dx, kScreenRight);
@@ -171,6 +212,12 @@ void Int33(Registers& regs) {
     case 0x0008:
       std::tie(y_low, y_high) = range(regs.cx, regs.dx, kScreenBottom);
       place(state.x, state.y);
+      break;
+    case 0x0011:
+      wheel_reported = true;
+      regs.ax = kWheelSignature;
+      regs.bx = 0;
+      regs.cx = kWheelSupported;
       break;
     default:
       break;

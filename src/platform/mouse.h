@@ -25,6 +25,11 @@ void SetMousePresent(bool present);
 void MouseMoved(int32_t x, int32_t y);
 // Button k (0 left, 1 right, 2 middle) went down or up.
 void MouseButton(int button, bool down);
+// The wheel turned steps notches: positive towards the user (scrolling
+// down), negative away.
+void MouseWheel(int32_t steps);
+// Each of these queues its event (event_queue.h) where the position or the
+// buttons changed, with the driver's position at that moment.
 // Whether the program wants the pointer shown: true until it first resets
 // the driver, then as its show and hide calls leave it.
 [[nodiscard]] bool MouseCursorShown();
@@ -42,12 +47,19 @@ void MouseButton(int button, bool down);
 //         AX = 0 when not; the cursor hidden, the pointer at the centre, the
 //         ranges the whole screen, the counts cleared
 //   0001h show the cursor, 0002h hide it (calls count: shown at 0 and above)
-//   0003h BX = buttons, CX = x, DX = y
+//   0003h BX = buttons, CX = x, DX = y; once 0011h was called, BH is the
+//         wheel's steps since the last report (a signed byte, positive
+//         towards the user), which the report clears
 //   0004h move the pointer to CX, DX (kept within the ranges)
 //   0005h for button BX: AX = buttons held, BX = presses since the last
-//         call, CX, DX = where the last one was; 0006h the same for releases
+//         call (every press, however short), CX, DX = where the last one
+//         was; once 0011h was called, BX = FFFFh asks for the wheel: BX =
+//         its steps since the last report (signed), CX, DX = the position;
+//         0006h the same for releases
 //   0007h horizontal range CX to DX, 0008h vertical range CX to DX (either
 //         order; the pointer is moved into it)
+//   0011h the wheel: AX = 574Dh ("WM"), CX = 1 (a wheel), BX = 0; from now
+//         until the next reset, 0003h and 0005h report the wheel
 // Without a mouse only the reset answers; the other calls do nothing.
 void Int33(Registers& regs);
 

@@ -15,7 +15,8 @@ struct Registers {
 };
 
 // x86 FLAGS: the zero flag, which the keyboard's status call clears when a
-// key waits.
+// key waits, and the carry flag, which a BIOS call sets when it fails.
 inline constexpr uint16_t kZeroFlag = 0x0040;
+inline constexpr uint16_t kCarryFlag = 0x0001;
 
 }  // namespace platform

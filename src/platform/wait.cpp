@@ -1,11 +1,12 @@
-// The one wait. With a display that has events, the wait alternates between
-// the display's events and a look at standard input, a slice at a time; a
-// headless wait sleeps in one go, in poll() when standard input matters.
+// The one wait. With a display that has events, the wait is the display's,
+// which also watches standard input where it can (else looks at it between
+// slices of its wait); a headless wait sleeps in one go, in poll() when
+// standard input matters.
 // In a browser (the Emscripten build with Asyncify) every sleep gives control
 // back to the page, and a run of waits that never sleep (a program that
 // presents without waiting for the retrace) still gives it back once a
-// frame, so the page paints and the tab never freezes; a page has no
-// standard input, so none is waited for there.
+// frame, so the page paints and the tab never freezes; a page's standard
+// input is its text field, looked at between sleeps.
 #include "platform/wait.h"
 
 #include <algorithm>
@@ -17,6 +18,7 @@
 #include <emscripten.h>
 #endif
 
+#include "platform/event_queue.h"
 #include "platform/input_queue.h"
 #include "platform/standard_input_block.h"
 #include "platform/standard_streams.h"
@@ -95,16 +97,32 @@ int poll_timeout(WaitClock::duration left) {
   return ms >= INT_MAX ? -1 : static_cast<int>(std::max<decltype(ms)>(ms, 0));
 }
 
+#ifdef __EMSCRIPTEN__
+// The page's standard input: the bytes of the lines typed into its text
+// field (web/page.html.in) that the program has not read.
+EM_JS(int, page_input_waiting, (), { return Module.rasterStdinBytes && Module.rasterStdinBytes.length > 0 ? 1 : 0; });
+
+// How often a page's wait for standard input looks at its field.
+constexpr std::chrono::milliseconds kPageInputLook{10};
+#endif
+
 // True when a read of standard input would not block: a byte, the end, an
 // error or a hang-up (the read that follows reports the last two).
 bool standard_input_ready(int timeout_ms) {
   // The display's events bring it, as keys in the queue.
   if (StandardInputGivenToDisplay()) return false;
 #ifdef __EMSCRIPTEN__
-  // The browser would ask for standard input in a dialog.
+  // The browser would ask for standard input in a dialog: a page reads its
+  // text field instead, which has no end.
   if (in_web_page()) {
-    SleepFor(timeout_ms < 0 ? std::chrono::hours(1) : std::chrono::milliseconds(timeout_ms));
-    return false;
+    const WaitClock::time_point deadline =
+        timeout_ms < 0 ? WaitClock::time_point::max() : WaitClock::now() + std::chrono::milliseconds(timeout_ms);
+    while (page_input_waiting() == 0) {
+      const WaitClock::time_point now = WaitClock::now();
+      if (now >= deadline) return false;
+      SleepFor(std::min<WaitClock::duration>(deadline - now, kPageInputLook));
+    }
+    return true;
   }
 #endif
   return StandardInputReady(timeout_ms);
@@ -112,12 +130,22 @@ bool standard_input_ready(int timeout_ms) {
 
 // The program's end by the close button: the exit functions write the
 // snapshot, close the display and restore the terminal.
-void handle_events(WaitClock::duration timeout) {
-  source->HandleEvents(timeout);
+void end_if_closed() {
   if (CloseRequested() && !ClosingHandled()) std::exit(0);
 }
 
+void handle_events(WaitClock::duration timeout) {
+  source->HandleEvents(timeout);
+  end_if_closed();
+}
+
 }  // namespace
+
+bool EventSource::HandleEventsOrStandardInput(WaitClock::duration timeout) {
+  if (standard_input_ready(0)) return true;
+  HandleEvents(std::min<WaitClock::duration>(timeout, kEventSlice));
+  return false;
+}
 
 EventSource* SetEventSource(EventSource* new_source) {
   EventSource* const previous = source == &no_events ? nullptr : source;
@@ -126,11 +154,12 @@ EventSource* SetEventSource(EventSource* new_source) {
 }
 
 bool WaitUntil(WaitClock::time_point deadline, WakeOn wake_on) {
-  const bool on_input = wake_on != WakeOn::kDeadline;
-  const bool on_standard_input = wake_on == WakeOn::kInputOrStandardInput;
+  const bool on_input = wake_on == WakeOn::kInput || wake_on == WakeOn::kInputOrStandardInput;
+  const bool on_event = wake_on == WakeOn::kEvent || wake_on == WakeOn::kEventOrStandardInput;
+  const bool on_standard_input = wake_on == WakeOn::kInputOrStandardInput || wake_on == WakeOn::kEventOrStandardInput;
   for (;;) {
     handle_events(WaitClock::duration::zero());
-    if (on_input && InputPending()) return true;
+    if ((on_input && InputPending()) || (on_event && EventQueued())) return true;
     const WaitClock::time_point now = WaitClock::now();
     if (now >= deadline) {
 #ifdef __EMSCRIPTEN__
@@ -139,9 +168,12 @@ bool WaitUntil(WaitClock::time_point deadline, WakeOn wake_on) {
       return on_standard_input && standard_input_ready(0);
     }
     const WaitClock::duration left = deadline - now;
-    if (source->HasEvents()) {
-      if (on_standard_input && standard_input_ready(0)) return true;
-      handle_events(on_standard_input ? std::min<WaitClock::duration>(left, kEventSlice) : left);
+    if (source->HasEvents() && on_standard_input) {
+      const bool ready = source->HandleEventsOrStandardInput(left);
+      end_if_closed();
+      if (ready) return true;
+    } else if (source->HasEvents()) {
+      handle_events(left);
     } else if (on_standard_input) {
       if (standard_input_ready(poll_timeout(left))) return true;
     } else {

@@ -22,6 +22,11 @@ class EventSource {
   // False when no event can ever come (headless), so a wait can sleep in
   // one go instead of looking for events every few milliseconds.
   [[nodiscard]] virtual bool HasEvents() const = 0;
+  // As HandleEvents, but the wait also ends when standard input becomes
+  // readable (or fails): then true. This one looks at standard input
+  // between slices of the display's wait (a few milliseconds each); a
+  // display that can wait for both at once does so instead, and sleeps.
+  virtual bool HandleEventsOrStandardInput(WaitClock::duration timeout);
 };
 
 // Makes waits handle source's events (null: a source that has none); returns
@@ -34,6 +39,8 @@ enum class WakeOn {
   kDeadline,              // only the deadline ends the wait
   kInput,                 // so does input in the queue, or its end
   kInputOrStandardInput,  // so does standard input becoming readable (or failing)
+  kEvent,                 // only the deadline, or an event in the event queue
+  kEventOrStandardInput,  // so does standard input becoming readable (or failing)
 };
 
 // Handles the events of the display until deadline, sleeping in between; a

@@ -248,3 +248,123 @@ test('examples/raster-paint: the page says its sound waits for a key, and after 
     await page.close();
   }
 });
+
+// The lines the program has written beneath the canvas.
+async function lines(page) {
+  return (await page.textContent('#output')).split('\n').filter((line) => line != '');
+}
+
+async function awaitLines(page, count) {
+  await page.waitForFunction((n) => document.getElementById('output').textContent.split('\n').filter((l) => l).length >= n,
+                             count, {timeout: 10000});
+}
+
+test('the page\'s pointer and wheel reach the mouse driver and the queue through the canvas\'s scale', async () => {
+  for (const scale of [1, 2]) {
+    const page = await browser.newPage({viewport: {width: 1400, height: 1100}, deviceScaleFactor: 1});
+    const errors = [];
+    page.on('pageerror', (error) => errors.push(String(error)));
+    try {
+      await page.goto(`http://127.0.0.1:${port}/tests/raster-input-page.html?scale=${scale}`);
+      await page.waitForFunction(() => (window.Module.rasterPictures || 0) >= 1);
+      const box = await page.locator('#screen').boundingBox();
+      assert.equal(box.width, 640 * scale);
+      // Screen pixel (x, y) is at the middle of its block of scale x scale.
+      const at = (x, y) => [box.x + x * scale + scale / 2, box.y + y * scale + scale / 2];
+      await page.mouse.move(...at(100, 50));
+      await page.mouse.down();
+      await page.mouse.up();
+      await page.mouse.move(...at(639, 479));
+      await page.mouse.down({button: 'right'});
+      await page.mouse.up({button: 'right'});
+      await page.mouse.move(...at(320, 240));
+      await page.mouse.wheel(0, 100);
+      await page.mouse.wheel(0, -100);
+      await page.mouse.wheel(0, 100);
+      await page.evaluate(() => window.dispatchEvent(new Event('pagehide')));
+      await awaitLines(page, 8);
+      assert.deepEqual(await lines(page), ['down 100 50 1', 'up 100 50 1', 'down 639 479 2', 'up 639 479 2',
+                                           'wheel 320 240 1', 'wheel 320 240 -1', 'wheel 320 240 1', 'close'],
+                       `at scale ${scale}`);
+      await page.waitForFunction(() => /ended with exit code 0/.test(document.getElementById('status').textContent));
+      assert.deepEqual(errors, []);
+    } finally {
+      await page.close();
+    }
+  }
+});
+
+test('a hidden page is a close request to a program that handles closing', async () => {
+  const {page, errors} = await open('tests/raster-input-page');
+  try {
+    await page.waitForFunction(() => (window.Module.rasterPictures || 0) >= 1);
+    await page.locator('#screen').focus();
+    await page.keyboard.press('KeyA');
+    await page.evaluate(() => {
+      Object.defineProperty(document, 'visibilityState', {value: 'hidden', configurable: true});
+      document.dispatchEvent(new Event('visibilitychange'));
+    });
+    await awaitLines(page, 2);
+    assert.deepEqual(await lines(page), ['keydown 1E 61', 'close']);
+    assert.deepEqual(errors, []);
+  } finally {
+    await page.close();
+  }
+});
+
+test('a line typed into the field under the canvas is standard input that ReadLine reads', async () => {
+  const {page, errors} = await open('tests/raster-input-page', '&RASTER_TEST_INPUT=line');
+  try {
+    await page.waitForFunction(() => (window.Module.rasterPictures || 0) >= 1);
+    await page.locator('#stdin').fill('hello, page');
+    await page.locator('#stdin').press('Enter');
+    await page.waitForFunction(() => /ended/.test(document.getElementById('status').textContent), null,
+                               {timeout: 10000});
+    assert.deepEqual(await lines(page), ['line hello, page']);
+    assert.match(await page.textContent('#status'), /ended with exit code 0/);
+    assert.deepEqual(errors, []);
+  } finally {
+    await page.close();
+  }
+});
+
+test('a gamepad (navigator.getGamepads stubbed) comes, presses, moves and goes in the queue', async () => {
+  const page = await browser.newPage({viewport: {width: 800, height: 700}});
+  const errors = [];
+  page.on('pageerror', (error) => errors.push(String(error)));
+  // One pad in the standard mapping whose state the test sets through window.testPad.
+  await page.addInitScript(() => {
+    window.testPad = null;
+    navigator.getGamepads = () => [window.testPad];
+  });
+  try {
+    await page.goto(`http://127.0.0.1:${port}/tests/raster-input-page.html?scale=1`);
+    await page.waitForFunction(() => (window.Module.rasterPictures || 0) >= 1);
+    const set = (change) => page.evaluate(change);
+    await set(() => {
+      const button = () => ({pressed: false, value: 0});
+      window.testPad = {index: 0, connected: true, mapping: 'standard', axes: [0, 0, 0, 0],
+                        buttons: Array.from({length: 17}, button)};
+    });
+    await awaitLines(page, 1);
+    await set(() => { window.testPad.buttons[0] = {pressed: true, value: 1}; });
+    await awaitLines(page, 2);
+    await set(() => { window.testPad.axes[0] = 1; });
+    await awaitLines(page, 3);
+    // The standard mapping's button 7 is the right trigger: axis 5 here.
+    await set(() => { window.testPad.buttons[7] = {pressed: true, value: 1}; });
+    await awaitLines(page, 4);
+    await set(() => { window.testPad.buttons[9] = {pressed: true, value: 1}; });  // Start
+    await awaitLines(page, 5);
+    await set(() => { window.testPad = null; });
+    await awaitLines(page, 10);
+    await page.evaluate(() => window.dispatchEvent(new Event('pagehide')));
+    await awaitLines(page, 11);
+    assert.deepEqual(await lines(page), [
+      'pad 0 connected', 'pad 0 button 0 down', 'pad 0 axis 0 32767', 'pad 0 axis 5 32767', 'pad 0 button 6 down',
+      'pad 0 button 0 up', 'pad 0 button 6 up', 'pad 0 axis 0 0', 'pad 0 axis 5 0', 'pad 0 gone', 'close']);
+    assert.deepEqual(errors, []);
+  } finally {
+    await page.close();
+  }
+});

@@ -208,19 +208,25 @@ TEST(AudioDevice, SdlsDiskDriverPlaysTheSnapshotsFrames) {
   const SnapshotWav wav = ReadSnapshotWav((dir.path() / "out.wav").string());
   ASSERT_TRUE(wav.ok);
   const std::vector<int16_t> disk = read_raw(dir.path() / "disk.raw");
-  // The device played from the frame it opened at, in buffers of 512
-  // frames; it has the whole tone (24,000 frames of it at least).
+  // The device played in buffers of 512 frames; it has the whole tone
+  // (24,000 frames of it at least).
   ASSERT_GE(disk.size() / 2, 24'000u);
   EXPECT_EQ(disk.size() / 2 % 512, 0u);
+  // From the tone's first frame on, the device played the snapshot's frames.
+  // What comes before it is silence on both, though not as much: SDL writes
+  // silent buffers of its own while the device is still paused, as many as
+  // its thread gets round to before the program unpauses it.
   const auto nonzero = [](const std::vector<int16_t>& v) {
     return static_cast<size_t>(std::find_if(v.begin(), v.end(), [](int16_t x) { return x != 0; }) - v.begin()) / 2;
   };
-  ASSERT_GE(nonzero(wav.values), nonzero(disk));
-  const size_t opened = nonzero(wav.values) - nonzero(disk);
-  ASSERT_LE(opened + disk.size() / 2, wav.frames());
-  const std::vector<int16_t> played(wav.values.begin() + static_cast<std::ptrdiff_t>(2 * opened),
-                                    wav.values.begin() + static_cast<std::ptrdiff_t>(2 * opened + disk.size()));
-  EXPECT_EQ(first_difference(disk, played), -1);
+  const size_t tone_in_wav = nonzero(wav.values), tone_on_disk = nonzero(disk);
+  ASSERT_LT(tone_on_disk, disk.size() / 2);
+  const size_t played_frames = disk.size() / 2 - tone_on_disk;
+  ASSERT_LE(tone_in_wav + played_frames, wav.frames());
+  const std::vector<int16_t> played(disk.begin() + static_cast<std::ptrdiff_t>(2 * tone_on_disk), disk.end());
+  const std::vector<int16_t> snapshot(wav.values.begin() + static_cast<std::ptrdiff_t>(2 * tone_in_wav),
+                                      wav.values.begin() + static_cast<std::ptrdiff_t>(2 * (tone_in_wav + played_frames)));
+  EXPECT_EQ(first_difference(played, snapshot), -1);
 }
 #endif
 

@@ -15,17 +15,44 @@
 //   input_probe frames N       presents N frames, frame k's row y in colour ((k + y) % 32, (3k + y) % 32, 7k % 32):
 //                              "presented N"; then reads a line
 //   input_probe text           writes two lines of grid text, then reads a key; a second key after a line drawn
+//   input_probe events N       takes N events from the queue (WaitEvent), motion and focus left out:
+//                              "keydown SS CC", "keyup SS", "down X Y B", "up X Y B", "wheel X Y STEPS", "close"
+//                              (which ends it)
+//   input_probe clicks N       resets the driver ("reset AX BX"), waits in the queue for N releases of a
+//                              button, then asks function 0005h: "queue DOWNS UPS", "presses COUNT X Y"
+//   input_probe wheel N        resets the driver, asks for the wheel (0011h: "wheel AX CX"), waits for N
+//                              wheel events: "queue STEPS", then function 0003h: "bh STEPS"
+//   input_probe wait MS        "ready", then waits up to MS for an event other than motion and the
+//                              focus: what woke it ("keydown SS CC", ..., "timeout") and the
+//                              processor time the wait took: "cpu MICROSECONDS"
+//   input_probe pad            (with SDL) attaches one of SDL's virtual joysticks as a game controller,
+//                              presses A, moves the left stick right and up and pulls the right trigger,
+//                              then detaches it: the queue's pad events ("connected P", "button P B down",
+//                              "axis P A VALUE", "button P B up", "disconnected P"), then the game port
+//                              while held: "port AL AX BX CX DX" and the state "state BUTTONS LX LY RT"
 // With --handle-close first, the program handles the close button itself and says "close requested".
 // With INPUT_PROBE_REPORT=FILE the lines go to FILE instead, for a terminal that shows the screen.
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <sys/resource.h>
+#endif
+
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <string_view>
+
+#ifdef RASTER_PROBE_VIRTUAL_PAD
+#include <SDL.h>
+#endif
 
 #include <raster/display.h>
 #include <raster/graphics.h>
 #include "platform/console.h"
 #include "platform/console_output.h"
+#include "platform/gamepads.h"
 #include "platform/bios_keyboard.h"
 #include "platform/keyboard.h"
 #include "platform/keyboard_interrupt.h"
@@ -102,6 +129,164 @@ void mouse(int count) {
   say("at " + std::to_string(now.x) + " " + std::to_string(now.y) + " " + std::to_string(now.buttons));
 }
 
+// An event as a line; nothing for motion and the focus.
+std::optional<std::string> event_line(const platform::Event& e) {
+  using platform::EventType;
+  const std::string at = std::to_string(e.x) + " " + std::to_string(e.y);
+  switch (e.type) {
+    case EventType::kKeyDown: return "keydown " + hex(e.scan, 2) + " " + hex(e.key.character, 2);
+    case EventType::kKeyUp: return "keyup " + hex(e.scan, 2);
+    case EventType::kMouseButtonDown: return "down " + at + " " + std::to_string(e.button);
+    case EventType::kMouseButtonUp: return "up " + at + " " + std::to_string(e.button);
+    case EventType::kMouseWheel: return "wheel " + at + " " + std::to_string(e.wheel);
+    case EventType::kCloseRequest: return "close";
+    default: return std::nullopt;
+  }
+}
+
+void events(int count) {
+  for (int k = 0; k < count;) {
+    const std::optional<platform::Event> event = platform::WaitEvent(-1);
+    if (!event) {
+      say("none");
+      return;
+    }
+    if (const std::optional<std::string> line = event_line(*event)) {
+      say(*line);
+      ++k;
+    }
+    if (event->type == platform::EventType::kCloseRequest) return;
+  }
+}
+
+void reset_mouse() {
+  platform::Registers reset{.ax = 0x0000};
+  platform::Int33(reset);
+  say("reset " + hex(reset.ax, 4) + " " + hex(reset.bx, 4));
+}
+
+void clicks(int count) {
+  reset_mouse();
+  int downs = 0;
+  int ups = 0;
+  while (ups < count) {
+    const std::optional<platform::Event> event = platform::WaitEvent(-1);
+    if (!event) return;
+    if (event->type == platform::EventType::kMouseButtonDown) ++downs;
+    if (event->type == platform::EventType::kMouseButtonUp) ++ups;
+  }
+  say("queue " + std::to_string(downs) + " " + std::to_string(ups));
+  platform::Registers presses{.ax = 0x0005, .bx = 0};
+  platform::Int33(presses);
+  say("presses " + std::to_string(presses.bx) + " " + std::to_string(presses.cx) + " " + std::to_string(presses.dx));
+}
+
+void wheel(int count) {
+  reset_mouse();
+  platform::Registers ask{.ax = 0x0011};
+  platform::Int33(ask);
+  say("wheel " + hex(ask.ax, 4) + " " + hex(ask.cx, 4));
+  int steps = 0;
+  for (int k = 0; k < count;) {
+    const std::optional<platform::Event> event = platform::WaitEvent(-1);
+    if (!event) return;
+    if (event->type != platform::EventType::kMouseWheel) continue;
+    steps += event->wheel;
+    ++k;
+  }
+  say("queue " + std::to_string(steps));
+  platform::Registers position{.ax = 0x0003};
+  platform::Int33(position);
+  say("bh " + std::to_string(static_cast<int8_t>(position.bx >> 8)));
+}
+
+// The processor time the process has used, user and system.
+int64_t processor_microseconds() {
+#ifdef _WIN32
+  FILETIME created, ended, system, user;
+  if (GetProcessTimes(GetCurrentProcess(), &created, &ended, &system, &user) == 0) return 0;
+  const auto ticks = [](const FILETIME& t) { return int64_t{t.dwHighDateTime} << 32 | t.dwLowDateTime; };
+  return (ticks(system) + ticks(user)) / 10;  // 100 ns ticks
+#else
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return (int64_t{usage.ru_utime.tv_sec} + usage.ru_stime.tv_sec) * 1'000'000 + usage.ru_utime.tv_usec +
+         usage.ru_stime.tv_usec;
+#endif
+}
+
+// Waits up to ms for an event that the test makes, taking the window's own
+// (its focus, the pointer) meanwhile.
+void wait_for_event(int32_t ms) {
+  say("ready");
+  const int64_t before = processor_microseconds();
+  const int64_t start = platform::Milliseconds();
+  std::string woken = "timeout";
+  for (int64_t left = ms; left > 0; left = ms - (platform::Milliseconds() - start)) {
+    const std::optional<platform::Event> event = platform::WaitEvent(static_cast<int32_t>(left));
+    if (!event) break;
+    if (const std::optional<std::string> line = event_line(*event)) {
+      woken = *line;
+      break;
+    }
+  }
+  const int64_t used = processor_microseconds() - before;
+  say(woken);
+  say("cpu " + std::to_string(used));
+}
+
+#ifdef RASTER_PROBE_VIRTUAL_PAD
+// The queue's events up to and including one of type last, pad events as lines.
+void say_pad_events_until(platform::EventType last) {
+  using platform::EventType;
+  for (;;) {
+    const std::optional<platform::Event> e = platform::WaitEvent(-1);
+    if (!e) return;
+    const std::string pad = std::to_string(e->pad);
+    switch (e->type) {
+      case EventType::kGamepadConnected: say("connected " + pad); break;
+      case EventType::kGamepadDisconnected: say("disconnected " + pad); break;
+      case EventType::kGamepadButtonDown: say("button " + pad + " " + std::to_string(e->control) + " down"); break;
+      case EventType::kGamepadButtonUp: say("button " + pad + " " + std::to_string(e->control) + " up"); break;
+      case EventType::kGamepadAxis:
+        say("axis " + pad + " " + std::to_string(e->control) + " " + std::to_string(e->value));
+        break;
+      default: break;
+    }
+    if (e->type == last) return;
+  }
+}
+
+void virtual_pad() {
+  if (SDL_InitSubSystem(SDL_INIT_JOYSTICK) != 0) return say(std::string("no joysticks: ") + SDL_GetError());
+  const int device = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, SDL_CONTROLLER_AXIS_MAX,
+                                               SDL_CONTROLLER_BUTTON_DPAD_RIGHT + 1, 0);
+  SDL_Joystick* joystick = device >= 0 ? SDL_JoystickOpen(device) : nullptr;
+  if (joystick == nullptr) return say(std::string("no virtual joystick: ") + SDL_GetError());
+  say_pad_events_until(platform::EventType::kGamepadConnected);
+  SDL_JoystickSetVirtualButton(joystick, SDL_CONTROLLER_BUTTON_A, 1);
+  say_pad_events_until(platform::EventType::kGamepadButtonDown);
+  SDL_JoystickSetVirtualAxis(joystick, SDL_CONTROLLER_AXIS_LEFTX, 32767);
+  say_pad_events_until(platform::EventType::kGamepadAxis);
+  SDL_JoystickSetVirtualAxis(joystick, SDL_CONTROLLER_AXIS_LEFTY, -32768);
+  say_pad_events_until(platform::EventType::kGamepadAxis);
+  SDL_JoystickSetVirtualAxis(joystick, SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 32767);
+  say_pad_events_until(platform::EventType::kGamepadAxis);
+  platform::Registers port{.ax = 0x8400, .dx = 0x0000};
+  platform::Int15(port);
+  const unsigned switches = port.ax & 0xFF;
+  platform::Int15(port = {.ax = 0x8400, .dx = 0x0001});
+  say("port " + hex(switches, 2) + " " + std::to_string(port.ax) + " " + std::to_string(port.bx) + " " +
+      std::to_string(port.cx) + " " + std::to_string(port.dx));
+  const platform::GamepadState state = platform::Gamepad(0);
+  say("state " + hex(state.buttons, 4) + " " + std::to_string(state.axes[platform::pad::kLeftX]) + " " +
+      std::to_string(state.axes[platform::pad::kLeftY]) + " " + std::to_string(state.axes[platform::pad::kRightTrigger]));
+  SDL_JoystickClose(joystick);
+  SDL_JoystickDetachVirtual(device);
+  say_pad_events_until(platform::EventType::kGamepadDisconnected);
+}
+#endif
+
 void held(uint8_t scan) {
   while (!platform::KeyDown(scan)) platform::Delay(5);
   say("down");
@@ -173,6 +358,13 @@ int main(int argc, char** argv) {
   if (mode == "animate") animate();
   if (mode == "frames") frames(number);
   if (mode == "text") text();
+  if (mode == "events") events(number);
+  if (mode == "clicks") clicks(number);
+  if (mode == "wheel") wheel(number);
+  if (mode == "wait") wait_for_event(number);
+#ifdef RASTER_PROBE_VIRTUAL_PAD
+  if (mode == "pad") virtual_pad();
+#endif
   if (mode == "line") {
     say("line " + platform::ReadLine());
     report_close();

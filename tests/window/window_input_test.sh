@@ -16,37 +16,11 @@ else
 fi
 start_xvfb 800x600
 
-# start_probe ARGUMENT... starts the probe with these arguments in a window,
-# as start_in_window starts a program.
-start_probe() {
-  rm -f "$work/input"
-  mkfifo "$work/input"
-  (cd "$work" && exec env RASTER_DISPLAY=window "${launcher[@]}" "$program" "$@" < input > out.txt 2> err.txt) &
-  program_pid=$!
-  exec 3> "$work/input"
-  await_window "${window_title:-$name}"
-}
-
 # type_keys KEY... types the keys into the window, one at a time.
 type_keys() {
   focus_window
   local key
   for key in "$@"; do xdotool key --clearmodifiers "$key"; done
-}
-
-# wait_for_lines N waits until the program has written N lines.
-wait_for_lines() { wait_until "expected $1 lines" lines_written "$1"; }
-lines_written() {
-  [ "$(wc -l < "$work/out.txt")" -ge "$1" ] ||
-    { echo "got: $(cat "$work/out.txt"); stderr: $(cat "$work/err.txt")"; return 1; }
-}
-
-finish() {
-  wait_until "the probe did not end ($1)" program_ended
-  wait "$program_pid"
-  local code=$?
-  program_pid=
-  [ "$code" = 0 ] || fail "$1: exit code $code; stderr: $(cat "$work/err.txt")"
 }
 
 # The key, as xdotool names it, and what ReadKey returns: scan code, character.
@@ -74,7 +48,7 @@ while read -r scan character _; do
   [ "$scan $character" = "${row#* }" ] || fail "${row%% *}: ReadKey gave $scan $character, expected ${row#* }"
   n=$((n + 1))
 done < "$work/out.txt"
-finish "keys"
+finish_probe "keys"
 echo "the ${#table[@]} keys of the table gave their scan codes and characters"
 
 # Interrupt 16h AH = 00h, the keyboard of before the enhanced one: the grey
@@ -84,7 +58,7 @@ start_probe bios 3
 type_keys Up shift+F11 KP_Enter a
 wait_for_lines 3
 [ "$(tr '\n' ' ' < "$work/out.txt")" = "4800 1C0D 1E61 " ] || fail "interrupt 16h AH=00h gave $(cat "$work/out.txt")"
-finish "bios"
+finish_probe "bios"
 echo "interrupt 16h AH=00h: $(tr '\n' ' ' < "$work/out.txt")"
 
 # A held key: down while held, up once let go (left Shift, 2Ah).
@@ -95,7 +69,7 @@ wait_for_lines 1
 xdotool keyup Shift_L
 wait_for_lines 2
 [ "$(tr '\n' ' ' < "$work/out.txt")" = "down up " ] || fail "held Shift: $(cat "$work/out.txt")"
-finish "held"
+finish_probe "held"
 echo "a held key is down while held and up once let go"
 
 # click X Y: moves the pointer to (X, Y) of the window and clicks the left
@@ -123,7 +97,7 @@ mouse_case() {
   report=$( (sed -n '2,3p' "$work/out.txt" | sort; sed -n '4p' "$work/out.txt") | tr '\n' ' ')
   [ "$report" = "press $4 $5 1 release $4 $5 1 at $4 $5 0 " ] ||
     fail "$1: the driver reported '$report', expected 'press $4 $5 1 release $4 $5 1 at $4 $5 0'"
-  finish "$1"
+  finish_probe "$1"
   echo "mouse, $1: window ($2, $3) is screen ($4, $5)"
 }
 mouse_case "scale 1" 100 50 100 50

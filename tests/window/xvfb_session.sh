@@ -1,6 +1,7 @@
 # Sourced by the window tests: a scratch folder, a virtual X server on a free
-# display, a program started in its window and ended by Enter there, and the
-# clean-up of everything they start.
+# display, a program started in its window and ended by Enter there, a probe
+# started with arguments and its lines waited for, and the clean-up of
+# everything they start.
 # start_xvfb WIDTHxHEIGHT starts a virtual X server of that size on a free display.
 work=$(mktemp -d)
 xvfb_pid=
@@ -128,6 +129,33 @@ await_window() { wait_until "no window titled $1 appeared" window_titled "$1"; }
 window_titled() {
   window=$(xdotool search --onlyvisible --name "^$1\$" 2> /dev/null | head -1)
   [ -n "$window" ] || { echo "stderr: $(cat "$work/err.txt")"; return 1; }
+}
+
+# start_probe ARGUMENT... starts the program with these arguments in a
+# window, as start_in_window starts a program, and waits for its window.
+start_probe() {
+  rm -f "$work/input"
+  mkfifo "$work/input"
+  (cd "$work" && exec env RASTER_DISPLAY=window "${launcher[@]}" "$program" "$@" < input > out.txt 2> err.txt) &
+  program_pid=$!
+  exec 3> "$work/input"
+  await_window "${window_title:-$name}"
+}
+
+# wait_for_lines N waits until the program has written N lines.
+wait_for_lines() { wait_until "expected $1 lines" lines_written "$1"; }
+lines_written() {
+  [ "$(wc -l < "$work/out.txt")" -ge "$1" ] ||
+    { echo "got: $(cat "$work/out.txt"); stderr: $(cat "$work/err.txt")"; return 1; }
+}
+
+# finish_probe WHAT waits until the program has ended, which must be with exit code 0.
+finish_probe() {
+  wait_until "the program did not end ($1)" program_ended
+  wait "$program_pid"
+  local code=$?
+  program_pid=
+  [ "$code" = 0 ] || fail "$1: exit code $code; stderr: $(cat "$work/err.txt")"
 }
 
 # ends_with WHAT COMMAND... runs the command (a key or a click that WHAT

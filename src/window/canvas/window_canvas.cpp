@@ -4,7 +4,12 @@
 // (the page scales the canvas by whole steps, with pixelated rendering).
 // Every key pressed or released on the page goes to the emulated keyboard by
 // its set-1 code (browser_keys.h), except F12, which downloads a PNG of the
-// screen unless the program keeps the key (LeaveWindowKeysToProgram). The
+// screen unless the program keeps the key (LeaveWindowKeysToProgram); the
+// pointer, its buttons and the wheel over the canvas go to the emulated
+// mouse through the canvas's scale, and the page being left (pagehide) is
+// the close request; so is its being hidden (visibilitychange), for a program
+// that handles closing itself. The page's gamepads (the Gamepad API) are
+// the emulated pads. The
 // program's waits give the page its thread back (platform/wait.h), so
 // what is shown here is painted at the browser's next frame.
 #include <emscripten.h>
@@ -28,11 +33,18 @@
 #include "window/window_policy.h"
 #include "platform/adapter.h"
 #include "platform/bios_keyboard.h"
+#include "platform/event_queue.h"
+#include "platform/gamepads.h"
+#include "platform/input_queue.h"
+#include "platform/mouse.h"
 #include "platform/run_time_error.h"
 
-// Finds the page's canvas and listens for its keys; 0 when there is no page
-// (node) or no canvas on it. The keys wait in a queue on the module until a
-// wait takes them; the page's own keys (F5, Ctrl+R) are left to it.
+// Finds the page's canvas and listens for its keys, its pointer and wheel,
+// and the page's focus and end; 0 when there is no page (node) or no canvas
+// on it. What comes waits in a queue on the module until a wait takes it;
+// the page's own keys (F5, Ctrl+R) are left to it, and so are the keys typed
+// into the page's text field (its standard input). Pointer positions are
+// screen pixels: the canvas's place on the page scaled to 640 x 480.
 EM_JS(int, canvas_open, (), {
   if (typeof document != 'object') return 0;
   const canvas = document.getElementById('screen');
@@ -41,27 +53,53 @@ EM_JS(int, canvas_open, (), {
   Module.rasterCanvas = canvas;
   Module.rasterContext = context;
   Module.rasterImage = context.createImageData(640, 480);
-  Module.rasterKeys = [];
-  const queue = (event, down) => {
+  Module.rasterInput = [];
+  const push = (entry) => Module.rasterInput.push(entry);
+  const key = (event, down) => {
     if (event.code == 'F5' || (event.ctrlKey && event.code == 'KeyR')) return;
-    Module.rasterKeys.push({code: event.code, down: down});
+    if (event.target && event.target.id == 'stdin') return;
+    push({kind: down ? 1 : 0, code: event.code});
     event.preventDefault();
   };
-  Module.rasterKeyDown = (event) => queue(event, true);
-  Module.rasterKeyUp = (event) => queue(event, false);
-  Module.rasterBlur = () => Module.rasterKeys.push({code: "", down: false});
-  window.addEventListener('keydown', Module.rasterKeyDown);
-  window.addEventListener('keyup', Module.rasterKeyUp);
-  window.addEventListener('blur', Module.rasterBlur);
+  const at = (event) => {
+    const box = canvas.getBoundingClientRect();
+    const x = Math.floor((event.clientX - box.left) * 640 / box.width);
+    const y = Math.floor((event.clientY - box.top) * 480 / box.height);
+    return [Math.min(639, Math.max(0, x)), Math.min(479, Math.max(0, y))];
+  };
+  // The page's buttons 0, 1, 2 are left, middle, right; the mouse driver's
+  // 0, 1, 2 are left, right, middle.
+  const button = (event, down) => {
+    const which = [0, 2, 1][event.button];
+    if (which === undefined) return;
+    if (down) canvas.setPointerCapture(event.pointerId);
+    push({kind: 5, values: [which, down ? 1 : 0].concat(at(event))});
+    event.preventDefault();
+  };
+  const listeners = [
+    [window, 'keydown', (event) => key(event, true)],
+    [window, 'keyup', (event) => key(event, false)],
+    [window, 'blur', () => push({kind: 2})],
+    [window, 'focus', () => push({kind: 3})],
+    [canvas, 'pointermove', (event) => push({kind: 4, values: at(event)})],
+    [canvas, 'pointerdown', (event) => button(event, true)],
+    [canvas, 'pointerup', (event) => button(event, false)],
+    [canvas, 'contextmenu', (event) => event.preventDefault()],
+    [canvas, 'wheel', (event) => { push({kind: 6, values: [Math.sign(event.deltaY)].concat(at(event))});
+                                   event.preventDefault(); }],
+    [window, 'pagehide', () => push({kind: 7})],
+    [document, 'visibilitychange', () => { if (document.visibilityState == 'hidden') push({kind: 8}); }],
+  ];
+  for (const entry of listeners) entry[0].addEventListener(entry[1], entry[2], {passive: false});
+  Module.rasterListeners = listeners;
   return 1;
 });
 
 // Stops listening; the canvas keeps the last picture.
 EM_JS(void, canvas_close, (), {
-  window.removeEventListener('keydown', Module.rasterKeyDown);
-  window.removeEventListener('keyup', Module.rasterKeyUp);
-  window.removeEventListener('blur', Module.rasterBlur);
-  Module.rasterKeys = [];
+  for (const entry of Module.rasterListeners || []) entry[0].removeEventListener(entry[1], entry[2]);
+  Module.rasterListeners = [];
+  Module.rasterInput = [];
 });
 
 // Puts 640 x 480 RGBA pixels on the canvas and counts the pictures shown.
@@ -71,13 +109,55 @@ EM_JS(void, canvas_paint, (const uint8_t* rgba), {
   Module.rasterPictures = (Module.rasterPictures || 0) + 1;
 });
 
-// The next key into code (a KeyboardEvent.code, empty when the page lost
-// the keyboard): 1 pressed, 0 released, -1 when none waits.
-EM_JS(int, canvas_next_key, (char* code, int size), {
-  if (!Module.rasterKeys || Module.rasterKeys.length == 0) return -1;
-  const key = Module.rasterKeys.shift();
-  stringToUTF8(key.code, code, size);
-  return key.down ? 1 : 0;
+// Looks at the page's gamepads (the Gamepad API, in its standard mapping)
+// and queues what changed since the last look: a pad come or gone, a
+// button, an axis, each in the layout of <raster/input.h> (pad::). The
+// standard mapping's buttons 6 and 7 are the triggers, axes there.
+EM_JS(void, canvas_poll_pads, (), {
+  if (typeof navigator != 'object' || !navigator.getGamepads) return;
+  const buttonOf = [0, 1, 2, 3, 9, 10, -1, -1, 4, 6, 7, 8, 11, 12, 13, 14, 5];
+  const seen = Module.rasterPads || (Module.rasterPads = [null, null, null, null]);
+  const now = [null, null, null, null];
+  for (const pad of Array.from(navigator.getGamepads() || [])) {
+    if (pad && pad.connected && pad.index < 4 && pad.mapping == 'standard') now[pad.index] = pad;
+  }
+  const scaled = (value) => Math.max(-32768, Math.min(32767, Math.round(value * 32767)));
+  for (let number = 0; number < 4; number++) {
+    const pad = now[number];
+    if (!pad) {
+      if (seen[number]) Module.rasterInput.push({kind: 9, values: [number, 0]});
+      seen[number] = null;
+      continue;
+    }
+    const last = seen[number] || {buttons: [], axes: [0, 0, 0, 0, 0, 0]};
+    if (!seen[number]) Module.rasterInput.push({kind: 9, values: [number, 1]});
+    const state = {buttons: [], axes: []};
+    pad.buttons.forEach((button, k) => {
+      const pressed = !!(button && button.pressed);
+      state.buttons[k] = pressed;
+      if (buttonOf[k] >= 0 && pressed != !!last.buttons[k])
+        Module.rasterInput.push({kind: 10, values: [number, buttonOf[k], pressed ? 1 : 0]});
+    });
+    const axes = [0, 1, 2, 3].map((k) => scaled(pad.axes[k] || 0));
+    axes.push(scaled(pad.buttons[6] ? pad.buttons[6].value : 0), scaled(pad.buttons[7] ? pad.buttons[7].value : 0));
+    axes.forEach((value, k) => {
+      state.axes[k] = value;
+      if (value != last.axes[k]) Module.rasterInput.push({kind: 11, values: [number, k, value]});
+    });
+    seen[number] = state;
+  }
+});
+
+// The next input: its kind (-1 when none waits), a key's KeyboardEvent.code
+// into code, and up to four numbers into values.
+enum InputKind { kKeyUp = 0, kKeyDown = 1, kFocusLost = 2, kFocusGained = 3, kMove = 4, kButton = 5, kWheel = 6, kClose = 7, kHidden = 8,
+                 kPadConnected = 9, kPadButton = 10, kPadAxis = 11 };
+EM_JS(int, canvas_next_input, (char* code, int size, int* values), {
+  if (!Module.rasterInput || Module.rasterInput.length == 0) return -1;
+  const input = Module.rasterInput.shift();
+  stringToUTF8(input.code || "", code, size);
+  (input.values || []).forEach((value, k) => { HEAP32[(values >> 2) + k] = value; });
+  return input.kind;
 });
 
 // Offers the file at path in the module's file system as a download named
@@ -122,7 +202,10 @@ void download_screenshot() {
 
 class Canvas final : public Display {
  public:
+  Canvas() { platform::SetMousePresent(true); }
   ~Canvas() override {
+    for (int number = 0; number < platform::kMaxGamepads; ++number) platform::GamepadConnected(number, false);
+    platform::SetMousePresent(false);
     platform::ReleaseAllKeys();
     canvas_close();
   }
@@ -152,21 +235,66 @@ class Canvas final : public Display {
   static constexpr std::chrono::milliseconds kKeyLook{10};
 
   static void TakeKeys() {
+    canvas_poll_pads();
     std::array<char, 32> code{};
-    for (int down; (down = canvas_next_key(code.data(), static_cast<int>(code.size()))) >= 0;) {
-      const std::string_view name(code.data());
-      if (name.empty()) {
-        platform::ReleaseAllKeys();
-      } else if (const std::optional<Set1Code> set1 = Set1CodeOfBrowserKey(name)) {
-        // The page keeps fullscreen for the browser: of the window's keys it
-        // takes only the screenshot, and the page's keys come without
-        // modifiers.
-        if (WindowKeyOf(set1->code, false, true) == WindowKey::kScreenshot) {
-          if (down != 0) download_screenshot();
-        } else {
-          platform::KeyboardEvent(set1->code, set1->extended, down != 0);
-        }
+    std::array<int, 4> values{};
+    for (int kind; (kind = canvas_next_input(code.data(), static_cast<int>(code.size()), values.data())) >= 0;) {
+      switch (kind) {
+        case kKeyUp:
+        case kKeyDown:
+          Key(code.data(), kind == kKeyDown);
+          break;
+        case kFocusLost:
+          platform::ReleaseAllKeys();
+          platform::PushEvent({.type = platform::EventType::kFocusLost});
+          break;
+        case kFocusGained:
+          platform::PushEvent({.type = platform::EventType::kFocusGained});
+          break;
+        case kMove:
+          platform::MouseMoved(values[0], values[1]);
+          break;
+        case kButton:
+          platform::MouseMoved(values[2], values[3]);
+          platform::MouseButton(values[0], values[1] != 0);
+          break;
+        case kWheel:
+          platform::MouseMoved(values[1], values[2]);
+          platform::MouseWheel(values[0]);
+          break;
+        case kClose:
+          platform::RequestClose();
+          break;
+        case kPadConnected:
+          platform::GamepadConnected(values[0], values[1] != 0);
+          break;
+        case kPadButton:
+          platform::GamepadButton(values[0], static_cast<uint8_t>(values[1]), values[2] != 0);
+          break;
+        case kPadAxis:
+          platform::GamepadAxis(values[0], static_cast<uint8_t>(values[1]), static_cast<int16_t>(values[2]));
+          break;
+        case kHidden:
+          // Another tab in front is no reason to end a program; one that
+          // handles closing is told, and decides.
+          if (platform::ClosingHandled()) platform::RequestClose();
+          break;
+        default:
+          break;
       }
+    }
+  }
+
+  static void Key(std::string_view name, bool down) {
+    const std::optional<Set1Code> set1 = Set1CodeOfBrowserKey(name);
+    if (!set1) return;
+    // The page keeps fullscreen for the browser: of the window's keys it
+    // takes only the screenshot, and the page's keys come without
+    // modifiers.
+    if (WindowKeyOf(set1->code, false, true) == WindowKey::kScreenshot) {
+      if (down) download_screenshot();
+    } else {
+      platform::KeyboardEvent(set1->code, set1->extended, down);
     }
   }
 
@@ -192,7 +320,3 @@ void EnableWindowDisplay() { RegisterWindowFactory(open_canvas); }
 
 }  // namespace services
 
-namespace display {
-
-
-}  // namespace display

@@ -6,11 +6,17 @@
 // unreadable; it toggles fullscreen with
 // Alt+Enter or F11 and saves a PNG screenshot with F12. Every other key goes
 // to the emulated keyboard by its set-1 code, the pointer and buttons to the
-// emulated mouse in screen pixels, and the close button, or the window's end
-// by another client, to the close request (platform/input_queue.h).
+// emulated mouse in screen pixels (the wheel too), and the close button, or
+// the window's end by another client, to the close request
+// (platform/input_queue.h); the focus's coming and going to the event queue,
+// and SDL's game controllers to the emulated pads (platform/gamepads.h).
 #include <SDL.h>
+#include <poll.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <array>
+#include <bitset>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -29,6 +35,8 @@
 #include "window/sdl/x11_connection.h"
 #include "platform/adapter.h"
 #include "platform/bios_keyboard.h"
+#include "platform/event_queue.h"
+#include "platform/gamepads.h"
 #include "platform/input_queue.h"
 #include "platform/mouse.h"
 #include "platform/run_time_error.h"
@@ -89,6 +97,10 @@ class SdlWindow final : public Display {
       std::fprintf(stderr, "%s: %s; the window is left open\n", ProgramName().c_str(), error.c_str());
       return;
     }
+    for (Pad& pad : pads_)
+      if (pad.controller != nullptr) SDL_GameControllerClose(pad.controller);
+    if (pads_started_) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+    for (int number = 0; number < platform::kMaxGamepads; ++number) platform::GamepadConnected(number, false);
     if (texture_ != nullptr) SDL_DestroyTexture(texture_);
     if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
     if (window_ != nullptr) SDL_DestroyWindow(window_);
@@ -149,8 +161,11 @@ class SdlWindow final : public Display {
     if (x11_) {
       SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
       WatchX11Window(window_);
+      x11_connection_ = X11ConnectionOf(window_);
     }
     platform::SetMousePresent(true);
+    // Without the pads the window still works.
+    pads_started_ = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
     return true;
   }
 
@@ -186,6 +201,31 @@ class SdlWindow final : public Display {
   }
 
   [[nodiscard]] bool HasEvents() const override { return true; }
+
+  // On X the wait is one poll() of the server's connection and standard
+  // input, as SDL's own wait polls the connection: it sleeps until either
+  // has something. SDL has taken all that had come (the queue is empty when
+  // SDL_PollEvent says so), so what comes next makes the connection readable.
+  bool HandleEventsOrStandardInput(WaitClock::duration timeout) override {
+    if (x11_connection_ < 0) return Display::HandleEventsOrStandardInput(timeout);
+    FollowMouseDriver();
+    SDL_Event event;
+    bool handled = false;
+    while (SDL_PollEvent(&event) != 0) {
+      Handle(event);
+      handled = true;
+    }
+    if (x11_ && X11WindowGone()) platform::RequestClose();
+    if (handled) return false;
+    // SDL reads the pads only as it pumps its events: with a pad open the
+    // wait comes back for them every few milliseconds.
+    if (PadsOpen()) timeout = std::min<WaitClock::duration>(timeout, kPadLook);
+    const auto ms = std::chrono::ceil<std::chrono::milliseconds>(timeout).count();
+    pollfd watched[] = {{x11_connection_, POLLIN, 0}, {STDIN_FILENO, POLLIN, 0}};
+    if (::poll(watched, 2, ms >= INT_MAX ? -1 : static_cast<int>(ms)) < 0) return false;
+    while (SDL_PollEvent(&event) != 0) Handle(event);
+    return watched[1].revents != 0;
+  }
 
  private:
   // Hidden until it has its size, so it appears once, in its place.
@@ -323,9 +363,88 @@ class SdlWindow final : public Display {
       if (first && role == WindowKey::kScreenshot) SaveScreenshot();
       return;
     }
+    // A key that was held when the window got the keyboard was pressed for
+    // another window: neither it nor its release is the program's.
+    if (held_at_focus_[key.keysym.scancode]) {
+      if (!down) held_at_focus_[key.keysym.scancode] = false;
+      return;
+    }
     platform::SetLocks((key.keysym.mod & KMOD_CAPS) != 0, (key.keysym.mod & KMOD_NUM) != 0,
                        (key.keysym.mod & KMOD_SCROLL) != 0);
     if (set1) platform::KeyboardEvent(set1->code, set1->extended, down);
+  }
+
+  // SDL reports the keys held as the window gets the focus as pressed then
+  // (after the focus event, in the same round); its table of held keys
+  // already has them when the focus event is handled.
+  void GainFocus() {
+    int count = 0;
+    const Uint8* state = SDL_GetKeyboardState(&count);
+    for (int k = 0; k < SDL_NUM_SCANCODES; ++k) held_at_focus_[static_cast<size_t>(k)] = k < count && state[k] != 0;
+    platform::PushEvent({.type = platform::EventType::kFocusGained});
+  }
+
+  struct Pad {
+    SDL_GameController* controller = nullptr;
+    SDL_JoystickID id = -1;
+  };
+
+  [[nodiscard]] bool PadsOpen() const {
+    return std::any_of(pads_.begin(), pads_.end(), [](const Pad& pad) { return pad.controller != nullptr; });
+  }
+
+  // The pad's number by its joystick's instance, -1 for none of ours.
+  [[nodiscard]] int PadNumber(SDL_JoystickID id) const {
+    for (size_t k = 0; k < pads_.size(); ++k)
+      if (pads_[k].controller != nullptr && pads_[k].id == id) return static_cast<int>(k);
+    return -1;
+  }
+
+  // A pad that came takes the lowest free number; a fifth is left alone.
+  void AddPad(int device) {
+    for (size_t k = 0; k < pads_.size(); ++k) {
+      if (pads_[k].controller != nullptr) continue;
+      SDL_GameController* controller = SDL_GameControllerOpen(device);
+      if (controller == nullptr) return;
+      const SDL_JoystickID id = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(controller));
+      if (PadNumber(id) >= 0) {  // already ours (SDL reports the pads it starts with again)
+        SDL_GameControllerClose(controller);
+        return;
+      }
+      pads_[k] = {controller, id};
+      platform::GamepadConnected(static_cast<int>(k), true);
+      return;
+    }
+  }
+
+  void RemovePad(SDL_JoystickID id) {
+    const int number = PadNumber(id);
+    if (number < 0) return;
+    SDL_GameControllerClose(pads_[static_cast<size_t>(number)].controller);
+    pads_[static_cast<size_t>(number)] = {};
+    platform::GamepadConnected(number, false);
+  }
+
+  // SDL's layout is the standard one, button for button and axis for axis.
+  void HandlePad(const SDL_Event& event) {
+    switch (event.type) {
+      case SDL_CONTROLLERDEVICEADDED:
+        AddPad(event.cdevice.which);
+        break;
+      case SDL_CONTROLLERDEVICEREMOVED:
+        RemovePad(event.cdevice.which);
+        break;
+      case SDL_CONTROLLERBUTTONDOWN:
+      case SDL_CONTROLLERBUTTONUP:
+        platform::GamepadButton(PadNumber(event.cbutton.which), event.cbutton.button,
+                                event.type == SDL_CONTROLLERBUTTONDOWN);
+        break;
+      case SDL_CONTROLLERAXISMOTION:
+        platform::GamepadAxis(PadNumber(event.caxis.which), event.caxis.axis, event.caxis.value);
+        break;
+      default:
+        break;
+    }
   }
 
   void HandleWindowEvent(const SDL_WindowEvent& window) {
@@ -333,8 +452,12 @@ class SdlWindow final : public Display {
       case SDL_WINDOWEVENT_CLOSE:
         platform::RequestClose();
         break;
+      case SDL_WINDOWEVENT_FOCUS_GAINED:
+        GainFocus();
+        break;
       case SDL_WINDOWEVENT_FOCUS_LOST:
         platform::ReleaseAllKeys();
+        platform::PushEvent({.type = platform::EventType::kFocusLost});
         break;
       case SDL_WINDOWEVENT_EXPOSED:
       case SDL_WINDOWEVENT_SIZE_CHANGED:
@@ -367,8 +490,22 @@ class SdlWindow final : public Display {
         platform::MouseButton(button, event.type == SDL_MOUSEBUTTONDOWN);
         break;
       }
+      case SDL_MOUSEWHEEL: {
+        // SDL counts up for a turn away from the user; the mouse driver
+        // counts towards the user.
+        const int steps = event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? event.wheel.y : -event.wheel.y;
+        platform::MouseWheel(steps);
+        break;
+      }
       case SDL_WINDOWEVENT:
         HandleWindowEvent(event.window);
+        break;
+      case SDL_CONTROLLERDEVICEADDED:
+      case SDL_CONTROLLERDEVICEREMOVED:
+      case SDL_CONTROLLERBUTTONDOWN:
+      case SDL_CONTROLLERBUTTONUP:
+      case SDL_CONTROLLERAXISMOTION:
+        HandlePad(event);
         break;
       case SDL_SYSWMEVENT:
         // Another client destroyed the window: as if it had been closed.
@@ -379,13 +516,20 @@ class SdlWindow final : public Display {
     }
   }
 
+  // How often a wait comes back for the pads while one is open.
+  static constexpr std::chrono::milliseconds kPadLook{10};
+
   bool subsystem_started_ = false;
+  bool pads_started_ = false;  // SDL's game controllers
+  std::array<Pad, platform::kMaxGamepads> pads_{};
   bool x11_ = false;           // the window is on an X server
+  int x11_connection_ = -1;    // the file descriptor of its connection, or -1
   bool cursor_shown_ = true;   // what SDL was last told
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
   SDL_Texture* texture_ = nullptr;
   bool filtered_ = false;  // the texture is scaled linearly (below 640 x 480)
+  std::bitset<SDL_NUM_SCANCODES> held_at_focus_;  // held since before the window got the focus
   // Fullscreen without a window manager: the window covers the desktop, and
   // windowed_ is where it was before.
   bool covering_desktop_ = false;

@@ -26,6 +26,10 @@ void WatchX11Window(SDL_Window* window);
 // event, or null) is its DestroyNotify.
 [[nodiscard]] bool X11WindowGone(const SDL_SysWMmsg* msg = nullptr);
 
+// The file descriptor of the window's connection to the X server; -1 when
+// SDL does not say.
+[[nodiscard]] int X11ConnectionOf(SDL_Window* window);
+
 // True when a window manager that follows the desktop conventions (EWMH)
 // runs on the window's screen: only one carries out a fullscreen request.
 [[nodiscard]] bool X11WindowManagerRuns(SDL_Window* window);

@@ -5,18 +5,21 @@
 // a picture shrunk below 640 x 480; it toggles fullscreen (a borderless window
 // over the whole monitor) with Alt+Enter or F11 and saves a PNG screenshot
 // with F12. Every other key goes to the emulated keyboard by the set-1 code
-// that Windows itself reports, the pointer and buttons to the emulated mouse
-// in screen pixels, and the close button (or Alt+F4) to the close request
-// (platform/input_queue.h). The process is per-monitor DPI aware, so the
-// window measures physical pixels and a whole scale stays exact on any
-// display.
+// that Windows itself reports, the pointer, buttons and wheel to the emulated
+// mouse in screen pixels, the close button (or Alt+F4) to the close request
+// (platform/input_queue.h), the focus's coming and going to the event queue,
+// and XInput's pads to the emulated pads. The process is per-monitor DPI
+// aware, so the window measures physical pixels and a whole scale stays exact
+// on any display.
 // The wide forms of the system's names (IDC_ARROW), and std::min and
 // std::max rather than the macros of the same names.
 #define UNICODE
 #define NOMINMAX
 #include <windows.h>
+#include <xinput.h>
 
 #include <algorithm>
+#include <array>
 #include <bitset>
 #include <chrono>
 #include <climits>
@@ -32,7 +35,10 @@
 #include <raster/display.h>
 #include "window/window_geometry.h"
 #include "window/window_policy.h"
+#include "window/xinput_pads.h"
 #include "platform/bios_keyboard.h"
+#include "platform/event_queue.h"
+#include "platform/gamepads.h"
 #include "platform/input_queue.h"
 #include "platform/mouse.h"
 
@@ -77,6 +83,12 @@ std::optional<KeyCode> key_code_of(WPARAM virtual_key, LPARAM data) {
   return key;
 }
 
+// True when the program runs under wine, whose ntdll says its version.
+bool under_wine() {
+  const HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
+  return ntdll != nullptr && GetProcAddress(ntdll, "wine_get_version") != nullptr;
+}
+
 bool held(int virtual_key) { return (GetKeyState(virtual_key) & 0x8000) != 0; }
 bool toggled(int virtual_key) { return (GetKeyState(virtual_key) & 0x0001) != 0; }
 
@@ -106,6 +118,45 @@ void become_dpi_aware() {
   using SetAware = BOOL WINAPI();
   if (auto* set_aware = system_function<SetAware>(L"user32.dll", "SetProcessDPIAware")) set_aware();
 }
+
+// XInput's pads, through whichever of its libraries the system has (asked at
+// run time: none is part of every Windows). A place without a pad costs
+// XInputGetState a long time to say so, so the empty places are looked at
+// only once a second; the connected pads at every look.
+class XInputReader {
+ public:
+  XInputReader() {
+    using GetState = DWORD WINAPI(DWORD, XINPUT_STATE*);
+    for (const wchar_t* library : {L"xinput1_4.dll", L"xinput1_3.dll", L"xinput9_1_0.dll"}) {
+      get_state_ = system_function<GetState>(library, "XInputGetState");
+      if (get_state_ != nullptr) return;
+    }
+  }
+
+  // Looks at the pads and reports what changed; true while one is connected.
+  bool Poll(WaitClock::time_point now) {
+    if (get_state_ == nullptr) return false;
+    const bool look_everywhere = now >= next_search_;
+    if (look_everywhere) next_search_ = now + kSearchInterval;
+    bool any = false;
+    for (DWORD user = 0; user < static_cast<DWORD>(platform::kMaxGamepads); ++user) {
+      if (!connected_[user] && !look_everywhere) continue;
+      XINPUT_STATE state{};
+      connected_[user] = get_state_(user, &state) == ERROR_SUCCESS;
+      const XINPUT_GAMEPAD& g = state.Gamepad;
+      const XInputPad pad{g.wButtons, g.bLeftTrigger, g.bRightTrigger, g.sThumbLX, g.sThumbLY, g.sThumbRX, g.sThumbRY};
+      ReportXInputPad(static_cast<int>(user), connected_[user] ? &pad : nullptr);
+      any = any || connected_[user];
+    }
+    return any;
+  }
+
+ private:
+  static constexpr std::chrono::seconds kSearchInterval{1};
+  DWORD(WINAPI* get_state_)(DWORD, XINPUT_STATE*) = nullptr;
+  std::array<bool, platform::kMaxGamepads> connected_{};
+  WaitClock::time_point next_search_{};
+};
 
 std::wstring wide(const std::string& text) {
   const int length = MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
@@ -163,6 +214,7 @@ void shrink_picture(const std::vector<uint32_t>& picture, int width, int height,
 class Win32Window final : public Display {
  public:
   ~Win32Window() override {
+    for (int number = 0; number < platform::kMaxGamepads; ++number) platform::GamepadConnected(number, false);
     platform::SetMousePresent(false);
     platform::ReleaseAllKeys();
     if (window_ != nullptr) {
@@ -208,9 +260,12 @@ class Win32Window final : public Display {
 
   // The wait is MsgWaitForMultipleObjects' in whole milliseconds; a shorter
   // one sleeps when no message has come.
+  // XInput tells nothing by itself: while a pad is connected the wait
+  // comes back to look at it every few milliseconds.
   void HandleEvents(WaitClock::duration timeout) override {
     FollowMouseDriver();
     HandleMessages();
+    if (pads_.Poll(WaitClock::now())) timeout = std::min<WaitClock::duration>(timeout, kPadLook);
     const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(timeout).count();
     if (ms > 0) {
       const auto limit = static_cast<DWORD>(std::min<decltype(ms)>(ms, INFINITE - 1));
@@ -219,6 +274,7 @@ class Win32Window final : public Display {
       std::this_thread::sleep_for(timeout);
     }
     HandleMessages();
+    static_cast<void>(pads_.Poll(WaitClock::now()));
   }
 
   [[nodiscard]] bool HasEvents() const override { return true; }
@@ -250,7 +306,11 @@ class Win32Window final : public Display {
   }
 
   // The largest whole scale whose client area fits the work area of the
-  // window's monitor with the window's frame, centred there.
+  // window's monitor with the window's frame, centred there. Under wine the
+  // frame is not on the desktop: wine maps the client area as the X window
+  // and leaves the frame to the X window manager, whose panels the work area
+  // already leaves out. There the client area alone must fit, as the SDL
+  // window's picture must on the same X desktop without a window manager.
   void SizeToWorkArea() {
     MONITORINFO monitor{};
     monitor.cbSize = sizeof monitor;
@@ -262,12 +322,23 @@ class Win32Window final : public Display {
     const int frame_width = width_of(outer) - width_of(client);
     const int frame_height = height_of(outer) - height_of(client);
     const RECT& work = monitor.rcWork;
-    const int scale = FittingScale(width_of(work) - frame_width, height_of(work) - frame_height);
+    const bool frame_takes_room = !under_wine();
+    const int scale = FittingScale(width_of(work) - (frame_takes_room ? frame_width : 0),
+                                   height_of(work) - (frame_takes_room ? frame_height : 0));
     const int width = kScreenWidth * scale + frame_width;
     const int height = kScreenHeight * scale + frame_height;
-    SetWindowPos(window_, nullptr, work.left + std::max(0, (width_of(work) - width) / 2),
-                 work.top + std::max(0, (height_of(work) - height) / 2), width, height,
-                 SWP_NOZORDER | SWP_NOACTIVATE);
+    if (frame_takes_room) {
+      SetWindowPos(window_, nullptr, work.left + std::max(0, (width_of(work) - width) / 2),
+                   work.top + std::max(0, (height_of(work) - height) / 2), width, height,
+                   SWP_NOZORDER | SWP_NOACTIVATE);
+      return;
+    }
+    // The client area centred, the frame around it where it falls.
+    POINT client_origin{0, 0};
+    ClientToScreen(window_, &client_origin);
+    const int left = work.left + (width_of(work) - kScreenWidth * scale) / 2 - (client_origin.x - outer.left);
+    const int top = work.top + (height_of(work) - kScreenHeight * scale) / 2 - (client_origin.y - outer.top);
+    SetWindowPos(window_, nullptr, left, top, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
   }
 
   // Black around the picture, then the picture, each pixel a block of the
@@ -382,6 +453,9 @@ class Win32Window final : public Display {
       if (first && role == WindowKey::kScreenshot) SaveScreenshot();
       return;
     }
+    // The typematic repeat of a key that was held when the window got the
+    // keyboard: pressed for another window, so not the program's.
+    if (key && down && (data & kRepeatBit) != 0 && !platform::KeyHeld(key->code)) return;
     platform::SetLocks(toggled(VK_CAPITAL), toggled(VK_NUMLOCK), toggled(VK_SCROLL));
     if (key) platform::KeyboardEvent(key->code, key->extended, down);
   }
@@ -407,7 +481,20 @@ class Win32Window final : public Display {
         break;
       case WM_KILLFOCUS:
         platform::ReleaseAllKeys();
+        platform::PushEvent({.type = platform::EventType::kFocusLost});
         return 0;
+      case WM_SETFOCUS:
+        platform::PushEvent({.type = platform::EventType::kFocusGained});
+        return 0;
+      case WM_MOUSEWHEEL: {
+        // Windows counts in 120ths of a notch, up for a turn away from the
+        // user; the mouse driver counts notches towards the user.
+        wheel_ -= GET_WHEEL_DELTA_WPARAM(w);
+        const int steps = wheel_ / WHEEL_DELTA;
+        wheel_ -= steps * WHEEL_DELTA;
+        platform::MouseWheel(steps);
+        return 0;
+      }
       case WM_MOUSEMOVE:
         MovePointer(l);
         return 0;
@@ -459,12 +546,16 @@ class Win32Window final : public Display {
     return DefWindowProcW(window, message, w, l);
   }
 
+  static constexpr std::chrono::milliseconds kPadLook{10};
+
   HWND window_ = nullptr;
+  XInputReader pads_;
   std::vector<uint32_t> pixels_ = std::vector<uint32_t>(graphics::kScreenPixels);  // the picture, widened
   std::vector<uint32_t> shrunk_;  // the picture below 640 x 480, as last shown
   bool closing_ = false;       // the destructor destroys the window
   bool cursor_shown_ = true;   // what the pointer over the client area looks like
   bool fullscreen_ = false;
+  int wheel_ = 0;  // the part of a notch the wheel has turned, towards the user
   std::bitset<256> window_keys_held_;  // by virtual key: pressed as the window's own keys
   WINDOWPLACEMENT windowed_{};  // where the window was before fullscreen
 };
