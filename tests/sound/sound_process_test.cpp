@@ -153,8 +153,15 @@ TEST(AudioSnapshot, UnwritableSnapshotEndsTheProgramWithOneHundredOne) {
   fs::create_directory(dir.path() / "folder.wav");
   std::ofstream(dir.path() / "linked.wav") << "x";
   fs::create_hard_link(dir.path() / "linked.wav", dir.path() / "other-name");
-  for (const Case& c : {Case{"missing folder", "no/such/out.wav", "No such file"},
-                        Case{"a folder", "folder.wav", "Is a directory"},
+  // Said as the picture snapshot says it on each system.
+#if defined(_WIN32)
+  const char* const missing = "Path not found";
+  const char* const folder = "it is a folder";
+#else
+  const char* const missing = "No such file";
+  const char* const folder = "Is a directory";
+#endif
+  for (const Case& c : {Case{"missing folder", "no/such/out.wav", missing}, Case{"a folder", "folder.wav", folder},
                         Case{"another extension", "out.mp3", "must end in .wav"},
                         Case{"a file with two links", "linked.wav", "2 hard links"}}) {
     const ProcessResult run = run_probe(dir.path(), "scripted-tone", {{"RASTER_AUDIO_SNAPSHOT", c.snapshot}});
