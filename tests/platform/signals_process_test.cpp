@@ -72,12 +72,14 @@ TEST(SignalProcess, ASignalWhileTheSnapshotIsWrittenLeavesItWholeAndNoTemporaryF
   for (int signal_number : {SIGINT, SIGTERM}) {
     TempDir dir;
     Child child(Headless(kStripePrograms[0], dir));
-    // Enter ends the wait; text mode then writes the snapshot under a
+    // Traced while it waits for Enter, so that it cannot get past the fsync
+    // first. Enter ends the wait; text mode then writes the snapshot under a
     // temporary name, and the signal comes before it is renamed.
-    ASSERT_TRUE(child.Type("\n"));
+    ASSERT_TRUE(robustness::Eventually([&] { return robustness::ReadingStandardInput(child.Pid()); }));
     robustness::SyscallTrace trace(child.Pid());
-    ASSERT_TRUE(trace.Attached() && trace.RunToEntry(IsFsync))
-        << "the program could not be traced to its snapshot's fsync";
+    ASSERT_TRUE(trace.Attached());
+    ASSERT_TRUE(child.Type("\n"));
+    ASSERT_TRUE(trace.RunToEntry(IsFsync)) << "the program could not be traced to its snapshot's fsync";
     ASSERT_TRUE(child.Signal(signal_number));
     ASSERT_TRUE(trace.Detach());
     const ChildResult run = child.Wait();
