@@ -11,6 +11,7 @@
 #include <vector>
 
 #include <raster/graphics.h>
+#include "file_bytes.h"
 #include "png_reader.h"
 #include "png_samples.h"
 #include "temp_dir.h"
@@ -20,11 +21,6 @@ namespace {
 namespace g = graphics;
 using g::tImage;
 using g::tImageError;
-
-std::vector<uint8_t> FileBytes(const std::string& name) {
-  std::ifstream file(name, std::ios::binary);
-  return std::vector<uint8_t>(std::istreambuf_iterator<char>(file), {});
-}
 
 class PngAlpha : public ::testing::Test {
  protected:

@@ -25,6 +25,7 @@
 #include <vector>
 
 #include <raster/graphics.h>
+#include "file_bytes.h"
 #include "png_reader.h"
 #include "png_samples.h"
 #include "system_messages.h"
@@ -35,11 +36,6 @@ namespace {
 namespace g = graphics;
 using g::tImage;
 using g::tImageError;
-
-std::vector<uint8_t> FileBytes(const std::string& name) {
-  std::ifstream file(name, std::ios::binary);
-  return std::vector<uint8_t>(std::istreambuf_iterator<char>(file), {});
-}
 
 void WriteBytes(const std::string& name, const std::vector<uint8_t>& bytes) {
   std::ofstream out(name, std::ios::binary);

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include <raster/graphics.h>
+#include "file_bytes.h"
 #include "png_samples.h"
 #include "robustness_child.h"
 #include "saved_image.h"
@@ -56,11 +57,6 @@ struct Writer {
 
 // Test names and failures show the writer by its name.
 void PrintTo(const Writer& writer, std::ostream* out) { *out << writer.name; }
-
-std::vector<uint8_t> file_bytes(const fs::path& path) {
-  std::ifstream file(path, std::ios::binary);
-  return std::vector<uint8_t>(std::istreambuf_iterator<char>(file), {});
-}
 
 const Writer kSnapshot = {
     "Snapshot",
@@ -101,13 +97,13 @@ class Folder {
     fs::create_directory(dir_.path() / "pictures");
     const PngSamples old{2, 2, 2, 8, false, {255, 0, 0, 0, 255, 0, 0, 0, 255, 9, 9, 9}, {}, {}, {}};
     if (!WritePngSamples(Target().string(), old)) std::abort();
-    old_ = file_bytes(Target());
+    old_ = FileBytes(Target());
   }
   [[nodiscard]] const fs::path& Path() const { return dir_.path(); }
   [[nodiscard]] fs::path Target() const { return dir_.path() / kTarget; }
   [[nodiscard]] Entries Pictures() const { return robustness::FolderEntries(dir_.path() / "pictures"); }
   // Whether the target holds the old picture, byte for byte.
-  [[nodiscard]] bool HoldsOld() const { return file_bytes(Target()) == old_; }
+  [[nodiscard]] bool HoldsOld() const { return FileBytes(Target()) == old_; }
 
  private:
   TempDir dir_;

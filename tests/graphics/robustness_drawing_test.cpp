@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "file_bytes.h"
 #include "fuzz/adapter_presents.h"
 #include "fuzz/differential.h"
 #include "fuzz/random_calls.h"
@@ -25,11 +26,6 @@
 namespace {
 
 const std::filesystem::path kCorpus = std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "fuzz" / "corpus";
-
-std::vector<uint8_t> FileBytes(const std::filesystem::path& path) {
-  std::ifstream file(path, std::ios::binary);
-  return std::vector<uint8_t>(std::istreambuf_iterator<char>(file), {});
-}
 
 // The check with the present calls made on the adapter.
 fuzz::Outcome RunWithPresents(const std::vector<uint8_t>& input, bool trace = false, fuzz::Tamper tamper = nullptr) {

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "file_bytes.h"
 #include "fuzz/png_seeds.h"
 #include "png/png.h"
 #include "png_samples.h"
@@ -194,11 +195,6 @@ std::vector<uint8_t> ExpectedRgba(const PngSamples& png) {
     rgba.push_back((png.color_type & 4) != 0 ? eight_bits(s[channels - 1]) : keyed ? uint8_t{0} : uint8_t{255});
   }
   return rgba;
-}
-
-std::vector<uint8_t> FileBytes(const std::filesystem::path& path) {
-  std::ifstream file(path, std::ios::binary);
-  return std::vector<uint8_t>(std::istreambuf_iterator<char>(file), {});
 }
 
 TEST(PngCodec, EveryKindOfSeedPictureDecodesToItsSamplesStoredOrCompressed) {
