@@ -4,9 +4,9 @@
 # project that adds it with add_subdirectory) and by find_package(raster).
 #
 # In the browser build (Emscripten) it links TARGET as a page's program
-# (Asyncify, the font at /font.ftb, web/pre.js), writes TARGET.html into the
-# calling folder's build folder, where TARGET.js is by default, and puts each
-# of FILES into the program's file system by its name in the root, the
+# (Asyncify, the font at /font.ftb, web/pre.js), writes TARGET.html beside
+# TARGET.js (web/page.html.in, named after the program), and puts each of
+# FILES into the program's file system by its name in the root, the
 # program's current directory, where it opens it by that bare name
 # ("sprite.png"): the files are embedded in the program, and a change to one
 # links it again. The link step runs emcc with NODE_PATH naming the system's
@@ -93,5 +93,7 @@ function(raster_add_web_page target)
   endif()
   get_property(template GLOBAL PROPERTY raster_web_page_template)
   set(RASTER_PROGRAM ${target})
-  configure_file(${template} ${CMAKE_CURRENT_BINARY_DIR}/${target}.html @ONLY)
+  configure_file(${template} ${CMAKE_CURRENT_BINARY_DIR}/CMakeFiles/${target}.html @ONLY)
+  file(GENERATE OUTPUT $<TARGET_FILE_DIR:${target}>/${target}.html
+       INPUT ${CMAKE_CURRENT_BINARY_DIR}/CMakeFiles/${target}.html)
 endfunction()
