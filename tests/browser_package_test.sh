@@ -67,4 +67,28 @@ code=$?
 # The page keeps the picture of the first build.
 cp "$project/sprite.png" "$work/project/sprite.png"
 "$cmake" --build "$work/build" > "$work/build.log" 2>&1 || fail "building again failed: $(cat "$work/build.log")"
+
+# What raster_add_web_page refuses, when CMake configures (natively: the
+# checks come before the two builds part).
+if [ -z "$toolchain" ]; then
+  mkdir -p "$work/refused/sub"
+  cp "$project/sprite.png" "$work/refused/sub/"
+  cp "$project/sprite.png" "$work/refused/font.ftb"
+  printf '%s\n' 'cmake_minimum_required(VERSION 3.21)' 'project(refused LANGUAGES CXX)' 'find_package(raster REQUIRED)' \
+    'add_executable(program ../project/sprite_page.cpp)' 'target_link_libraries(program PRIVATE raster::graphics)' \
+    'raster_add_web_page(program ${ARGUMENTS})' > "$work/refused/CMakeLists.txt"
+  while IFS='|' read -r arguments message; do
+    "$cmake" -S "$work/refused" -B "$work/refused/build" -DARGUMENTS="$arguments" "${where[@]}" > "$work/cmake.log" 2>&1 &&
+      fail "raster_add_web_page(program $arguments) was taken"
+    # CMake wraps a message's lines: compared with the spaces collapsed.
+    tr -s '[:space:]' ' ' < "$work/cmake.log" | grep -qF "$message" ||
+      fail "raster_add_web_page(program $arguments) did not say '$message': $(cat "$work/cmake.log")"
+  done <<CASES
+FILES;missing.png|raster_add_web_page(program): $work/refused/missing.png is not a file
+FILES;sub|raster_add_web_page(program): $work/refused/sub is not a file
+FILES;sub/sprite.png;../project/sprite.png|a second file named sprite.png
+FILES;font.ftb|a second file named font.ftb (font.ftb is the font's)
+FILE;sub/sprite.png|unknown arguments FILE;sub/sprite.png
+CASES
+fi
 echo "PASS: the project built on the installed package and its program opened its own files"
