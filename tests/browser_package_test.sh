@@ -47,9 +47,9 @@ fi
 run() {
   if [ -n "$toolchain" ]; then
     [ -f "$work/build/sprite-page.html" ] || fail "no page sprite-page.html beside the program"
-    (cd "$work/empty" && echo done | "${node[@]}" "$work/build/sprite-page.js" 2> "$work/run.log")
+    (cd "$work/empty" && echo "done" | "${node[@]}" "$work/build/sprite-page.js" 2> "$work/run.log")
   else
-    (cd "$work/build" && echo done | RASTER_DISPLAY=headless ./sprite-page 2> "$work/run.log")
+    (cd "$work/build" && echo "done" | RASTER_DISPLAY=headless ./sprite-page 2> "$work/run.log")
   fi
 }
 out=$(run) || fail "the program failed: $(cat "$work/run.log")"
@@ -62,8 +62,9 @@ cp "$work/project/sound.wav" "$work/project/sprite.png"
 grep -q "Linking CXX executable" "$work/build.log" || fail "a changed sprite.png did not link the program again"
 out=$(run)
 code=$?
-[ "$code" = 1 ] && grep -qx "sprite.png is not a picture" "$work/run.log" ||
+if [ "$code" != 1 ] || ! grep -qx "sprite.png is not a picture" "$work/run.log"; then
   fail "with a sound as sprite.png the program printed '$out', exit code $code: $(cat "$work/run.log")"
+fi
 # The page keeps the picture of the first build.
 cp "$project/sprite.png" "$work/project/sprite.png"
 "$cmake" --build "$work/build" > "$work/build.log" 2>&1 || fail "building again failed: $(cat "$work/build.log")"
@@ -74,6 +75,7 @@ if [ -z "$toolchain" ]; then
   mkdir -p "$work/refused/sub"
   cp "$project/sprite.png" "$work/refused/sub/"
   cp "$project/sprite.png" "$work/refused/font.ftb"
+  # shellcheck disable=SC2016  # ${ARGUMENTS} is CMake's
   printf '%s\n' 'cmake_minimum_required(VERSION 3.21)' 'project(refused LANGUAGES CXX)' 'find_package(raster REQUIRED)' \
     'add_executable(program ../project/sprite_page.cpp)' 'target_link_libraries(program PRIVATE raster::graphics)' \
     'raster_add_web_page(program ${ARGUMENTS})' > "$work/refused/CMakeLists.txt"
