@@ -1,8 +1,9 @@
 # Installation: the static libraries, their public headers under
 # include/raster (included as <raster/raster.h>), the programs, the font and its licence in share/raster, a
 # CMake package (find_package(raster) gives raster::core, raster::graphics, raster::timing,
-# raster::platform, raster::sound and raster::window) and pkg-config files (raster.pc,
-# raster-sound.pc for sound and raster-window.pc for the SDL2 window).
+# raster::platform, raster::sound and raster::window, and raster_add_web_page) and pkg-config
+# files (raster.pc, raster-sound.pc for sound and raster-window.pc for the SDL2 window). The
+# browser build (Emscripten) installs the same, for programs built with its toolchain.
 include(GNUInstallDirs)
 include(CMakePackageConfigHelpers)
 
@@ -45,13 +46,23 @@ install(DIRECTORY ${PROJECT_SOURCE_DIR}/include/raster DESTINATION ${CMAKE_INSTA
 
 # The programs look for font.ftb in the current directory; the installed copy
 # is there to be copied or run beside.
+# A program of the browser build is its .js, its .wasm and its page.
 foreach(program IN ITEMS rasterdemo-columns rasterdemo-rows rasterdemo-bench raster-example raster-shapes raster-paint)
   if(TARGET ${program})
     install(TARGETS ${program} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+    if(EMSCRIPTEN)
+      get_target_property(program_dir ${program} BINARY_DIR)
+      install(FILES ${program_dir}/${program}.wasm ${program_dir}/${program}.html DESTINATION ${CMAKE_INSTALL_BINDIR})
+    endif()
   endif()
 endforeach()
 install(FILES ${RASTER_FONT_FILE} ${PROJECT_SOURCE_DIR}/data/OFL-1.1.txt ${PROJECT_SOURCE_DIR}/data/FONT-NOTICE.txt
         DESTINATION ${RASTER_INSTALL_DATADIR})
+# The browser build's package makes pages as the build does (raster_add_web_page).
+if(EMSCRIPTEN)
+  install(FILES ${PROJECT_SOURCE_DIR}/web/pre.js ${PROJECT_SOURCE_DIR}/web/page.html.in
+          DESTINATION ${RASTER_INSTALL_DATADIR}/web)
+endif()
 
 # The CMake package.
 install(EXPORT raster-targets NAMESPACE raster:: FILE rasterTargets.cmake DESTINATION ${RASTER_INSTALL_CMAKEDIR})
@@ -75,7 +86,8 @@ configure_package_config_file(${CMAKE_CURRENT_LIST_DIR}/rasterConfig.cmake.in
 write_basic_package_version_file(${PROJECT_BINARY_DIR}/rasterConfigVersion.cmake
                                  COMPATIBILITY SameMinorVersion)
 install(FILES ${PROJECT_BINARY_DIR}/rasterConfig.cmake ${PROJECT_BINARY_DIR}/rasterConfigVersion.cmake
-              ${CMAKE_CURRENT_LIST_DIR}/RasterFont.cmake DESTINATION ${RASTER_INSTALL_CMAKEDIR})
+              ${CMAKE_CURRENT_LIST_DIR}/RasterFont.cmake ${CMAKE_CURRENT_LIST_DIR}/RasterWebPage.cmake
+        DESTINATION ${RASTER_INSTALL_CMAKEDIR})
 
 # The pkg-config files find the prefix from their own place, so the package
 # can be installed with cmake --install --prefix anywhere. The libraries are

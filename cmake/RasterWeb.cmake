@@ -6,6 +6,9 @@
 # their settings (the environment under node). The programs are .js files with their
 # .wasm beside them, shown by the page in web/ (copied next to them); ctest
 # runs the test programs under node.
+# raster_add_web_page (cmake/RasterWebPage.cmake) is there in every build: a
+# native one copies the program's files next to it.
+include(${CMAKE_CURRENT_LIST_DIR}/RasterWebPage.cmake)
 if(NOT EMSCRIPTEN)
   return()
 endif()
@@ -22,26 +25,11 @@ add_link_options(-mbulk-memory)
 # called 480 times a frame costs a fifth less).
 add_compile_options(-flto)
 add_link_options(-flto)
-# Kept for raster_add_web_page, which a project that adds this one with
-# add_subdirectory calls from its own folders.
-set(RASTER_WEB_SOURCE_DIR ${PROJECT_SOURCE_DIR} CACHE INTERNAL "")
-# The page names an uncaught C++ exception through raster_exception_text
-# (src/platform/web), the one function built to catch, which every program
-# links.
-set(RASTER_WEB_LINK_FLAGS
-  "-sASYNCIFY -sASYNCIFY_IMPORTS=page_sleep -sASYNCIFY_STACK_SIZE=65536 -sALLOW_MEMORY_GROWTH=1 -sEXIT_RUNTIME=1 -sENVIRONMENT=web,node \
--sEXCEPTION_CATCHING_ALLOWED=[raster_exception_text] -Wl,-u,raster_exception_text \
---embed-file ${PROJECT_SOURCE_DIR}/data/font.ftb@/font.ftb --pre-js ${PROJECT_SOURCE_DIR}/web/pre.js" CACHE INTERNAL "")
-string(APPEND CMAKE_EXE_LINKER_FLAGS " ${RASTER_WEB_LINK_FLAGS}")
-
-# The page that shows target, next to its .js: web/page.html.in named after
-# the program. A program of another project (outside this one's folders,
-# whose programs all link so) also gets the link flags here.
-function(raster_add_web_page target)
-  if(NOT CMAKE_EXE_LINKER_FLAGS MATCHES "-sASYNCIFY_IMPORTS=page_sleep")
-    separate_arguments(flags UNIX_COMMAND "${RASTER_WEB_LINK_FLAGS}")
-    target_link_options(${target} PRIVATE ${flags})
-  endif()
-  set(RASTER_PROGRAM ${target})
-  configure_file(${RASTER_WEB_SOURCE_DIR}/web/page.html.in ${CMAKE_CURRENT_BINARY_DIR}/${target}.html @ONLY)
-endfunction()
+raster_web_page_files(${PROJECT_SOURCE_DIR}/data/font.ftb ${PROJECT_SOURCE_DIR}/web/pre.js
+                      ${PROJECT_SOURCE_DIR}/web/page.html.in)
+get_property(raster_web_link_flags GLOBAL PROPERTY raster_web_link_flags)
+string(APPEND CMAKE_EXE_LINKER_FLAGS " ${raster_web_link_flags}")
+# emcc's link step finds acorn without NODE_PATH in the environment.
+if(RASTER_NODE_MODULES_DIR AND NOT DEFINED CMAKE_CXX_LINKER_LAUNCHER)
+  set(CMAKE_CXX_LINKER_LAUNCHER ${CMAKE_COMMAND} -E env NODE_PATH=${RASTER_NODE_MODULES_DIR})
+endif()

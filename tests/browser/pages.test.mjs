@@ -3,8 +3,10 @@
 // downloads, equal pixel for pixel the picture the native build snapshots
 // (tests/golden/*.png, which the native suite keeps equal to the programs'
 // snapshots); Enter typed into the page ends the program and the page says
-// so; a failure is shown on the page and the console; and a run of presents
-// paints frames while it lasts.
+// so; a failure is shown on the page and the console; a run of presents
+// paints frames while it lasts; and the page of a project of one's own on the
+// installed package (built by ctest's BrowserPackage test) shows the sprite
+// put into it.
 //
 //   RASTER_WASM_BUILD=build-wasm node --test tests/browser/
 //
@@ -363,6 +365,41 @@ test('a gamepad (navigator.getGamepads stubbed) comes, presses, moves and goes i
     assert.deepEqual(await lines(page), [
       'pad 0 connected', 'pad 0 button 0 down', 'pad 0 axis 0 32767', 'pad 0 axis 5 32767', 'pad 0 button 6 down',
       'pad 0 button 0 up', 'pad 0 button 6 up', 'pad 0 axis 0 0', 'pad 0 axis 5 0', 'pad 0 gone', 'close']);
+    assert.deepEqual(errors, []);
+  } finally {
+    await page.close();
+  }
+});
+
+// The page of a project of one's own on the installed package
+// (tests/browser_package), which ctest's BrowserPackage test builds into
+// tests/browser-package/build: the program opens the sprite and the sound
+// that raster_add_web_page put into the page, and the canvas shows the
+// sprite's four colours at (100, 50), the background around it.
+test('a project of one\'s own: the sprite put into its page is on the canvas', async () => {
+  const program = 'tests/browser-package/build/sprite-page';
+  assert.ok(fs.existsSync(path.join(build, `${program}.html`)),
+            `${program}.html is missing: ctest -R BrowserPackage in ${build} builds it`);
+  const {page, errors} = await open(program);
+  try {
+    await page.waitForFunction(() => (window.Module.rasterPictures || 0) >= 1);
+    await awaitLines(page, 1);
+    assert.deepEqual(await lines(page), ['sprite 8x6 F800 07E0 001F FFFF sound 100 frames at 8000 Hz']);
+    const at = (points) => page.evaluate((list) => {
+      const context = document.getElementById('screen').getContext('2d');
+      return list.map(([x, y]) => Array.from(context.getImageData(x, y, 1, 1).data.slice(0, 3)));
+    }, points);
+    assert.deepEqual(await at([[100, 50], [107, 50], [100, 55], [107, 55]]),
+                     [[255, 0, 0], [0, 255, 0], [0, 0, 255], [255, 255, 255]]);
+    const [background, ...around] = await at([[0, 0], [99, 50], [108, 55], [103, 56], [103, 49]]);
+    assert.notDeepEqual(background, [0, 0, 0]);
+    assert.deepEqual(around, [background, background, background, background]);
+    await page.locator('#stdin').fill('done');
+    await page.locator('#stdin').press('Enter');
+    await page.waitForFunction(() => /ended/.test(document.getElementById('status').textContent), null,
+                               {timeout: 10000});
+    assert.deepEqual(await lines(page), ['sprite 8x6 F800 07E0 001F FFFF sound 100 frames at 8000 Hz', 'read done']);
+    assert.match(await page.textContent('#status'), /ended with exit code 0/);
     assert.deepEqual(errors, []);
   } finally {
     await page.close();
