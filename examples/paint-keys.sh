@@ -1,5 +1,5 @@
 #!/bin/bash
-# The keys that draw the README's picture of raster-paint, as a terminal
+# The keys that draw the picture of raster-paint in docs/display-and-input.md, as a terminal
 # sends them: a spiral in each of the ten colours, steps of eight pixels
 # (Ctrl with the arrows), and Esc at the end.
 right=$'\e[1;5C' left=$'\e[1;5D' up=$'\e[1;5A' down=$'\e[1;5B'

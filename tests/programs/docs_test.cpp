@@ -1,4 +1,4 @@
-// The README's pictures in tests/golden/ are what the programs show today: each one
+// The pictures of the README and docs/ in tests/golden/ are what the programs show today: each one
 // equals a fresh headless snapshot of its program. tools/make-pictures makes
 // them again after a change.
 #include <gtest/gtest.h>
