@@ -14,11 +14,30 @@
 #include <vector>
 
 #include "bench/register.h"
+#include "bench/terminal_frames.h"
 #include "display/terminal_graphics.h"
 #include "display/terminal_picture.h"
 #include "png/png.h"
 
 namespace bench {
+
+std::vector<uint16_t> ExampleFrame() {
+  std::vector<uint16_t> frame(graphics::kScreenPixels, 0);
+  std::ifstream file(RASTER_GOLDEN_DIR "/raster-example.png", std::ios::binary);
+  const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(file)), {});
+  png::Picture picture;
+  if (png::Decode(bytes, graphics::kScreenPixels, picture) != png::Decoded::kDone ||
+      picture.width != graphics::kScreenWidth || picture.height != graphics::kScreenHeight) {
+    std::fprintf(stderr, "raster-example.png not read: the example's frame is black\n");
+    return frame;
+  }
+  for (size_t k = 0; k < frame.size(); ++k) {
+    const uint8_t* p = &picture.bytes[k * picture.channels];
+    frame[k] = static_cast<uint16_t>((p[0] >> 3) << 11 | (p[1] >> 2) << 5 | p[2] >> 3);
+  }
+  return frame;
+}
+
 namespace {
 
 using Frame = std::vector<uint16_t>;
@@ -36,25 +55,6 @@ Frame stripes(bool rows) {
     for (int x = 0; x < graphics::kScreenWidth; ++x)
       frame[static_cast<size_t>(y * graphics::kScreenWidth + x)] =
           (rows ? y : x) % 2 == 0 ? (rows ? 0x07C0 : 0x001F) : 0xFFDF;
-  return frame;
-}
-
-// The example's golden picture, back in 5:6:5 words (widening by bit
-// replication keeps the high bits); black where it cannot be read.
-Frame example() {
-  Frame frame(graphics::kScreenPixels, 0);
-  std::ifstream file(RASTER_GOLDEN_DIR "/raster-example.png", std::ios::binary);
-  const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(file)), {});
-  png::Picture picture;
-  if (png::Decode(bytes, graphics::kScreenPixels, picture) != png::Decoded::kDone ||
-      picture.width != graphics::kScreenWidth || picture.height != graphics::kScreenHeight) {
-    std::fprintf(stderr, "raster-example.png not read: the example's frame is black\n");
-    return frame;
-  }
-  for (size_t k = 0; k < frame.size(); ++k) {
-    const uint8_t* p = &picture.bytes[k * picture.channels];
-    frame[k] = static_cast<uint16_t>((p[0] >> 3) << 11 | (p[1] >> 2) << 5 | p[2] >> 3);
-  }
   return frame;
 }
 
@@ -107,7 +107,7 @@ void add(const std::string& name, std::vector<Frame> frames, bool whole, int col
 }  // namespace
 
 void RegisterTerminal() {
-  const Frame picture = example();
+  const Frame picture = ExampleFrame();
   static display::GridFont font;
   graphics::InitTextBuiltIn();
   font = graphics::TextMassiv;
