@@ -24,6 +24,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <cstring>
@@ -66,6 +67,8 @@ constexpr std::chrono::milliseconds kEscapePause{50};
 constexpr int kDefaultColumns = 80, kDefaultRows = 24;
 // How long the terminal may take to answer whether it knows kitty's pictures.
 constexpr std::chrono::milliseconds kAnswerLimit{300};
+
+std::atomic<uint64_t> frames_sent{0};
 
 // SIGWINCH writes to this pipe, which the display's wait polls.
 int resize_pipe[2] = {-1, -1};
@@ -177,7 +180,9 @@ class TerminalDisplay final : public Display {
     } else {
       picture_.Encode(screen, columns, rows, colours_, bytes, GridTextFontSet());
     }
-    if (!bytes.empty()) output_.Write(bytes);
+    if (bytes.empty()) return;
+    output_.Write(bytes);
+    frames_sent.fetch_add(1, std::memory_order_relaxed);
   }
 
   // Grid text as text; anything else as a kitty or sixel picture, sent
@@ -311,6 +316,8 @@ Abilities terminal_abilities() {
 }
 
 }  // namespace
+
+uint64_t TerminalFramesSent() { return frames_sent.load(std::memory_order_relaxed); }
 
 std::unique_ptr<Display> OpenTerminal(std::string& error) {
   if (::isatty(STDOUT_FILENO) == 0) {
