@@ -60,6 +60,10 @@ int main(int argc, char** argv) {
   bench::RegisterCairo();
   peers += "cairo ";
 #endif
+#if RASTER_BENCH_CHAFA
+  bench::RegisterChafa();
+  peers += "chafa ";
+#endif
 #if RASTER_BENCH_PNG
   bench::RegisterPng();
   peers += "libpng stb ";

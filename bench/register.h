@@ -1,6 +1,6 @@
 // Registering one benchmark: a name "<workload>/<who>", where who is `raster`
 // (this library), `limit:<what>` (the plain loop that bounds the workload) or
-// a peer (`allegro`, `sdl2`, `sdl2_gfx`, `cairo`, `libpng`, `stb`, with `:<how>` for a
+// a peer (`allegro`, `sdl2`, `sdl2_gfx`, `cairo`, `libpng`, `stb`, `chafa`, with `:<how>` for a
 // variant); the pixels one call draws, reported as pixels per second; the
 // set-up, run once before the timed loop; and the body, timed.
 #pragma once
@@ -78,6 +78,7 @@ void RegisterPacing();
 void RegisterPng();
 void RegisterSound();
 void RegisterSdlMixer();
+void RegisterChafa();
 void RegisterTerminal();
 
 }  // namespace bench

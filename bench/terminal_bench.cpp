@@ -7,18 +7,43 @@
 // example's frame as a kitty PNG and as a sixel image of 1,000 x 740 pixels
 // (a 100 x 40 terminal of 10 x 20-pixel cells). bytes_per_frame is the mean
 // of what one encode appended.
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "bench/register.h"
+#include "bench/terminal_frames.h"
 #include "display/terminal_graphics.h"
 #include "display/terminal_picture.h"
 #include "png/png.h"
 
+#include <unistd.h>
+
 namespace bench {
+
+std::vector<uint16_t> ExampleFrame() {
+  std::vector<uint16_t> frame(graphics::kScreenPixels, 0);
+  std::ifstream file(RASTER_GOLDEN_DIR "/raster-example.png", std::ios::binary);
+  const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(file)), {});
+  png::Picture picture;
+  if (png::Decode(bytes, graphics::kScreenPixels, picture) != png::Decoded::kDone ||
+      picture.width != graphics::kScreenWidth || picture.height != graphics::kScreenHeight) {
+    std::fprintf(stderr, "raster-example.png not read: the example's frame is black\n");
+    return frame;
+  }
+  for (size_t k = 0; k < frame.size(); ++k) {
+    const uint8_t* p = &picture.bytes[k * picture.channels];
+    frame[k] = static_cast<uint16_t>((p[0] >> 3) << 11 | (p[1] >> 2) << 5 | p[2] >> 3);
+  }
+  return frame;
+}
+
 namespace {
 
 using Frame = std::vector<uint16_t>;
@@ -36,25 +61,6 @@ Frame stripes(bool rows) {
     for (int x = 0; x < graphics::kScreenWidth; ++x)
       frame[static_cast<size_t>(y * graphics::kScreenWidth + x)] =
           (rows ? y : x) % 2 == 0 ? (rows ? 0x07C0 : 0x001F) : 0xFFDF;
-  return frame;
-}
-
-// The example's golden picture, back in 5:6:5 words (widening by bit
-// replication keeps the high bits); black where it cannot be read.
-Frame example() {
-  Frame frame(graphics::kScreenPixels, 0);
-  std::ifstream file(RASTER_GOLDEN_DIR "/raster-example.png", std::ios::binary);
-  const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(file)), {});
-  png::Picture picture;
-  if (png::Decode(bytes, graphics::kScreenPixels, picture) != png::Decoded::kDone ||
-      picture.width != graphics::kScreenWidth || picture.height != graphics::kScreenHeight) {
-    std::fprintf(stderr, "raster-example.png not read: the example's frame is black\n");
-    return frame;
-  }
-  for (size_t k = 0; k < frame.size(); ++k) {
-    const uint8_t* p = &picture.bytes[k * picture.channels];
-    frame[k] = static_cast<uint16_t>((p[0] >> 3) << 11 | (p[1] >> 2) << 5 | p[2] >> 3);
-  }
   return frame;
 }
 
@@ -104,10 +110,57 @@ void add(const std::string& name, std::vector<Frame> frames, bool whole, int col
   });
 }
 
+// The animation program (terminal_fps.cpp), its block moving over bars or
+// every cell changing (scene "every-cell"), in a tmux pane of columns x rows
+// on a tmux server of its own, in 24-bit colour: the frames per second that
+// the display sent of the adapter's 60, while tmux takes them in as fast as
+// it can. The program's file appears whole when it ends; it is waited for
+// for up to a minute.
+void add_tmux(const std::string& scene, int columns, int rows) {
+  const std::string name = "TerminalInTmux/" + scene + "/" + std::to_string(columns) + "x" + std::to_string(rows) +
+                           "/24bit/raster";
+  benchmark::RegisterBenchmark(name.c_str(), [=](benchmark::State& state) {
+    namespace fs = std::filesystem;
+    const fs::path folder = fs::temp_directory_path() / ("raster-bench-tmux-" + std::to_string(::getpid()));
+    fs::create_directories(folder);
+    std::ofstream(folder / "tmux.conf") << "set -g status off\nset -g default-terminal tmux-256color\n";
+    const std::string tmux = "tmux -S '" + (folder / "socket").string() + "' -f '" + (folder / "tmux.conf").string() + "'";
+    const fs::path result = folder / "frames";
+    for (auto _ : state) {
+      fs::remove(result);
+      const std::string start = tmux + " new-session -d -x " + std::to_string(columns) + " -y " + std::to_string(rows) +
+                                " -e RASTER_DISPLAY=terminal -e COLORTERM=truecolor '" RASTER_TERMINAL_FPS_PROGRAM " " +
+                                result.string() + " 120 " + scene + "'";
+      if (std::system(start.c_str()) != 0) {
+        state.SkipWithError("tmux did not start (is it installed?)");
+        break;
+      }
+      const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+      while (!fs::exists(result) && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      static_cast<void>(std::system((tmux + " kill-server 2> /dev/null").c_str()));
+      long refreshes = 0, sent = 0, milliseconds = 0;
+      std::ifstream(result) >> refreshes >> sent >> milliseconds;
+      if (milliseconds <= 0) {
+        state.SkipWithError("the animation did not end within a minute");
+        break;
+      }
+      state.counters["frames_per_second"] = 1000.0 * static_cast<double>(sent) / static_cast<double>(milliseconds);
+      state.counters["refreshes_per_second"] =
+          1000.0 * static_cast<double>(refreshes) / static_cast<double>(milliseconds);
+    }
+    std::error_code ignored;
+    fs::remove_all(folder, ignored);
+  })->Iterations(1)->Unit(benchmark::kMillisecond);
+}
+
 }  // namespace
 
 void RegisterTerminal() {
-  const Frame picture = example();
+  for (const char* scene : {"animation", "every-cell"})
+    for (const auto& [columns, rows] : {std::pair{80, 24}, std::pair{200, 60}, std::pair{640, 240}})
+      add_tmux(scene, columns, rows);
+  const Frame picture = ExampleFrame();
   static display::GridFont font;
   graphics::InitTextBuiltIn();
   font = graphics::TextMassiv;

@@ -50,6 +50,10 @@ class Display : public platform::EventSource {
 // open, the terminal's input (where standard input is that terminal) is
 // its own: keys go to the input queue, mouse reports to the mouse driver.
 [[nodiscard]] std::unique_ptr<Display> OpenTerminal(std::string& error);
+// The frames that terminal displays have begun to send since the program
+// started (a frame skipped while the one before it was still going, and one
+// that changed nothing, are not counted): what the frame rate is measured by.
+[[nodiscard]] uint64_t TerminalFramesSent();
 
 // Opens a window titled with the program's name, or returns null and says why.
 using WindowFactory = std::unique_ptr<Display> (*)(const std::string& title, std::string& error);

@@ -9,4 +9,6 @@ std::unique_ptr<Display> OpenTerminal(std::string& error) {
   return nullptr;
 }
 
+uint64_t TerminalFramesSent() { return 0; }
+
 }  // namespace display

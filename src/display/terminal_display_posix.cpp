@@ -1,7 +1,7 @@
 // The emulated screen in the terminal that standard output writes to: the
 // alternate screen with the cursor hidden, the picture of terminal_picture.h
-// in 24-bit colour where COLORTERM says truecolor (or 24bit), else in the
-// 256-colour palette, fitted again whenever the terminal's size changes
+// in 24-bit colour where COLORTERM says truecolor (or 24bit) or the terminal,
+// asked, says it has RGB or Tc (XTGETTCAP), else in the 256-colour palette, fitted again whenever the terminal's size changes
 // (SIGWINCH wakes the display to redraw). Each frame goes out through
 // TerminalOutput without waiting: while the last one has not gone whole, new
 // frames are skipped, and the latest is sent once it has. A screen of
@@ -24,6 +24,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <cstring>
@@ -67,6 +68,8 @@ constexpr int kDefaultColumns = 80, kDefaultRows = 24;
 // How long the terminal may take to answer whether it knows kitty's pictures.
 constexpr std::chrono::milliseconds kAnswerLimit{300};
 
+std::atomic<uint64_t> frames_sent{0};
+
 // SIGWINCH writes to this pipe, which the display's wait polls.
 int resize_pipe[2] = {-1, -1};
 
@@ -101,10 +104,16 @@ bool resized() {
   return any;
 }
 
-TerminalColours colours_asked() {
+// What the terminal was found to take, asked or by COLORTERM.
+struct Abilities {
+  Pictures pictures = Pictures::kNone;
+  bool true_colour = false;
+};
+
+TerminalColours colours_of(const Abilities& abilities) {
   const std::string_view colour_term = services::Setting("COLORTERM").value_or("");
-  return colour_term == "truecolor" || colour_term == "24bit" ? TerminalColours::kTrueColour
-                                                               : TerminalColours::kPalette256;
+  return colour_term == "truecolor" || colour_term == "24bit" || abilities.true_colour ? TerminalColours::kTrueColour
+                                                                                       : TerminalColours::kPalette256;
 }
 
 int poll_milliseconds(WaitClock::duration left) {
@@ -114,8 +123,8 @@ int poll_milliseconds(WaitClock::duration left) {
 
 class TerminalDisplay final : public Display {
  public:
-  TerminalDisplay(int fd, bool owns_input, Pictures pictures)
-      : output_(fd), owns_input_(owns_input), pictures_(pictures), colours_(colours_asked()) {
+  TerminalDisplay(int fd, bool owns_input, const Abilities& abilities)
+      : output_(fd), owns_input_(owns_input), pictures_(abilities.pictures), colours_(colours_of(abilities)) {
     if (owns_input_) {
       platform::GiveStandardInputToDisplay(true);
       platform::SetMousePresent(true);
@@ -171,7 +180,9 @@ class TerminalDisplay final : public Display {
     } else {
       picture_.Encode(screen, columns, rows, colours_, bytes, GridTextFontSet());
     }
-    if (!bytes.empty()) output_.Write(bytes);
+    if (bytes.empty()) return;
+    output_.Write(bytes);
+    frames_sent.fetch_add(1, std::memory_order_relaxed);
   }
 
   // Grid text as text; anything else as a kitty or sixel picture, sent
@@ -274,18 +285,18 @@ class TerminalDisplay final : public Display {
 };
 
 // Asks the terminal (standard input and output) whether it takes kitty's
-// pictures or sixel images, waiting up to kAnswerLimit for the answers,
-// which are taken from the input; kitty's first where it takes both. The
-// Linux console, which would print the question, is not asked.
-Pictures terminal_pictures() {
-  if (services::Setting("TERM").value_or("") == "linux") return Pictures::kNone;
+// pictures or sixel images and 24-bit colour, waiting up to kAnswerLimit for
+// the answers, which are taken from the input; kitty's first where it takes
+// both. The Linux console, which would print the question, is not asked.
+Abilities terminal_abilities() {
+  if (services::Setting("TERM").value_or("") == "linux") return {};
   platform::EnterKeyMode();
-  if (!platform::InKeyMode()) return Pictures::kNone;
+  if (!platform::InKeyMode()) return {};
   std::string_view query = kGraphicsQuery;
   while (!query.empty()) {
     const ssize_t put = ::write(STDOUT_FILENO, query.data(), query.size());
     if (put < 0 && errno == EINTR) continue;
-    if (put <= 0) return Pictures::kNone;
+    if (put <= 0) return {};
     query.remove_prefix(static_cast<size_t>(put));
   }
   const WaitClock::time_point deadline = WaitClock::now() + kAnswerLimit;
@@ -293,18 +304,20 @@ Pictures terminal_pictures() {
     const GraphicsAnswer answer = ReadGraphicsAnswer(platform::BufferedStandardInput());
     if (answer.complete) {
       platform::TakeStandardInput(answer.used);
-      return answer.kitty ? Pictures::kKitty : answer.sixel ? Pictures::kSixel : Pictures::kNone;
+      return {answer.kitty ? Pictures::kKitty : answer.sixel ? Pictures::kSixel : Pictures::kNone, answer.true_colour};
     }
     const WaitClock::time_point now = WaitClock::now();
     if (now >= deadline || !platform::StandardInputReady(poll_milliseconds(deadline - now)) ||
         platform::ReadStandardInput() == platform::ReadResult::kEnd) {
       platform::TakeStandardInput(answer.used);
-      return Pictures::kNone;
+      return {};
     }
   }
 }
 
 }  // namespace
+
+uint64_t TerminalFramesSent() { return frames_sent.load(std::memory_order_relaxed); }
 
 std::unique_ptr<Display> OpenTerminal(std::string& error) {
   if (::isatty(STDOUT_FILENO) == 0) {
@@ -318,8 +331,8 @@ std::unique_ptr<Display> OpenTerminal(std::string& error) {
     return nullptr;
   }
   const bool owns_input = ::isatty(STDIN_FILENO) != 0;
-  const Pictures pictures = owns_input ? terminal_pictures() : Pictures::kNone;
-  const bool kitty = pictures == Pictures::kKitty;
+  const Abilities abilities = owns_input ? terminal_abilities() : Abilities{};
+  const bool kitty = abilities.pictures == Pictures::kKitty;
   std::string enter(kEnterScreen);
   if (owns_input) enter += kEnterMouse;
   std::string leave(kitty ? kKittyDeleteAll : "");
@@ -330,7 +343,7 @@ std::unique_ptr<Display> OpenTerminal(std::string& error) {
     error = "the terminal cannot be opened for writing";
     return nullptr;
   }
-  return std::make_unique<TerminalDisplay>(fd, owns_input, pictures);
+  return std::make_unique<TerminalDisplay>(fd, owns_input, abilities);
 }
 
 }  // namespace display

@@ -33,11 +33,12 @@ void append_number(std::string& out, int value) {
   out.append(digits.data(), std::to_chars(digits.data(), digits.data() + digits.size(), value).ptr);
 }
 
-// The length of the answer that bytes begins with: an APC (ESC _ ... ESC \)
-// or a CSI (ESC [ ... final byte); 0 when there is none, or not whole yet.
-size_t answer_length(std::string_view bytes, bool& apc) {
-  apc = bytes.substr(0, 2) == "\x1b_";
-  if (apc) {
+// The length of the answer that bytes begins with: an APC (ESC _ ... ESC \),
+// a DCS (ESC P ... ESC \) or a CSI (ESC [ ... final byte); 0 when there is
+// none, or not whole yet.
+size_t answer_length(std::string_view bytes, bool& string) {
+  string = bytes.substr(0, 2) == "\x1b_" || bytes.substr(0, 2) == "\x1bP";
+  if (string) {
     const size_t end = bytes.find("\x1b\\", 2);
     return end == std::string_view::npos ? 0 : end + 2;
   }
@@ -45,6 +46,16 @@ size_t answer_length(std::string_view bytes, bool& apc) {
   for (size_t k = 2; k < bytes.size(); ++k)
     if (bytes[k] >= 0x40 && bytes[k] <= 0x7E) return k + 1;
   return 0;
+}
+
+// Whether a whole DCS answer to XTGETTCAP says the terminal has the
+// capability named in hex: "1+r", the name, then "=" and its value or the
+// string's end ("0+r" answers that it has not).
+bool capability_found(std::string_view sequence, std::string_view hex_name) {
+  constexpr std::string_view kFound = "\x1bP1+r";
+  if (!sequence.starts_with(kFound) || sequence.substr(kFound.size(), hex_name.size()) != hex_name) return false;
+  const std::string_view rest = sequence.substr(kFound.size() + hex_name.size());
+  return rest.starts_with('=') || rest == "\x1b\\";
 }
 
 void append_sixel_run(std::string& out, char sixel, int count) {
@@ -150,14 +161,15 @@ void EncodeSixelFrame(std::span<const std::byte, graphics::kScreenBytes> screen,
 GraphicsAnswer ReadGraphicsAnswer(std::string_view bytes) {
   GraphicsAnswer answer;
   for (;;) {
-    bool apc = false;
-    const size_t length = answer_length(bytes.substr(answer.used), apc);
+    bool string = false;  // an APC or DCS string
+    const size_t length = answer_length(bytes.substr(answer.used), string);
     if (length == 0) return answer;
     const std::string_view sequence = bytes.substr(answer.used, length);
     answer.used += length;
-    if (apc && sequence.starts_with("\x1b_Gi=31;") && sequence.find(";OK") != std::string_view::npos)
+    if (string && sequence.starts_with("\x1b_Gi=31;") && sequence.find(";OK") != std::string_view::npos)
       answer.kitty = true;
-    if (!apc && sequence.substr(0, 3) == "\x1b[?" && sequence.back() == 'c') {
+    if (string && (capability_found(sequence, "524742") || capability_found(sequence, "5463"))) answer.true_colour = true;
+    if (!string && sequence.substr(0, 3) == "\x1b[?" && sequence.back() == 'c') {
       answer.complete = true;
       std::string_view attributes = sequence.substr(3, sequence.size() - 4);
       while (!attributes.empty()) {

@@ -29,11 +29,13 @@
 
 namespace display {
 
-// A query of the kitty protocol (a 1 x 1 picture, only asked about),
-// followed by the primary device attributes request, which every terminal
-// answers: a terminal that knows the protocol answers the first before the
-// second.
-inline constexpr std::string_view kGraphicsQuery = "\x1b_Gi=31,s=1,v=1,a=q,t=d,f=24;AAAA\x1b\\\x1b[c";
+// A query of the kitty protocol (a 1 x 1 picture, only asked about), then
+// two of the terminal's capabilities by XTGETTCAP, RGB and Tc (either says
+// it takes 24-bit colour, which COLORTERM does not reach over SSH), followed
+// by the primary device attributes request, which every terminal answers: a
+// terminal answers the questions it knows in order, so before the last.
+inline constexpr std::string_view kGraphicsQuery =
+    "\x1b_Gi=31,s=1,v=1,a=q,t=d,f=24;AAAA\x1b\\\x1bP+q524742\x1b\\\x1bP+q5463\x1b\\\x1b[c";
 // The kitty pictures deleted, for the terminal's return to the shell.
 inline constexpr std::string_view kKittyDeleteAll = "\x1b_Ga=d,d=A,q=2\x1b\\";
 
@@ -42,6 +44,7 @@ struct GraphicsAnswer {
   bool complete = false;  // the device attributes came: nothing more will
   bool kitty = false;     // the kitty query was answered OK
   bool sixel = false;     // the device attributes include 4
+  bool true_colour = false;  // XTGETTCAP found RGB or Tc (answered 1+r with the name)
   size_t used = 0;        // the answers' bytes at the front of bytes
 };
 [[nodiscard]] GraphicsAnswer ReadGraphicsAnswer(std::string_view bytes);

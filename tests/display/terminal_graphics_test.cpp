@@ -54,7 +54,8 @@ struct Session {
   std::unique_ptr<robustness::Child> child;
   std::string received;
 
-  explicit Session(std::string_view answer = "", unsigned short pixels_wide = 1000, unsigned short pixels_high = 800) {
+  explicit Session(std::string_view answer = "", unsigned short pixels_wide = 1000, unsigned short pixels_high = 800,
+                   std::string_view colour_term = "truecolor") {
     const winsize size{40, 100, pixels_wide, pixels_high};
     EXPECT_EQ(::ioctl(terminal.terminal, TIOCSWINSZ, &size), 0);
     EXPECT_EQ(::fcntl(terminal.typist, F_SETFL, O_NONBLOCK), 0);
@@ -63,7 +64,7 @@ struct Session {
     robustness::ChildOptions options;
     options.argv = {RASTER_COLUMNS_PROGRAM};
     options.directory = dir.path();
-    options.env = {{"RASTER_DISPLAY", "terminal"}, {"TERM", "xterm-kitty"}, {"COLORTERM", "truecolor"}};
+    options.env = {{"RASTER_DISPLAY", "terminal"}, {"TERM", "xterm-kitty"}, {"COLORTERM", std::string(colour_term)}};
     options.in = robustness::Stream::Descriptor(terminal.terminal);
     options.out = robustness::Stream::Descriptor(terminal.terminal);
     child = std::make_unique<robustness::Child>(options);
@@ -131,6 +132,7 @@ TEST(TerminalKitty, TheAnswersAreReadFromTheFrontOfTheInput) {
     const char* bytes;
     bool complete, kitty;
     size_t used;
+    bool true_colour = false;
   };
   const Case cases[] = {
       {"\x1b_Gi=31;OK\x1b\\\x1b[?62;22cx", true, true, 21},
@@ -142,8 +144,14 @@ TEST(TerminalKitty, TheAnswersAreReadFromTheFrontOfTheInput) {
       {"\x1b[?62;4;22c", true, false, 11},
       {"\x1b[?4c", true, false, 5},
       {"\x1b[?64;44;22c", true, false, 12},
+      // XTGETTCAP's answers: RGB with a value, Tc without one, either not found.
+      {"\x1bP1+r524742=382F382F38\x1b\\\x1b[?62c", true, false, 30, true},
+      {"\x1bP0+r524742\x1b\\\x1bP1+r5463\x1b\\\x1b[?1;2c", true, false, 31, true},
+      {"\x1bP0+r524742\x1b\\\x1bP0+r5463\x1b\\\x1b[?1;2c", true, false, 31},
+      {"\x1bP1+r52474\x1b\\\x1bP1+r546374\x1b\\\x1b[?1;2c", true, false, 32},
+      {"\x1bP1+r524742=38", false, false, 0},
   };
-  const bool sixel[] = {false, false, false, false, false, false, true, true, false};
+  const bool sixel[] = {false, false, false, false, false, false, true, true, false, false, false, false, false, false};
   for (size_t k = 0; k < std::size(cases); ++k) {
     const Case& c = cases[k];
     const display::GraphicsAnswer answer = display::ReadGraphicsAnswer(c.bytes);
@@ -151,6 +159,30 @@ TEST(TerminalKitty, TheAnswersAreReadFromTheFrontOfTheInput) {
     EXPECT_EQ(answer.complete, c.complete) << testing::PrintToString(std::string(c.bytes));
     EXPECT_EQ(answer.kitty, c.kitty) << testing::PrintToString(std::string(c.bytes));
     EXPECT_EQ(answer.used, c.used) << testing::PrintToString(std::string(c.bytes));
+    EXPECT_EQ(answer.true_colour, c.true_colour) << testing::PrintToString(std::string(c.bytes));
+  }
+}
+
+// Over SSH COLORTERM does not arrive: the terminal's own word for 24-bit
+// colour is asked for, and without either the picture is in the palette.
+TEST(TerminalColours, TrueColourWhereTheTerminalSaysRgbOrColortermDoes) {
+  struct Case {
+    const char* answer;
+    const char* colour_term;
+    const char* background;  // the columns' flat colour, as sent
+  };
+  const Case cases[] = {
+      {"\x1bP1+r524742=8/8/8\x1b\\\x1b[?62;22c", "", "\x1b[48;2;128;126;255m"},
+      {"\x1bP0+r524742\x1b\\\x1bP1+r5463\x1b\\\x1b[?62;22c", "", "\x1b[48;2;128;126;255m"},
+      {"\x1bP0+r524742\x1b\\\x1bP0+r5463\x1b\\\x1b[?62;22c", "", "\x1b[48;5;105m"},
+      {"\x1b[?62;22c", "24bit", "\x1b[48;2;128;126;255m"},
+      {"", "", "\x1b[48;5;105m"},
+  };
+  for (const Case& c : cases) {
+    Session session(c.answer, 1000, 800, c.colour_term);
+    EXPECT_TRUE(session.AwaitOutput(c.background)) << testing::PrintToString(std::string(c.answer)) << " "
+                                                   << testing::PrintToString(session.received.substr(0, 400));
+    EXPECT_EQ(session.End(), 0);
   }
 }
 
