@@ -50,7 +50,8 @@ foreach(program IN ITEMS rasterdemo-columns rasterdemo-rows rasterdemo-bench ras
     install(TARGETS ${program} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
   endif()
 endforeach()
-install(FILES ${RASTER_FONT_FILE} ${PROJECT_SOURCE_DIR}/data/OFL-1.1.txt ${PROJECT_SOURCE_DIR}/data/FONT-NOTICE.txt
+install(FILES ${RASTER_FONT_FILE} ${PROJECT_SOURCE_DIR}/data/font8x8.ftb ${PROJECT_SOURCE_DIR}/data/font8x14.ftb
+              ${PROJECT_SOURCE_DIR}/data/OFL-1.1.txt ${PROJECT_SOURCE_DIR}/data/FONT-NOTICE.txt
         DESTINATION ${RASTER_INSTALL_DATADIR})
 
 # The CMake package.

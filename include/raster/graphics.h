@@ -59,6 +59,21 @@ void InitText();
 void InitTextFrom(const std::string& path);
 void InitTextBuiltIn() noexcept;
 
+// Fonts of other cell sizes, for OutTextXY's font forms. LoadFont reads a
+// font of 256 glyphs of height rows from the file path (absolute or relative
+// to the current directory) into font, as InitTextFrom reads the 8 x 16 one:
+// byte height * c + r of the file is row r of glyph c, positions at or past
+// the end of a short file become 1Ah, bytes past 256 * height are never
+// read, and a failed open, read or close stops the program with its
+// run-time error. A height outside 1..kMaxFontHeight opens nothing and leaves
+// font with no glyphs, not valid. The package installs font8x8.ftb and
+// font8x14.ftb beside font.ftb.
+void LoadFont(const std::string& path, int32_t height, tFont& font);
+// The copy built into the library of the font of height 8, 14 or 16 rows
+// (font8x8.ftb, font8x14.ftb, font.ftb); for any other height a font with no
+// glyphs, which draws nothing.
+[[nodiscard]] tFont BuiltInFont(int32_t height);
+
 
 // What LoadPng and SavePng report about the picture. A file operation that
 // fails stops the program with its run-time error instead, as InitText does:
