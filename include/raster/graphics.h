@@ -86,6 +86,16 @@ enum class tImageError : uint8_t {
   kTooLarge,  // more than kMaxImagePixels pixels, or a file past 64 MiB
   //             (more than any picture of that many pixels needs)
   kNotValid,  // SavePng: an image that is not valid, or has no pixels
+  kFileError, // TryLoadPng: a file operation failed (LoadPng stops the program instead)
+};
+
+// A file operation that failed, as TryLoadPng reports it: Code is the
+// run-time error LoadPng stops the program with (2, 3, 5, 100, as above) and
+// Message its report, "cannot open NAME: " and the system's reason; Code 0
+// and an empty Message when no file operation failed.
+struct tFileError {
+  int32_t Code = 0;
+  std::string Message;
 };
 
 // The most pixels that LoadPng reads and SavePng writes: 4,194,304, so 8 MB
@@ -112,6 +122,13 @@ inline constexpr int64_t kMaxImagePixels = int64_t{1} << 22;
 // index past the end of PLTE are all kNotPng; empty IDAT chunks are valid
 // and skipped.
 [[nodiscard]] tImageError LoadPng(const std::string& name, tImage& image);
+// LoadPng for a program that carries on without the picture (drawing a
+// sprite of its own instead): the same reading and the same verdicts, but a
+// file operation that fails (a missing file, a folder, one that may not be
+// read, a failed read) never stops the program: it gives kFileError, with
+// error saying what LoadPng would have stopped with. error is cleared on
+// every other result; image changes only on kNone.
+[[nodiscard]] tImageError TryLoadPng(const std::string& name, tImage& image, tFileError& error);
 // Decodes the PNG file whose bytes the caller has read into file, keeping its
 // alpha, and never stops the program: any PNG that LoadPng takes, each pixel
 // NearestColor(r, g, b) with no colour made transparent, and Alpha each
