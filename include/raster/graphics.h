@@ -38,6 +38,73 @@ void ClearScreen();
 // position at a time (positions 0 to 9).
 void OutputToScreen();
 
+// ---------------------------------------------------------------------------
+// Frame pacing
+// ---------------------------------------------------------------------------
+
+// A frame loop presents with PresentFrame instead of OutputToScreen, at a
+// rate it may choose, and reads how its frames went:
+//   tFixedStep loop;
+//   for (;;) {
+//     for (int32_t n = FixedSteps(loop); n > 0; --n) Update();  // 1/60 s each
+//     Draw();
+//     PresentFrame();
+//   }
+// The pace's time is emulated at the adapter's rate: its refreshes, 1/60 s
+// each, whatever the host's clock says, so a game steps the same on every
+// host (and uncapped, with SetRetraceTiming(kImmediate), one refresh a
+// present). At another rate or uncapped it is the monotonic clock.
+
+inline constexpr int32_t kAdapterFrameRate = 60;  // the adapter's refreshes a second
+inline constexpr int32_t kMaxFrameRate = 1000;
+
+// Sets the rate PresentFrame paces at, in frames a second: kAdapterFrameRate
+// (the default) waits for the adapter's retrace, as OutputToScreen does;
+// another rate from 1 to kMaxFrameRate presents at the next of the instants
+// k / rate s of the monotonic clock (k whole), without the retrace wait; 0
+// presents at once, uncapped. A rate outside 0..kMaxFrameRate is taken as the
+// nearest of them. Without a call, RASTER_FRAME_RATE=N (0 to 1000) or
+// =uncapped sets it when the first frame is presented; any other value is
+// ignored. A change of rate starts the timing afresh: the next present
+// measures no time and drops no frame.
+void SetFrameRate(int32_t rate) noexcept;
+// The rate PresentFrame paces at now.
+[[nodiscard]] int32_t FrameRate() noexcept;
+
+// Copies Buf to the screen as OutputToScreen does, once the frame's time
+// has come at the frame rate, and counts the frame.
+void PresentFrame();
+// The frames PresentFrame has presented.
+[[nodiscard]] int64_t FrameCount() noexcept;
+// The time between the last two presents, in milliseconds: at the adapter's
+// rate 1000 / 60 for each refresh between their retraces; 0 until the
+// second present and on the first present after a change of rate.
+[[nodiscard]] double FrameMilliseconds() noexcept;
+// The pace's time at the last present, in nanoseconds from the first one:
+// the sum of the times between presents (at the adapter's rate, refresh r
+// after the first present's is at ceil(r * 10^9 / 60) ns).
+[[nodiscard]] int64_t FrameTime() noexcept;
+// The frames dropped since the first present: at the adapter's rate, the
+// retraces that began between two presents other than the one the second
+// waited for; at another rate, the instants k / rate s that passed while a
+// frame was late, less the one it was presented for; uncapped, none.
+[[nodiscard]] int64_t FramesDropped() noexcept;
+
+// A fixed-step loop: game time advances in steps of 1 / StepsPerSecond s,
+// however long the frames take. Stepped is FixedSteps' own count (-1 before
+// the first call).
+struct tFixedStep {
+  int32_t StepsPerSecond = kAdapterFrameRate;
+  int32_t MaxSteps = 8;  // at most this many steps a frame; the rest are skipped, as after a pause
+  int64_t Stepped = -1;
+};
+// The steps to run before drawing the next frame: the steps of 1 /
+// StepsPerSecond s whose ends FrameTime() has passed since the previous
+// call, so floor(FrameTime() * StepsPerSecond / 10^9) steps in all; 1 on the
+// first call. Each call returns at most MaxSteps (and at least 0), counting
+// the rest as done. StepsPerSecond below 1: 0.
+[[nodiscard]] int32_t FixedSteps(tFixedStep& loop) noexcept;
+
 
 // The file InitText reads, by its bare name in the current directory.
 inline constexpr const char* kFontFileName = "font.ftb";
