@@ -200,7 +200,11 @@ TEST(FramePacingDeathTest, TheSettingChoosesTheRate) {
                        Case{"-1", 60}, Case{"fast", 60}, Case{"30x", 60}, Case{"", 60}}) {
     EXPECT_EXIT(
         {
+#if defined(_WIN32)
+          ::_putenv_s("RASTER_FRAME_RATE", c.value);
+#else
           ::setenv("RASTER_FRAME_RATE", c.value, 1);
+#endif
           services::SetRetraceTiming(services::RetraceTiming::kImmediate);
           ScriptedClock clock;
           g::SetFrameClock(&clock);
