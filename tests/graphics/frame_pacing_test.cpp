@@ -33,6 +33,14 @@ class ScriptedClock final : public g::FrameClock {
   std::vector<int64_t> waits;
 };
 
+void SetFrameRateSetting(const char* value) {
+#if defined(_WIN32)
+  ::_putenv_s("RASTER_FRAME_RATE", value);
+#else
+  ::setenv("RASTER_FRAME_RATE", value, 1);
+#endif
+}
+
 bool ScreenEqualsBuf() { return std::memcmp(platform::VideoMemory().data(), g::Buf.data(), sizeof(g::tBuf)) == 0; }
 
 class FramePacing : public reference::DrawingTest {
@@ -200,11 +208,7 @@ TEST(FramePacingDeathTest, TheSettingChoosesTheRate) {
                        Case{"-1", 60}, Case{"fast", 60}, Case{"30x", 60}, Case{"", 60}}) {
     EXPECT_EXIT(
         {
-#if defined(_WIN32)
-          ::_putenv_s("RASTER_FRAME_RATE", c.value);
-#else
-          ::setenv("RASTER_FRAME_RATE", c.value, 1);
-#endif
+          SetFrameRateSetting(c.value);
           services::SetRetraceTiming(services::RetraceTiming::kImmediate);
           ScriptedClock clock;
           g::SetFrameClock(&clock);
