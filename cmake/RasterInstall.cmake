@@ -47,7 +47,7 @@ install(DIRECTORY ${PROJECT_SOURCE_DIR}/include/raster DESTINATION ${CMAKE_INSTA
 # The programs look for font.ftb in the current directory; the installed copy
 # is there to be copied or run beside.
 # A program of the browser build is its .js, its .wasm and its page.
-foreach(program IN ITEMS rasterdemo-columns rasterdemo-rows rasterdemo-bench raster-example raster-shapes raster-paint)
+foreach(program IN ITEMS rasterdemo-columns rasterdemo-rows rasterdemo-bench raster-example raster-shapes raster-paint raster-sprites)
   if(TARGET ${program})
     install(TARGETS ${program} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
     if(EMSCRIPTEN)
@@ -56,7 +56,8 @@ foreach(program IN ITEMS rasterdemo-columns rasterdemo-rows rasterdemo-bench ras
     endif()
   endif()
 endforeach()
-install(FILES ${RASTER_FONT_FILE} ${PROJECT_SOURCE_DIR}/data/OFL-1.1.txt ${PROJECT_SOURCE_DIR}/data/FONT-NOTICE.txt
+install(FILES ${RASTER_FONT_FILE} ${PROJECT_SOURCE_DIR}/data/font8x8.ftb ${PROJECT_SOURCE_DIR}/data/font8x14.ftb
+              ${PROJECT_SOURCE_DIR}/data/OFL-1.1.txt ${PROJECT_SOURCE_DIR}/data/FONT-NOTICE.txt
         DESTINATION ${RASTER_INSTALL_DATADIR})
 # The browser build's package makes pages as the build does (raster_add_web_page).
 if(EMSCRIPTEN)

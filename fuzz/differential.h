@@ -158,6 +158,7 @@ class Runner {
   void CallTileMap(Reader& in, Op op);
   void CallImage8(Reader& in, Op op);
   void CallTextScaled(Reader& in, Op op);
+  void CallTextFont(Reader& in, Op op);
 
   reference::Graphics& ref_;
   Presents& presents_;
@@ -171,6 +172,8 @@ class Runner {
   // The 8-bit image and the palette of the palette image calls.
   graphics::tImage8 image8_;
   graphics::tPalette palette_{};
+  // The font of the font calls.
+  graphics::tFont font_;
 };
 
 // The bars, circles and ellipses: the library's procedure, with a circle's
@@ -277,6 +280,33 @@ void Runner<Presents>::CallTextScaled(Reader& in, Op op) {
   std::string sizes;
   CheckValue(sizes, "TextWidth", graphics::TextWidth(s, scale), wide);
   CheckValue(sizes, "TextHeight", graphics::TextHeight(s, scale), high);
+  Expect(sizes);
+}
+
+// Making the font, and text in it at a scale with its size as the reference
+// counts it.
+template <typename Presents>
+void Runner<Presents>::CallTextFont(Reader& in, Op op) {
+  if (op == Op::kMakeFont) {
+    const int32_t height = in.Int(), shortfall = in.Int(), seed = in.Int();
+    Trace("MakeFont", height, shortfall, seed);
+    font_ = MadeFont(height, shortfall, seed);
+    return;
+  }
+  const int32_t x = in.Int(), y = in.Int();
+  const std::string s = in.Text();
+  const int32_t scale = in.Int();
+  const bool clipped = op == Op::kOutTextXYFont;
+  Trace(clipped ? "OutTextXYFont" : "DrawOutTextXYFont", x, y, std::string_view(s), scale);
+  clipped ? graphics::OutTextXY(x, y, s, font_, scale) : graphics::DrawOutTextXY(x, y, s, font_, scale);
+  clipped ? ref_.OutTextXY(x, y, s, font_, scale) : ref_.DrawOutTextXY(x, y, s, font_, scale);
+  const bool drawn = scale >= 1 && font_.Height >= 1 && font_.Height <= graphics::kMaxFontHeight &&
+                     font_.Rows.size() >= 256 * static_cast<size_t>(font_.Height);
+  const int64_t wide = drawn ? std::min<int64_t>(8 * static_cast<int64_t>(s.size()) * scale, INT32_MAX) : 0;
+  const int64_t high = drawn ? std::min<int64_t>(int64_t{font_.Height} * scale, INT32_MAX) : 0;
+  std::string sizes;
+  CheckValue(sizes, "TextWidth", graphics::TextWidth(s, font_, scale), wide);
+  CheckValue(sizes, "TextHeight", graphics::TextHeight(s, font_, scale), high);
   Expect(sizes);
 }
 
@@ -624,6 +654,11 @@ void Runner<Presents>::Call(Reader& in) {
     case Op::kOutTextXYScaled:
     case Op::kDrawOutTextXYScaled:
       CallTextScaled(in, op);
+      break;
+    case Op::kMakeFont:
+    case Op::kOutTextXYFont:
+    case Op::kDrawOutTextXYFont:
+      CallTextFont(in, op);
       break;
     case Op::kCount:
       break;

@@ -4,10 +4,11 @@
 // format, so tests and the seed corpus spell their sequences as code.
 //
 //   call      one byte b: operation b % 25 among the first 25 (Op), or, when
-//             b is FFh, a second byte c: operation c % 38 among the other 38,
+//             b is FFh, a second byte c: operation c % 41 among the other 41,
 //             the five that redraw the whole frame or screen and then the
 //             bars, ellipses, text at any pixel, images, images' opacity,
-//             sprites, tile maps, palette images and scaled text
+//             sprites, tile maps, palette images, scaled text and text in
+//             fonts of other heights
 //   integer   a tag byte, then its payload, little-endian:
 //               tag % 4 = 0   1 byte, a signed 8-bit value
 //               tag % 4 = 1   2 bytes, a signed 16-bit value
@@ -54,7 +55,7 @@ enum class Op : uint8_t {
   kDrawFillEllipse, kOutTextXY, kDrawOutTextXY, kMakeImage, kGetImage, kDrawGetImage, kPutImage, kDrawPutImage,
   kMakeAlpha, kPutImageAlpha, kDrawPutImageAlpha, kPutSprite, kDrawPutSprite, kRotateSprite, kDrawRotateSprite,
   kMakeTileMap, kPutTileMap, kDrawPutTileMap, kMakeImage8, kMakePalette, kPutImage8, kDrawPutImage8,
-  kOutTextXYScaled, kDrawOutTextXYScaled,
+  kOutTextXYScaled, kDrawOutTextXYScaled, kMakeFont, kOutTextXYFont, kDrawOutTextXYFont,
   kCount
 };
 inline constexpr int kFrameOps = static_cast<int>(Op::kClearDevice);  // the calls before the costly ones
@@ -220,6 +221,25 @@ inline void MadeAlpha(graphics::tImage& image, int32_t shortfall, int32_t seed) 
     c = static_cast<graphics::tColor>(state >> 8);
   }
   return palette;
+}
+
+// The font that MakeFont(height, shortfall, seed) makes: Height height and,
+// for a height of 0 to kMaxFontHeight + 1, 256 * height rows from
+// xorshift32, shortfall % 2 of them missing at the end; no rows for any other
+// height.
+[[nodiscard]] inline graphics::tFont MadeFont(int32_t height, int32_t shortfall, int32_t seed) {
+  graphics::tFont font{height, {}};
+  if (height < 0 || height > graphics::kMaxFontHeight + 1) return font;
+  font.Rows.resize(256 * static_cast<size_t>(height));
+  if (!font.Rows.empty() && shortfall % 2 != 0) font.Rows.pop_back();
+  uint32_t state = static_cast<uint32_t>(seed) | 1u;
+  for (uint8_t& row : font.Rows) {
+    state ^= state << 13;
+    state ^= state >> 17;
+    state ^= state << 5;
+    row = static_cast<uint8_t>(state >> 8);
+  }
+  return font;
 }
 
 // The angle an integer stands for, as the format says.
@@ -418,6 +438,18 @@ class Calls {
   }
   Calls& DrawOutTextXYScaled(int32_t x, int32_t y, std::string_view s, int32_t scale) {
     return Put(Op::kDrawOutTextXYScaled).Int(x).Int(y).Text(s).Int(scale);
+  }
+
+  // The font of the font calls (MadeFont), and OutTextXY and DrawOutTextXY
+  // in it at a scale.
+  Calls& MakeFont(int32_t height, int32_t shortfall, int32_t seed) {
+    return Put(Op::kMakeFont).Int(height).Int(shortfall).Int(seed);
+  }
+  Calls& OutTextXYFont(int32_t x, int32_t y, std::string_view s, int32_t scale) {
+    return Put(Op::kOutTextXYFont).Int(x).Int(y).Text(s).Int(scale);
+  }
+  Calls& DrawOutTextXYFont(int32_t x, int32_t y, std::string_view s, int32_t scale) {
+    return Put(Op::kDrawOutTextXYFont).Int(x).Int(y).Text(s).Int(scale);
   }
 
   [[nodiscard]] const std::vector<uint8_t>& Bytes() const noexcept { return bytes_; }

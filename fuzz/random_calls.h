@@ -142,6 +142,9 @@ inline Calls RandomCalls(std::mt19937& random, int count) {
       case Op::kDrawOutTextXYScaled:
         calls.DrawOutTextXYScaled(value(), value(), text(), pick(4) == 0 ? value() : pick(9));
         break;
+      case Op::kMakeFont: calls.MakeFont(pick(8) == 0 ? value() : pick(graphics::kMaxFontHeight + 2), pick(4) == 0 ? 1 : 0, value()); break;
+      case Op::kOutTextXYFont: calls.OutTextXYFont(value(), value(), text(), pick(4) == 0 ? value() : pick(6)); break;
+      case Op::kDrawOutTextXYFont: calls.DrawOutTextXYFont(value(), value(), text(), pick(4) == 0 ? value() : pick(6)); break;
       case Op::kCount: break;
     }
   }

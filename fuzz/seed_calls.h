@@ -196,6 +196,17 @@ inline std::vector<Seed> SeedCalls() {
                        .DrawOutTextXYScaled(-1000000, -1000, "BA", INT32_MAX)
                        .DrawOutTextXYScaled(INT32_MIN, 0, std::string(1023, 'B'), 7)
                        .SetViewport(100, 50, 110, 60).OutTextXYScaled(-2, -3, "AB", 5)});
+  // Text in fonts of other heights: 8 and 14 rows, the limits, one row
+  // short, cut by the screen and a viewport.
+  seeds.push_back({"fonts",
+                   Calls()
+                       .MakeFont(8, 0, 5).DrawOutTextXYFont(3, 5, "ABA", 1).DrawOutTextXYFont(-7, -3, "AB", 3)
+                       .MakeFont(14, 0, 9).DrawOutTextXYFont(630, 470, "A", 2).OutTextXYFont(0, 0, "AB", 0)
+                       .MakeFont(1, 0, 3).DrawOutTextXYFont(0, 479, "ABC", 1)
+                       .MakeFont(64, 0, 7).DrawOutTextXYFont(-1000000, -1000, "BA", INT32_MAX)
+                       .MakeFont(65, 0, 7).DrawOutTextXYFont(0, 0, "A", 1)
+                       .MakeFont(8, 1, 2).DrawOutTextXYFont(0, 0, "A", 1)
+                       .MakeFont(14, 0, 4).SetViewport(100, 50, 110, 60).OutTextXYFont(-2, -3, "AB", 5)});
   return seeds;
 }
 

@@ -403,6 +403,44 @@ void DrawOutTextXY(int32_t x, int32_t y, std::string_view s, int32_t scale) noex
 static_assert(TextWidth("abc", 2) == 48 && TextHeight("", 3) == 48 && TextWidth("ab", INT32_MAX) == INT32_MAX);
 static_assert(TextWidth("abc", 0) == 0 && TextHeight("a", -1) == 0 && TextHeight("a", INT32_MAX) == INT32_MAX);
 
+// A font of another cell size: 256 glyphs 8 pixels wide and Height rows high,
+// laid out as the font file is, Rows[Height * c + r] being row r of glyph c,
+// row 0 at the top and bit 7 the leftmost pixel (LoadFont and BuiltInFont in
+// <raster/graphics.h> fill one). Valid when 1 <= Height <= kMaxFontHeight
+// and Rows holds at least 256 * Height bytes (bytes past them are ignored).
+inline constexpr int32_t kMaxFontHeight = 64;
+struct tFont {
+  int32_t Height = 0;
+  std::vector<uint8_t> Rows;
+
+  // Whether the font is valid, as above.
+  [[nodiscard]] bool Valid() const noexcept {
+    return Height >= 1 && Height <= kMaxFontHeight && size_t{256} * static_cast<size_t>(Height) <= Rows.size();
+  }
+};
+
+// The glyphs of font drawn as OutTextXY draws TextMassiv's at scale: each
+// glyph pixel a square of scale x scale pixels, character k's cell of
+// 8 * scale x font.Height * scale pixels with its top-left at (x + 8 * scale
+// * k, y), viewport coordinates, only the set bits drawn, in ColorText;
+// clipped to the viewport and the screen. A font that is not valid, or a
+// scale below 1, draws nothing. Only the pixels that reach the viewport cost
+// time.
+void OutTextXY(int32_t x, int32_t y, std::string_view s, const tFont& font, int32_t scale) noexcept;
+// The same in screen coordinates, cut to the screen only.
+void DrawOutTextXY(int32_t x, int32_t y, std::string_view s, const tFont& font, int32_t scale) noexcept;
+// The width and height of s as OutTextXY draws it in font at scale: 8 *
+// scale for each character and font.Height * scale, each at most INT32_MAX;
+// 0 for a font that is not valid or a scale below 1.
+[[nodiscard]] inline int32_t TextWidth(std::string_view s, const tFont& font, int32_t scale) noexcept {
+  return font.Valid() ? TextWidth(s, scale) : 0;
+}
+[[nodiscard]] inline int32_t TextHeight(std::string_view /*s*/, const tFont& font, int32_t scale) noexcept {
+  if (!font.Valid() || scale < 1) return 0;
+  const int64_t high = int64_t{font.Height} * scale;
+  return high > INT32_MAX ? INT32_MAX : static_cast<int32_t>(high);
+}
+
 // ---------------------------------------------------------------------------
 // Images
 // ---------------------------------------------------------------------------

@@ -38,6 +38,73 @@ void ClearScreen();
 // position at a time (positions 0 to 9).
 void OutputToScreen();
 
+// ---------------------------------------------------------------------------
+// Frame pacing
+// ---------------------------------------------------------------------------
+
+// A frame loop presents with PresentFrame instead of OutputToScreen, at a
+// rate it may choose, and reads how its frames went:
+//   tFixedStep loop;
+//   for (;;) {
+//     for (int32_t n = FixedSteps(loop); n > 0; --n) Update();  // 1/60 s each
+//     Draw();
+//     PresentFrame();
+//   }
+// The pace's time is emulated at the adapter's rate: its refreshes, 1/60 s
+// each, whatever the host's clock says, so a game steps the same on every
+// host (and uncapped, with SetRetraceTiming(kImmediate), one refresh a
+// present). At another rate or uncapped it is the monotonic clock.
+
+inline constexpr int32_t kAdapterFrameRate = 60;  // the adapter's refreshes a second
+inline constexpr int32_t kMaxFrameRate = 1000;
+
+// Sets the rate PresentFrame paces at, in frames a second: kAdapterFrameRate
+// (the default) waits for the adapter's retrace, as OutputToScreen does;
+// another rate from 1 to kMaxFrameRate presents at the next of the instants
+// k / rate s of the monotonic clock (k whole), without the retrace wait; 0
+// presents at once, uncapped. A rate outside 0..kMaxFrameRate is taken as the
+// nearest of them. Without a call, RASTER_FRAME_RATE=N (0 to 1000) or
+// =uncapped sets it when the first frame is presented; any other value is
+// ignored. A change of rate starts the timing afresh: the next present
+// measures no time and drops no frame.
+void SetFrameRate(int32_t rate) noexcept;
+// The rate PresentFrame paces at now.
+[[nodiscard]] int32_t FrameRate() noexcept;
+
+// Copies Buf to the screen as OutputToScreen does, once the frame's time
+// has come at the frame rate, and counts the frame.
+void PresentFrame();
+// The frames PresentFrame has presented.
+[[nodiscard]] int64_t FrameCount() noexcept;
+// The time between the last two presents, in milliseconds: at the adapter's
+// rate 1000 / 60 for each refresh between their retraces; 0 until the
+// second present and on the first present after a change of rate.
+[[nodiscard]] double FrameMilliseconds() noexcept;
+// The pace's time at the last present, in nanoseconds from the first one:
+// the sum of the times between presents (at the adapter's rate, refresh r
+// after the first present's is at ceil(r * 10^9 / 60) ns).
+[[nodiscard]] int64_t FrameTime() noexcept;
+// The frames dropped since the first present: at the adapter's rate, the
+// retraces that began between two presents other than the one the second
+// waited for; at another rate, the instants k / rate s that passed while a
+// frame was late, less the one it was presented for; uncapped, none.
+[[nodiscard]] int64_t FramesDropped() noexcept;
+
+// A fixed-step loop: game time advances in steps of 1 / StepsPerSecond s,
+// however long the frames take. Stepped is FixedSteps' own count (-1 before
+// the first call).
+struct tFixedStep {
+  int32_t StepsPerSecond = kAdapterFrameRate;
+  int32_t MaxSteps = 8;  // at most this many steps a frame; the rest are skipped, as after a pause
+  int64_t Stepped = -1;
+};
+// The steps to run before drawing the next frame: the steps of 1 /
+// StepsPerSecond s whose ends FrameTime() has passed since the previous
+// call, so floor(FrameTime() * StepsPerSecond / 10^9) steps in all; 1 on the
+// first call. Each call returns at most MaxSteps (and at least 0), counting
+// the rest as done. StepsPerSecond below 1: 0.
+[[nodiscard]] int32_t FixedSteps(tFixedStep& loop) noexcept;
+
 
 // The file InitText reads, by its bare name in the current directory.
 inline constexpr const char* kFontFileName = "font.ftb";
@@ -59,6 +126,21 @@ void InitText();
 void InitTextFrom(const std::string& path);
 void InitTextBuiltIn() noexcept;
 
+// Fonts of other cell sizes, for OutTextXY's font forms. LoadFont reads a
+// font of 256 glyphs of height rows from the file path (absolute or relative
+// to the current directory) into font, as InitTextFrom reads the 8 x 16 one:
+// byte height * c + r of the file is row r of glyph c, positions at or past
+// the end of a short file become 1Ah, bytes past 256 * height are never
+// read, and a failed open, read or close stops the program with its
+// run-time error. A height outside 1..kMaxFontHeight opens nothing and leaves
+// font with no glyphs, not valid. The package installs font8x8.ftb and
+// font8x14.ftb beside font.ftb.
+void LoadFont(const std::string& path, int32_t height, tFont& font);
+// The copy built into the library of the font of height 8, 14 or 16 rows
+// (font8x8.ftb, font8x14.ftb, font.ftb); for any other height a font with no
+// glyphs, which draws nothing.
+[[nodiscard]] tFont BuiltInFont(int32_t height);
+
 
 // What LoadPng and SavePng report about the picture. A file operation that
 // fails stops the program with its run-time error instead, as InitText does:
@@ -71,6 +153,16 @@ enum class tImageError : uint8_t {
   kTooLarge,  // more than kMaxImagePixels pixels, or a file past 64 MiB
   //             (more than any picture of that many pixels needs)
   kNotValid,  // SavePng: an image that is not valid, or has no pixels
+  kFileError, // TryLoadPng: a file operation failed (LoadPng stops the program instead)
+};
+
+// A file operation that failed, as TryLoadPng reports it: Code is the
+// run-time error LoadPng stops the program with (2, 3, 5, 100, as above) and
+// Message its report, "cannot open NAME: " and the system's reason; Code 0
+// and an empty Message when no file operation failed.
+struct tFileError {
+  int32_t Code = 0;
+  std::string Message;
 };
 
 // The most pixels that LoadPng reads and SavePng writes: 4,194,304, so 8 MB
@@ -97,6 +189,13 @@ inline constexpr int64_t kMaxImagePixels = int64_t{1} << 22;
 // index past the end of PLTE are all kNotPng; empty IDAT chunks are valid
 // and skipped.
 [[nodiscard]] tImageError LoadPng(const std::string& name, tImage& image);
+// LoadPng for a program that carries on without the picture (drawing a
+// sprite of its own instead): the same reading and the same verdicts, but a
+// file operation that fails (a missing file, a folder, one that may not be
+// read, a failed read) never stops the program: it gives kFileError, with
+// error saying what LoadPng would have stopped with. error is cleared on
+// every other result; image changes only on kNone.
+[[nodiscard]] tImageError TryLoadPng(const std::string& name, tImage& image, tFileError& error);
 // Decodes the PNG file whose bytes the caller has read into file, keeping its
 // alpha, and never stops the program: any PNG that LoadPng takes, each pixel
 // NearestColor(r, g, b) with no colour made transparent, and Alpha each

@@ -1,5 +1,5 @@
 // Text at any pixel: the glyphs' set bits over the picture, cut to a
-// rectangle. A cell row that lies wholly inside takes one 16-byte load and
+// rectangle, from TextMassiv or a font of another height. A cell row that lies wholly inside takes one 16-byte load and
 // store, its set pixels merged in under a mask; a cell cut by an edge of the
 // rectangle is drawn pixel by pixel. Only the characters whose cells reach the
 // rectangle are visited.
@@ -15,6 +15,18 @@ namespace graphics {
 namespace {
 
 using detail::Rect;
+
+// Where the glyphs' rows come from: TextMassiv, or a font of any height.
+struct Glyphs {
+  const tFont* font;  // null: TextMassiv
+  int64_t height;
+
+  [[nodiscard]] const uint8_t* Of(char c) const noexcept {
+    const auto code = static_cast<unsigned char>(c);
+    return font == nullptr ? TextMassiv[code].data() : font->Rows.data() + static_cast<size_t>(height) * code;
+  }
+};
+constexpr Glyphs kTextMassiv{nullptr, kCellHeight};
 
 // For each half of a glyph row byte (bits 7 to 4, or 3 to 0), the masks of its
 // four pixels as one 64-bit word in memory order: all ones where the bit is
@@ -43,7 +55,7 @@ void merge_row(tColor* p, uint8_t bits, uint64_t ink) noexcept {
 
 // Rows top .. bottom of the glyph's cell at (left, y), all inside the clip
 // rectangle's rows; the columns cut to it.
-void draw_cell(const std::array<uint8_t, 16>& glyph, int64_t left, int64_t y, int64_t top, int64_t bottom,
+void draw_cell(const uint8_t* glyph, int64_t left, int64_t y, int64_t top, int64_t bottom,
                const Rect& clip) noexcept {
   const tColor ink = ColorText;
   if (left >= clip.left && left + kCellWidth - 1 <= clip.right) {
@@ -62,30 +74,30 @@ void draw_cell(const std::array<uint8_t, 16>& glyph, int64_t left, int64_t y, in
   }
 }
 
-void out_text(int64_t x, int64_t y, std::string_view s, const Rect& clip) noexcept {
+void out_text(int64_t x, int64_t y, std::string_view s, const Glyphs& glyphs, const Rect& clip) noexcept {
   if (s.empty() || clip.Empty()) return;
-  const int64_t top = std::max(y, clip.top), bottom = std::min(y + kCellHeight - 1, clip.bottom);
+  const int64_t top = std::max(y, clip.top), bottom = std::min(y + glyphs.height - 1, clip.bottom);
   if (top > bottom) return;
   // Character k's cell covers columns x + 8k .. x + 8k + 7: those from the
   // first that reaches clip.left to the last that starts by clip.right.
   const int64_t first = std::max<int64_t>(0, cells_below(clip.left - x));
   const int64_t last = std::min(static_cast<int64_t>(s.size() - 1), cells_below(clip.right - x));
   for (int64_t k = first; k <= last; ++k)
-    draw_cell(TextMassiv[static_cast<unsigned char>(s[static_cast<size_t>(k)])], x + kCellWidth * k, y, top,
-              bottom, clip);
+    draw_cell(glyphs.Of(s[static_cast<size_t>(k)]), x + kCellWidth * k, y, top, bottom, clip);
 }
 
 // The glyphs at scale: for each screen row of each visible cell, its glyph
 // row's runs of set bits as spans, each run's columns scale times as wide.
-void out_text_scaled(int64_t x, int64_t y, std::string_view s, int64_t scale, const Rect& clip) noexcept {
+void out_text_scaled(int64_t x, int64_t y, std::string_view s, int64_t scale, const Glyphs& glyphs,
+                     const Rect& clip) noexcept {
   if (scale < 1) return;
   if (scale == 1) {
-    out_text(x, y, s, clip);
+    out_text(x, y, s, glyphs, clip);
     return;
   }
   if (s.empty() || clip.Empty()) return;
   const int64_t width = kCellWidth * scale;
-  const int64_t top = std::max(y, clip.top), bottom = std::min(y + kCellHeight * scale - 1, clip.bottom);
+  const int64_t top = std::max(y, clip.top), bottom = std::min(y + glyphs.height * scale - 1, clip.bottom);
   if (top > bottom) return;
   const auto cell_of = [width](int64_t n) { return n >= 0 ? n / width : -((-n + width - 1) / width); };
   const int64_t first = std::max<int64_t>(0, cell_of(clip.left - x));
@@ -94,7 +106,7 @@ void out_text_scaled(int64_t x, int64_t y, std::string_view s, int64_t scale, co
   for (int64_t py = top; py <= bottom; ++py) {
     const auto glyph_row = static_cast<size_t>((py - y) / scale);
     for (int64_t k = first; k <= last; ++k) {
-      const uint8_t bits = TextMassiv[static_cast<unsigned char>(s[static_cast<size_t>(k)])][glyph_row];
+      const uint8_t bits = glyphs.Of(s[static_cast<size_t>(k)])[glyph_row];
       const int64_t left = x + width * k;
       for (int b = 0; b < kCellWidth;) {
         if (((bits >> (7 - b)) & 1) == 0) {
@@ -114,17 +126,28 @@ void out_text_scaled(int64_t x, int64_t y, std::string_view s, int64_t scale, co
 }  // namespace
 
 void OutTextXY(int32_t x, int32_t y, std::string_view s, int32_t scale) noexcept {
-  out_text_scaled(int64_t{x} + XLeft, int64_t{y} + YTop, s, scale, detail::ViewportOnScreen());
+  out_text_scaled(int64_t{x} + XLeft, int64_t{y} + YTop, s, scale, kTextMassiv, detail::ViewportOnScreen());
 }
 
 void DrawOutTextXY(int32_t x, int32_t y, std::string_view s, int32_t scale) noexcept {
-  out_text_scaled(x, y, s, scale, detail::kScreenRect);
+  out_text_scaled(x, y, s, scale, kTextMassiv, detail::kScreenRect);
 }
 
 void OutTextXY(int32_t x, int32_t y, std::string_view s) noexcept {
-  out_text(int64_t{x} + XLeft, int64_t{y} + YTop, s, detail::ViewportOnScreen());
+  out_text(int64_t{x} + XLeft, int64_t{y} + YTop, s, kTextMassiv, detail::ViewportOnScreen());
 }
 
-void DrawOutTextXY(int32_t x, int32_t y, std::string_view s) noexcept { out_text(x, y, s, detail::kScreenRect); }
+void DrawOutTextXY(int32_t x, int32_t y, std::string_view s) noexcept {
+  out_text(x, y, s, kTextMassiv, detail::kScreenRect);
+}
+
+void OutTextXY(int32_t x, int32_t y, std::string_view s, const tFont& font, int32_t scale) noexcept {
+  if (font.Valid())
+    out_text_scaled(int64_t{x} + XLeft, int64_t{y} + YTop, s, scale, {&font, font.Height}, detail::ViewportOnScreen());
+}
+
+void DrawOutTextXY(int32_t x, int32_t y, std::string_view s, const tFont& font, int32_t scale) noexcept {
+  if (font.Valid()) out_text_scaled(x, y, s, scale, {&font, font.Height}, detail::kScreenRect);
+}
 
 }  // namespace graphics

@@ -3,6 +3,8 @@
 #include <filesystem>
 #include <string>
 #include <system_error>
+#include <utility>
+#include <vector>
 
 #include "graphics/built_in_font.h"
 #include "graphics/installed_font.h"
@@ -63,6 +65,28 @@ void InitTextFrom(const std::string& path) {
 void InitTextBuiltIn() noexcept {
   for (size_t c = 0; c < TextMassiv.size(); ++c)
     for (size_t r = 0; r < TextMassiv[c].size(); ++r) TextMassiv[c][r] = kBuiltInFont[16 * c + r];
+}
+
+void LoadFont(const std::string& path, int32_t height, tFont& font) {
+  if (height < 1 || height > kMaxFontHeight) {
+    font = tFont{height, {}};
+    return;
+  }
+  platform::ReadOnlyFile file(path);
+  std::vector<uint8_t> rows(size_t{256} * static_cast<size_t>(height));
+  for (uint8_t& row : rows) row = file.ReadByte();
+  file.Close();
+  font = tFont{height, std::move(rows)};
+}
+
+tFont BuiltInFont(int32_t height) {
+  const auto copy = [height](const auto& rows) { return tFont{height, std::vector<uint8_t>(rows.begin(), rows.end())}; };
+  switch (height) {
+    case 8: return copy(kBuiltInFont8x8);
+    case 14: return copy(kBuiltInFont8x14);
+    case 16: return copy(kBuiltInFont);
+    default: return tFont{height, {}};
+  }
 }
 
 void StartGraphicsUnit() {

@@ -1,8 +1,8 @@
 // PNG files to images on POSIX systems, through the PNG codec (png/png.h);
-// Windows has image_file_win32.cpp, and SavePng is save_png.cpp. The file
-// operations fail as the design's files do, with a run-time error that stops
-// the program; what the codec finds wrong with a picture is reported as a
-// tImageError instead.
+// Windows has image_file_win32.cpp, and SavePng is save_png.cpp. A failed
+// file operation is reported with the run-time error it stands for (which
+// LoadPng, image_load.cpp, stops the program with); what the codec finds
+// wrong with a picture is a tImageError.
 //
 // Reading takes any PNG to 8-bit RGBA, its values as the file stores them;
 // then each pixel becomes a colour word, rounded so that SavePng's widening
@@ -28,43 +28,44 @@
 namespace graphics {
 namespace {
 
-[[noreturn]] void file_error(int code, const char* what, const std::string& name, int error) {
-  platform::RunTimeError(code, std::string(what) + " " + name + ": " + std::strerror(error));
+// Records the failure of what on name, with the system's reason.
+void file_error(tFileError& error, int code, const char* what, const std::string& name, int cause) {
+  error = {code, std::string(what) + " " + name + ": " + std::strerror(cause)};
 }
 
 // Opens name for reading (as the font is opened: without blocking on a FIFO
-// that has no writer yet) as a stdio stream; a failure stops the program with
-// the run-time error of its cause.
-std::FILE* open_file(const std::string& name) {
+// that has no writer yet) as a stdio stream; null with the run-time error of
+// its cause in error when it cannot.
+std::FILE* open_file(const std::string& name, tFileError& error) {
   const char* what = "cannot open";
-  if (name.find('\0') != std::string::npos) file_error(platform::kFileNotFound, what, name, ENOENT);
+  if (name.find('\0') != std::string::npos) {
+    file_error(error, platform::kFileNotFound, what, name, ENOENT);
+    return nullptr;
+  }
   int fd;
   do {
     fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   } while (fd < 0 && errno == EINTR);
   if (fd < 0) {
-    const int error = errno;
-    file_error(error == EISDIR ? platform::kAccessDenied : platform::OpenErrorNumber(error), what, name, error);
+    const int cause = errno;
+    file_error(error, cause == EISDIR ? platform::kAccessDenied : platform::OpenErrorNumber(cause), what, name, cause);
+    return nullptr;
   }
   const int status = ::fcntl(fd, F_GETFL);
   if (status >= 0) ::fcntl(fd, F_SETFL, status & ~O_NONBLOCK);
   struct stat info {};
   if (::fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
     ::close(fd);
-    file_error(platform::kAccessDenied, what, name, EISDIR);
+    file_error(error, platform::kAccessDenied, what, name, EISDIR);
+    return nullptr;
   }
   std::FILE* file = ::fdopen(fd, "rb");
   if (file == nullptr) {
-    const int error = errno;
+    const int cause = errno;
     ::close(fd);
-    file_error(platform::OpenErrorNumber(error), what, name, error);
+    file_error(error, platform::OpenErrorNumber(cause), what, name, cause);
   }
   return file;
-}
-
-// Closes file; a failure stops the program with code.
-void close_file(std::FILE* file, const std::string& name, int code) {
-  if (std::fclose(file) != 0) file_error(code, "cannot close", name, errno);
 }
 
 // Decodes the PNG in file into image, read chunk by chunk (png::Decode):
@@ -78,13 +79,16 @@ tImageError decode_image(std::FILE* file, tColor transparent, tImage& image) {
 
 }  // namespace
 
-tImageError LoadPng(const std::string& name, tImage& image) {
-  std::FILE* file = open_file(name);
+tImageError TryLoadPng(const std::string& name, tImage& image, tFileError& error) {
+  error = {};
+  std::FILE* file = open_file(name, error);
+  if (file == nullptr) return tImageError::kFileError;
   errno = 0;
   tImage decoded;
   const tImageError result = decode_image(file, image.Transparent, decoded);
-  if (std::ferror(file) != 0) file_error(platform::kDiskReadError, "cannot read", name, errno != 0 ? errno : EIO);
-  close_file(file, name, platform::kDiskReadError);
+  if (std::ferror(file) != 0) file_error(error, platform::kDiskReadError, "cannot read", name, errno != 0 ? errno : EIO);
+  if (std::fclose(file) != 0 && error.Code == 0) file_error(error, platform::kDiskReadError, "cannot close", name, errno);
+  if (error.Code != 0) return tImageError::kFileError;
   if (result == tImageError::kNone) image = std::move(decoded);
   return result;
 }

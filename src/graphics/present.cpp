@@ -5,6 +5,7 @@
 #include "display/display.h"
 #include <raster/graphics.h>
 #include "core/span_fill.h"
+#include "graphics/frame_clock.h"
 #include "platform/adapter.h"
 
 namespace graphics {
@@ -68,6 +69,10 @@ void ClearScreen() {
 
 void OutputToScreen() {
   Sync();
+  CopyBufToScreen();
+}
+
+void CopyBufToScreen() {
   // Buf viewed as 32-bit words, the left pixel of each pair in the low half,
   // as video memory holds them: one block copy per window position.
   const auto* source = reinterpret_cast<const unsigned char*>(Buf.data());

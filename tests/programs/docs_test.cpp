@@ -15,7 +15,8 @@
 #include "temp_dir.h"
 
 #if defined(RASTER_COLUMNS_PROGRAM) && defined(RASTER_ROWS_PROGRAM) && defined(RASTER_EXAMPLE_PROGRAM) && \
-    defined(RASTER_PAINT_PROGRAM) && defined(RASTER_SHAPES_PROGRAM) && defined(RASTER_FONT_PROGRAM)
+    defined(RASTER_PAINT_PROGRAM) && defined(RASTER_SHAPES_PROGRAM) && defined(RASTER_FONT_PROGRAM) && \
+    defined(RASTER_SPRITES_PROGRAM)
 
 namespace {
 
@@ -44,7 +45,8 @@ TEST(DocsPictures, EqualWhatTheProgramsShow) {
                                                            {"raster-example", RASTER_EXAMPLE_PROGRAM},
                                                            {"raster-shapes", RASTER_SHAPES_PROGRAM},
                                                            {"raster-paint", RASTER_PAINT_PROGRAM},
-                                                           {"raster-font", RASTER_FONT_PROGRAM}};
+                                                           {"raster-font", RASTER_FONT_PROGRAM},
+                                                           {"raster-sprites", RASTER_SPRITES_PROGRAM}};
   for (const auto& [name, path] : programs) {
     TempDir dir;
     std::filesystem::copy_file(RASTER_FONT_FILE, "font.ftb");

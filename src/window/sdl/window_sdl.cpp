@@ -151,6 +151,10 @@ class SdlWindow final : public Display {
       SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
       SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
     }
+    // RASTER_VSYNC=1: the window presents on the host monitor's refresh
+    // where the renderer offers it (SDL's software renderer does not); the
+    // emulated adapter's retrace keeps its 60 Hz either way.
+    if (platform::Setting("RASTER_VSYNC").value_or("") == "1") SDL_SetHint(SDL_HINT_RENDER_VSYNC, "1");
     if (!CreateWindowAndRenderer(title, error)) return false;
     texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, kScreenWidth,
                                  kScreenHeight);

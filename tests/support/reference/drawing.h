@@ -258,15 +258,18 @@ class Graphics {
                        });
     }
   }
-  // Each screen pixel of a visible cell at scale: the glyph bit under it.
-  void OutTextScaledIn(int64_t x, int64_t y, std::string_view s, int64_t scale, Box clip) {
+  // Each screen pixel of a visible cell at scale: the glyph bit under it,
+  // glyph_of(code) the rows of a glyph glyph_height rows high.
+  template <typename GlyphOf>
+  void OutTextScaledIn(int64_t x, int64_t y, std::string_view s, int64_t scale, Box clip, int64_t glyph_height,
+                       GlyphOf glyph_of) {
     if (scale < 1) return;
-    const int64_t width = 8 * scale, height = 16 * scale;
+    const int64_t width = 8 * scale, height = glyph_height * scale;
     for (size_t k = 0; k < s.size(); ++k) {
       const int64_t cell = x + width * static_cast<int64_t>(k);
       if (cell > clip.right) break;
       if (cell + width - 1 < clip.left) continue;
-      const auto& glyph = graphics::TextMassiv[static_cast<unsigned char>(s[k])];
+      const uint8_t* glyph = glyph_of(static_cast<unsigned char>(s[k]));
       for (int64_t py = std::max(y, clip.top); py <= std::min(y + height - 1, clip.bottom); ++py)
         for (int64_t px = std::max(cell, clip.left); px <= std::min(cell + width - 1, clip.right); ++px) {
           const auto row = static_cast<size_t>((py - y) / scale);
@@ -275,10 +278,26 @@ class Graphics {
         }
     }
   }
+  void OutTextScaledIn(int64_t x, int64_t y, std::string_view s, int64_t scale, Box clip) {
+    OutTextScaledIn(x, y, s, scale, clip, 16, [](unsigned char c) { return graphics::TextMassiv[c].data(); });
+  }
   void OutTextXY(int64_t x, int64_t y, std::string_view s, int64_t scale) {
     OutTextScaledIn(x + left, y + top, s, scale, Viewport());
   }
   void DrawOutTextXY(int64_t x, int64_t y, std::string_view s, int64_t scale) { OutTextScaledIn(x, y, s, scale, kScreen); }
+  // A font of any height: its glyph c is the font's rows from height * c on.
+  void OutTextFontIn(int64_t x, int64_t y, std::string_view s, const graphics::tFont& font, int64_t scale, Box clip) {
+    if (!font.Valid()) return;
+    OutTextScaledIn(x, y, s, scale, clip, font.Height, [&font](unsigned char c) {
+      return font.Rows.data() + static_cast<size_t>(font.Height) * c;
+    });
+  }
+  void OutTextXY(int64_t x, int64_t y, std::string_view s, const graphics::tFont& font, int64_t scale) {
+    OutTextFontIn(x + left, y + top, s, font, scale, Viewport());
+  }
+  void DrawOutTextXY(int64_t x, int64_t y, std::string_view s, const graphics::tFont& font, int64_t scale) {
+    OutTextFontIn(x, y, s, font, scale, kScreen);
+  }
   void OutTextXY(int64_t x, int64_t y, std::string_view s) { OutTextIn(x + left, y + top, s, Viewport()); }
   void DrawOutTextXY(int64_t x, int64_t y, std::string_view s) { OutTextIn(x, y, s, kScreen); }
 
