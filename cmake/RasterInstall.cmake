@@ -50,6 +50,13 @@ foreach(program IN ITEMS rasterdemo-columns rasterdemo-rows rasterdemo-bench ras
     install(TARGETS ${program} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
   endif()
 endforeach()
+# The tests of programs: the script, its comparison tool, and the CMake
+# function (below, with the package).
+if(TARGET raster-picture-diff)
+  install(TARGETS raster-picture-diff RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+  install(PROGRAMS ${PROJECT_SOURCE_DIR}/tools/program-test/raster-program-test DESTINATION ${CMAKE_INSTALL_BINDIR})
+endif()
+set(RASTER_INSTALL_BINDIR ${CMAKE_INSTALL_BINDIR})
 install(FILES ${RASTER_FONT_FILE} ${PROJECT_SOURCE_DIR}/data/OFL-1.1.txt ${PROJECT_SOURCE_DIR}/data/FONT-NOTICE.txt
         DESTINATION ${RASTER_INSTALL_DATADIR})
 
@@ -71,11 +78,12 @@ endif()
 configure_package_config_file(${CMAKE_CURRENT_LIST_DIR}/rasterConfig.cmake.in
                               ${PROJECT_BINARY_DIR}/rasterConfig.cmake
                               INSTALL_DESTINATION ${RASTER_INSTALL_CMAKEDIR}
-                              PATH_VARS RASTER_INSTALL_DATADIR)
+                              PATH_VARS RASTER_INSTALL_DATADIR RASTER_INSTALL_BINDIR)
 write_basic_package_version_file(${PROJECT_BINARY_DIR}/rasterConfigVersion.cmake
                                  COMPATIBILITY SameMinorVersion)
 install(FILES ${PROJECT_BINARY_DIR}/rasterConfig.cmake ${PROJECT_BINARY_DIR}/rasterConfigVersion.cmake
-              ${CMAKE_CURRENT_LIST_DIR}/RasterFont.cmake DESTINATION ${RASTER_INSTALL_CMAKEDIR})
+              ${CMAKE_CURRENT_LIST_DIR}/RasterFont.cmake ${CMAKE_CURRENT_LIST_DIR}/RasterProgramTest.cmake
+        DESTINATION ${RASTER_INSTALL_CMAKEDIR})
 
 # The pkg-config files find the prefix from their own place, so the package
 # can be installed with cmake --install --prefix anywhere. The libraries are
