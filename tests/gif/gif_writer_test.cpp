@@ -5,71 +5,18 @@
 // is built once for each writer the build can have (giflib's, the LZW
 // encoder of its own).
 #include <gtest/gtest.h>
-#include <gif_lib.h>
 
-#include <cstring>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "display/gif_writer.h"
+#include "gif/gif_decode.h"
 
 namespace {
 
 using display::GifImage;
 using display::GifWriter;
-
-struct Reader {
-  const std::vector<uint8_t>* bytes;
-  size_t at = 0;
-};
-
-int read_bytes(GifFileType* gif, GifByteType* into, int count) {
-  auto* reader = static_cast<Reader*>(gif->UserData);
-  const size_t n = std::min(static_cast<size_t>(count), reader->bytes->size() - reader->at);
-  std::memcpy(into, reader->bytes->data() + reader->at, n);
-  reader->at += n;
-  return static_cast<int>(n);
-}
-
-// What giflib reads back of a file: each image as GifImage.
-std::vector<GifImage> decode(const std::vector<uint8_t>& bytes, int& width, int& height) {
-  Reader reader{&bytes};
-  int error = 0;
-  GifFileType* gif = DGifOpen(&reader, read_bytes, &error);
-  EXPECT_NE(gif, nullptr) << GifErrorString(error);
-  if (gif == nullptr) return {};
-  EXPECT_EQ(DGifSlurp(gif), GIF_OK) << GifErrorString(gif->Error);
-  width = gif->SWidth;
-  height = gif->SHeight;
-  EXPECT_EQ(gif->SColorMap, nullptr) << "no global colour table";
-  std::vector<GifImage> images;
-  for (int i = 0; i < gif->ImageCount; ++i) {
-    const SavedImage& saved = gif->SavedImages[i];
-    GifImage image;
-    image.left = saved.ImageDesc.Left;
-    image.top = saved.ImageDesc.Top;
-    image.width = saved.ImageDesc.Width;
-    image.height = saved.ImageDesc.Height;
-    const ColorMapObject* table = saved.ImageDesc.ColorMap;
-    EXPECT_NE(table, nullptr) << "image " << i << " has its own table";
-    for (int c = 0; table != nullptr && c < table->ColorCount; ++c)
-      image.colours.push_back(uint32_t{table->Colors[c].Red} << 16 | uint32_t{table->Colors[c].Green} << 8 |
-                              table->Colors[c].Blue);
-    image.indices.assign(saved.RasterBits, saved.RasterBits + image.width * image.height);
-    GraphicsControlBlock control{};
-    EXPECT_EQ(DGifSavedExtensionToGCB(gif, i, &control), GIF_OK) << "image " << i << " has a control block";
-    EXPECT_EQ(control.DisposalMode, DISPOSE_DO_NOT);
-    EXPECT_EQ(control.TransparentColor, NO_TRANSPARENT_COLOR);
-    image.delay = control.DelayTime;
-    images.push_back(image);
-  }
-  // Played once: no application extension (the loop) anywhere.
-  for (int e = 0; e < gif->ExtensionBlockCount; ++e)
-    EXPECT_NE(gif->ExtensionBlocks[e].Function, APPLICATION_EXT_FUNC_CODE);
-  DGifCloseFile(gif, &error);
-  return images;
-}
 
 GifImage image_of(int left, int top, int width, int height, size_t colours, int delay, uint32_t seed, bool runs) {
   GifImage image{left, top, width, height, {}, {}, delay};
@@ -102,7 +49,7 @@ TEST(GifWriter, ImagesComeBackAsWritten) {
   EXPECT_EQ(std::string(bytes.begin(), bytes.begin() + 6), "GIF89a");
   EXPECT_EQ(bytes.back(), 0x3B) << "the trailer";
   int width = 0, height = 0;
-  const std::vector<GifImage> read = decode(bytes, width, height);
+  const std::vector<GifImage> read = gif_test::Decode(bytes, width, height);
   EXPECT_EQ(width, 640);
   EXPECT_EQ(height, 480);
   ASSERT_EQ(read.size(), written.size());
