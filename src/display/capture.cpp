@@ -2,13 +2,13 @@
 // changed rectangle stored with an exact or the fixed colour table, and the
 // file put in place whole at the end.
 #include "display/capture.h"
+#include "display/display_settings.h"
 
 #include <algorithm>
 #include <array>
 #include <cstdio>
 #include <cstring>
 
-#include <raster/settings.h>
 #include "platform/replace_file.h"
 #include "png/rgb565.h"
 
@@ -160,7 +160,7 @@ bool GifCapture::Finish(int64_t refresh, std::string& error) {
 
 std::unique_ptr<GifCapture> CaptureAskedFor(bool& refused) {
   refused = false;
-  const std::optional<std::string_view> path = services::Setting("RASTER_CAPTURE");
+  const std::optional<std::string_view> path = CaptureAsked();
   if (!path) return nullptr;
   if (NamesAnotherFormat(*path, ".gif")) {
     std::fprintf(stderr, "capture: cannot write %.*s: the capture is a GIF animation, so its name must end in .gif\n",

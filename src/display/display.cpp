@@ -169,12 +169,14 @@ class Monitor final : public platform::AdapterObserver, public platform::EventSo
     kind_ = DisplayKind::kHeadless;
   }
 
-  // A snapshot was asked for of a program that ended well but never set
-  // graphics mode: said, since the missing InitGraph is otherwise silent.
+  // A snapshot or a capture was asked for of a program that ended well but
+  // never set graphics mode: said, since the missing InitGraph is otherwise
+  // silent.
   static bool NoSnapshotFromAProgramWithoutGraphics() {
-    if (!SnapshotAsked()) return false;
-    std::fprintf(stderr, "snapshot: none written: the program never set graphics mode (InitGraph)\n");
-    return true;
+    const bool snapshot = SnapshotAsked().has_value(), capture = CaptureAsked().has_value();
+    if (snapshot) std::fprintf(stderr, "snapshot: none written: the program never set graphics mode (InitGraph)\n");
+    if (capture) std::fprintf(stderr, "capture: none written: the program never set graphics mode (InitGraph)\n");
+    return snapshot || capture;
   }
 
   // Only a display that showed graphics mode leaves a snapshot: a program
