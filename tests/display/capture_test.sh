@@ -6,9 +6,9 @@
 # present (RASTER_SNAPSHOT_FRAMES), the frame of more than 256 colours equal
 # to the fixed 6 x 7 x 6 table's reduction computed here from that
 # snapshot; and the settings' errors, each with its message and exit code 101.
-# Usage: capture_test.sh PROBE
+# Usage: capture_test.sh [EMULATOR...] PROBE (a Windows build's probe under wine)
 set -u
-probe=$1
+probe=("$@")
 for tool in convert identify compare python3; do
   command -v $tool > /dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
 done
@@ -19,7 +19,13 @@ failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
 # Runs the probe headless with the settings given as NAME=VALUE arguments.
-run() { env RASTER_DISPLAY=headless "$@" "$probe" < /dev/null > out.txt 2> err.txt; }
+# (a Windows program's lines end in CR LF).
+run() {
+  env RASTER_DISPLAY=headless "$@" "${probe[@]}" < /dev/null > out.txt 2> err.raw
+  local status=$?
+  tr -d '\r' < err.raw > err.txt
+  return $status
+}
 
 run RASTER_CAPTURE=c.gif RASTER_SNAPSHOT=s.png RASTER_SNAPSHOT_FRAMES=6,1,2
 status=$?
@@ -88,11 +94,13 @@ check_error() {
   run "$@"
   status=$?
   [ $status = 101 ] || fail "$*: the exit code was $status, not 101"
-  grep -qxF -- "$expected_err" err.txt || fail "$*: standard error was '$(cat err.txt)', not '$expected_err'"
+  [ -z "$expected_err" ] || grep -qxF -- "$expected_err" err.txt || fail "$*: standard error was '$(cat err.txt)', not '$expected_err'"
 }
 check_error "capture: cannot write c.jpg: the capture is a GIF animation, so its name must end in .gif" RASTER_CAPTURE=c.jpg
 [ -e c.jpg ] && fail "c.jpg was written"
-check_error "capture: cannot write none/c.gif: No such file or directory" RASTER_CAPTURE=none/c.gif
+# The system's words for a missing folder are its own.
+check_error "" RASTER_CAPTURE=none/c.gif
+grep -q "^capture: cannot write none/c.gif: ." err.txt || fail "a capture into a missing folder said '$(cat err.txt)'"
 check_error "snapshot: RASTER_SNAPSHOT_FRAMES=1,x is not a list of present numbers (1, 2, ...) separated by commas" \
   RASTER_SNAPSHOT=s.png RASTER_SNAPSHOT_FRAMES=1,x
 check_error "snapshot: RASTER_SNAPSHOT_FRAMES=0 is not a list of present numbers (1, 2, ...) separated by commas" \
