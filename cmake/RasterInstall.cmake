@@ -56,6 +56,13 @@ foreach(program IN ITEMS rasterdemo-columns rasterdemo-rows rasterdemo-bench ras
     endif()
   endif()
 endforeach()
+# The tests of programs: the script, its comparison tool, and the CMake
+# function (below, with the package).
+if(TARGET raster-picture-diff)
+  install(TARGETS raster-picture-diff RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+  install(PROGRAMS ${PROJECT_SOURCE_DIR}/tools/program-test/raster-program-test DESTINATION ${CMAKE_INSTALL_BINDIR})
+endif()
+set(RASTER_INSTALL_BINDIR ${CMAKE_INSTALL_BINDIR})
 install(FILES ${RASTER_FONT_FILE} ${PROJECT_SOURCE_DIR}/data/font8x8.ftb ${PROJECT_SOURCE_DIR}/data/font8x14.ftb
               ${PROJECT_SOURCE_DIR}/data/OFL-1.1.txt ${PROJECT_SOURCE_DIR}/data/FONT-NOTICE.txt
         DESTINATION ${RASTER_INSTALL_DATADIR})
@@ -83,11 +90,12 @@ endif()
 configure_package_config_file(${CMAKE_CURRENT_LIST_DIR}/rasterConfig.cmake.in
                               ${PROJECT_BINARY_DIR}/rasterConfig.cmake
                               INSTALL_DESTINATION ${RASTER_INSTALL_CMAKEDIR}
-                              PATH_VARS RASTER_INSTALL_DATADIR)
+                              PATH_VARS RASTER_INSTALL_DATADIR RASTER_INSTALL_BINDIR)
 write_basic_package_version_file(${PROJECT_BINARY_DIR}/rasterConfigVersion.cmake
                                  COMPATIBILITY SameMinorVersion)
 install(FILES ${PROJECT_BINARY_DIR}/rasterConfig.cmake ${PROJECT_BINARY_DIR}/rasterConfigVersion.cmake
               ${CMAKE_CURRENT_LIST_DIR}/RasterFont.cmake ${CMAKE_CURRENT_LIST_DIR}/RasterWebPage.cmake
+              ${CMAKE_CURRENT_LIST_DIR}/RasterProgramTest.cmake
         DESTINATION ${RASTER_INSTALL_CMAKEDIR})
 
 # The pkg-config files find the prefix from their own place, so the package
@@ -96,10 +104,15 @@ install(FILES ${PROJECT_BINARY_DIR}/rasterConfig.cmake ${PROJECT_BINARY_DIR}/ras
 file(RELATIVE_PATH raster_pc_to_prefix ${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_LIBDIR}/pkgconfig
      ${CMAKE_INSTALL_PREFIX})
 string(REGEX REPLACE "/$" "" raster_pc_to_prefix "${raster_pc_to_prefix}")
-if(RASTER_PNG_WITH_STB)
-  set(raster_pc_requires "")
-else()
-  set(raster_pc_requires "Requires: libpng zlib")
+set(raster_pc_requires "")
+if(NOT RASTER_PNG_WITH_STB)
+  string(APPEND raster_pc_requires " libpng zlib")
+endif()
+if(RASTER_GIF_WITH_GIFLIB)
+  string(APPEND raster_pc_requires " libgif")
+endif()
+if(raster_pc_requires)
+  set(raster_pc_requires "Requires:${raster_pc_requires}")
 endif()
 configure_file(${CMAKE_CURRENT_LIST_DIR}/raster.pc.in ${PROJECT_BINARY_DIR}/raster.pc @ONLY)
 install(FILES ${PROJECT_BINARY_DIR}/raster.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)

@@ -5,6 +5,12 @@
 # and a fourth, with the library's source added by add_subdirectory. Both
 # CMake ways copy the font with raster_copy_font and see RASTER_FONT_FILE and
 # raster_FONT_FILE.
+# The consumer's picture is tested against its golden one (tests/install/consumer.png)
+# with raster_add_program_test through ctest, and with the installed
+# raster-program-test for the pkg-config build: each passes, and fails
+# against a wrong golden picture, leaving the actual, expected and diff
+# pictures and saying how to record new goldens, which RASTER_UPDATE_GOLDEN=1
+# then does.
 # Each program runs headless in its own folder with the installed font and
 # must print what it drew, and without the font must name the installed copy
 # in the prefix it was installed to. Only include/raster/ is installed, none of the
@@ -37,7 +43,8 @@ for file in "$libdir/libraster_graphics.a" "$libdir/libraster_timing.a" "$libdir
             share/raster/font.ftb share/raster/OFL-1.1.txt share/raster/FONT-NOTICE.txt \
             "$libdir/cmake/raster/rasterConfig.cmake" "$libdir/cmake/raster/rasterConfigVersion.cmake" \
             "$libdir/pkgconfig/raster.pc" "$libdir/pkgconfig/raster-window.pc" \
-            bin/rasterdemo-columns bin/rasterdemo-rows bin/rasterdemo-bench bin/raster-example; do
+            bin/rasterdemo-columns bin/rasterdemo-rows bin/rasterdemo-bench bin/raster-example \
+            bin/raster-program-test bin/raster-picture-diff "$libdir/cmake/raster/RasterProgramTest.cmake"; do
   [ -f "$prefix/$file" ] || fail "$file was not installed"
 done
 cmp -s "$prefix/share/raster/font.ftb" "$build/demo/font.ftb" || fail "the installed font differs from the build's"
@@ -107,12 +114,31 @@ expect_window_linked() {
 [ -x "$prefix/bin/rasterdemo-columns" ] && expect_font_report "$prefix/bin/rasterdemo-columns" "the installed rasterdemo-columns"
 
 "$cmake" -S "$source" -B "$work/cmake-build" -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_CXX_COMPILER="$cxx" \
+  -DRASTER_WRONG_GOLDEN="$source/../golden/rasterdemo-rows.png" \
   > "$work/cmake.log" 2>&1 || fail "configuring with find_package(raster) failed: $(cat "$work/cmake.log")"
 "$cmake" --build "$work/cmake-build" > "$work/cmake.log" 2>&1 ||
   fail "building with find_package(raster) failed: $(cat "$work/cmake.log")"
 expect_run "$work/cmake-build/consumer" "find_package(raster)"
 expect_font_report "$work/cmake-build/consumer" "find_package(raster)"
 expect_window_linked "$work/cmake-build/window_without_call" "find_package(raster)"
+
+# A difference leaves the three pictures in OUT and says how to record new goldens.
+expect_difference() {
+  local out=$1 label=$2 log=$3 what=$4
+  for picture in actual expected diff; do
+    [ -s "$out/$label.$picture.png" ] || fail "$what: $out/$label.$picture.png was not written: $(cat "$log")"
+  done
+  grep -q "FAIL: $label: [0-9]* of 307200 pixels differ" "$log" || fail "$what: no count of the differences: $(cat "$log")"
+  grep -q "RASTER_UPDATE_GOLDEN=1" "$log" || fail "$what: it does not say how to record new goldens: $(cat "$log")"
+  cmp -s "$out/$label.expected.png" "$source/../golden/rasterdemo-rows.png" ||
+    fail "$what: the expected picture is not the golden one"
+}
+(cd "$work/cmake-build" && ctest -R '^consumer\.picture$' --output-on-failure > "$work/ctest.log" 2>&1) ||
+  fail "raster_add_program_test against the right golden failed: $(cat "$work/ctest.log")"
+(cd "$work/cmake-build" && ctest -R '^consumer\.wrong_golden$' --output-on-failure > "$work/ctest.log" 2>&1) &&
+  fail "raster_add_program_test against a wrong golden passed"
+expect_difference "$work/cmake-build/raster-program-test.out/consumer.wrong_golden" rasterdemo-rows "$work/ctest.log" \
+  "raster_add_program_test"
 
 # The library built inside a parent project with add_subdirectory.
 "$cmake" -S "$source/subdirectory" -B "$work/subdirectory-build" -DRASTER_SOURCE_DIR="$source/../.." \
@@ -133,6 +159,22 @@ for package in raster-window raster; do
   expect_run "$work/$package/consumer" "pkg-config $package"
   expect_font_report "$work/$package/consumer" "pkg-config $package"
 done
+# The installed script, for the pkg-config build: the right golden passes,
+# a wrong one fails with the three pictures, and RASTER_UPDATE_GOLDEN=1
+# makes the program's picture the golden one, which then passes.
+program_test=$prefix/bin/raster-program-test
+"$program_test" "$source/consumer.png" "$work/raster/consumer" > "$work/test.log" 2>&1 ||
+  fail "raster-program-test against the right golden failed: $(cat "$work/test.log")"
+cp "$source/../golden/rasterdemo-rows.png" "$work/rasterdemo-rows.png"
+(cd "$work" && "$program_test" rasterdemo-rows.png "$work/raster/consumer" > "$work/test.log" 2>&1) &&
+  fail "raster-program-test against a wrong golden passed"
+expect_difference "$work/raster-program-test.out/rasterdemo-rows" rasterdemo-rows "$work/test.log" "raster-program-test"
+(cd "$work" && RASTER_UPDATE_GOLDEN=1 "$program_test" rasterdemo-rows.png "$work/raster/consumer" > "$work/test.log" 2>&1) ||
+  fail "RASTER_UPDATE_GOLDEN=1 raster-program-test failed: $(cat "$work/test.log")"
+cmp -s "$work/rasterdemo-rows.png" "$source/consumer.png" || fail "RASTER_UPDATE_GOLDEN=1 did not record the program's picture"
+(cd "$work" && "$program_test" rasterdemo-rows.png "$work/raster/consumer" > "$work/test.log" 2>&1) ||
+  fail "raster-program-test against the recorded golden failed: $(cat "$work/test.log")"
+
 # shellcheck disable=SC2046  # the flags are words
 "$cxx" -std=c++20 "$source/window_without_call.cpp" -o "$work/raster-window/window_without_call" \
   $(pkg-config --cflags --libs raster-window) 2> "$work/cc.log" ||

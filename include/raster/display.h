@@ -4,7 +4,11 @@
 // browser), else in the terminal that standard output writes to (not on
 // Windows), else headless (nothing visible). RASTER_DISPLAY=window,
 // =terminal or =headless asks for one of them; RASTER_SNAPSHOT=NAME.png
-// saves what the screen showed when the program ends.
+// saves what the screen showed when the program ends, and with
+// RASTER_SNAPSHOT_FRAMES=N,M,... also what the Nth, Mth, ... present showed,
+// as NAME-N.png; RASTER_CAPTURE=NAME.gif saves every picture shown from the
+// start of graphics mode to the end as an animated GIF, and Shift+F12 in
+// the window starts and ends such a capture (docs/capture-and-tests.md).
 #pragma once
 
 #include <cstddef>
@@ -20,9 +24,10 @@ namespace services {
 // without this call, which is kept for the programs that make it.
 void EnableWindowDisplay();
 
-// Makes F11 and F12 keys of the program like any other, for programs that
-// use them: the window then keeps only Alt+Enter (fullscreen) for itself and
-// has no screenshot key. Call before graphics mode starts.
+// Makes F11, F12 and Shift+F12 keys of the program like any other, for
+// programs that use them: the window then keeps only Alt+Enter (fullscreen)
+// for itself and has no screenshot or capture key. Call before graphics mode
+// starts.
 void LeaveWindowKeysToProgram();
 
 // The picture the screen shows in mode 111h: the first 614,400 bytes of video

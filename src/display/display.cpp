@@ -4,10 +4,12 @@
 #include "display/display.h"
 #include "display/display_settings.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string_view>
 
+#include "display/capture.h"
 #include "display/snapshot.h"
 #include "platform/adapter.h"
 #include "platform/run_time_error.h"
@@ -40,7 +42,13 @@ class Monitor final : public platform::AdapterObserver, public platform::EventSo
     }
   }
 
-  void WindowMoved(int /*position*/) override { changed_ = true; }
+  // A present: its picture is stamped with the retrace it waited for, the
+  // latest one before the window's first move.
+  void WindowMoved(int /*position*/) override {
+    if (!presented_) present_refresh_ = LatestRefresh();
+    presented_ = true;
+    changed_ = true;
+  }
 
   // A program that presents frame after frame without any other wait (the
   // retrace timing switched off) still sees its frames and its events, and
@@ -71,10 +79,25 @@ class Monitor final : public platform::AdapterObserver, public platform::EventSo
     }
     Close();
     LeaveGraphics();
+    FinishCaptures();
     return (snapshot_failed_ || exit_file_failed_) && status == 0 ? platform::kDiskWriteError : status;
   }
 
   void ExitFileFailed() { exit_file_failed_ = true; }
+
+  // The window's capture key: starts a capture to name from the picture on
+  // show, or ends the one under way and writes it, saying which on standard
+  // error.
+  void ToggleCapture(const std::string& name) {
+    const std::string& program = platform::ProgramName();
+    if (key_capture_ == nullptr) {
+      key_capture_ = std::make_unique<GifCapture>(name);
+      if (graphics_shown_) key_capture_->Frame(platform::ScreenBytes(), LatestRefresh());
+      std::fprintf(stderr, "%s: capture started, to %s (Shift+F12 again ends it)\n", program.c_str(), name.c_str());
+      return;
+    }
+    static_cast<void>(FinishKeyCapture());
+  }
 
   // The display's connection is gone: it is let go of without a call into
   // it, and the program ends.
@@ -91,6 +114,12 @@ class Monitor final : public platform::AdapterObserver, public platform::EventSo
   // Setting the mode again keeps the display that is open.
   void Open() {
     if (!graphics_shown_) Choose();
+    if (!captures_asked_) {
+      captures_asked_ = true;
+      bool refused = false;
+      capture_ = CaptureAskedFor(refused);
+      if (refused) snapshot_failed_ = true;
+    }
     graphics_shown_ = true;
     ever_shown_ = true;
     changed_ = true;
@@ -140,12 +169,14 @@ class Monitor final : public platform::AdapterObserver, public platform::EventSo
     kind_ = DisplayKind::kHeadless;
   }
 
-  // A snapshot was asked for of a program that ended well but never set
-  // graphics mode: said, since the missing InitGraph is otherwise silent.
+  // A snapshot or a capture was asked for of a program that ended well but
+  // never set graphics mode: said, since the missing InitGraph is otherwise
+  // silent.
   static bool NoSnapshotFromAProgramWithoutGraphics() {
-    if (!SnapshotAsked()) return false;
-    std::fprintf(stderr, "snapshot: none written: the program never set graphics mode (InitGraph)\n");
-    return true;
+    const bool snapshot = SnapshotAsked().has_value(), capture = CaptureAsked().has_value();
+    if (snapshot) std::fprintf(stderr, "snapshot: none written: the program never set graphics mode (InitGraph)\n");
+    if (capture) std::fprintf(stderr, "capture: none written: the program never set graphics mode (InitGraph)\n");
+    return snapshot || capture;
   }
 
   // Only a display that showed graphics mode leaves a snapshot: a program
@@ -153,8 +184,52 @@ class Monitor final : public platform::AdapterObserver, public platform::EventSo
   // an existing one as it was. The snapshot comes from video memory, so the
   // display may be closed by then.
   void LeaveGraphics() {
+    // A present that no wait has shown yet is on the screen all the same.
+    if (graphics_shown_ && changed_) Shown();
     if (graphics_shown_ && !SnapshotScreenIfAsked()) snapshot_failed_ = true;
     graphics_shown_ = false;
+  }
+
+  // The refresh of the latest retrace, 0 before the first.
+  static int64_t LatestRefresh() { return std::max<int64_t>(platform::Counters().last_retrace, 0); }
+
+  // The screen shows video memory: a present's picture, or the cleared
+  // screen of a mode set, for the chosen frames and the captures.
+  void Shown() {
+    changed_ = false;
+    const ScreenBytes screen = platform::ScreenBytes();
+    const int64_t refresh = presented_ ? present_refresh_ : LatestRefresh();
+    if (presented_) frame_snapshots_.Presented(++presents_, screen);
+    presented_ = false;
+    if (capture_ != nullptr) capture_->Frame(screen, refresh);
+    if (key_capture_ != nullptr) key_capture_->Frame(screen, refresh);
+  }
+
+  // The captures end with the program: RASTER_CAPTURE's fails the exit
+  // code as the snapshot does, the window's is said as its key says it.
+  void FinishCaptures() {
+    if (!frame_snapshots_.Finish(presents_)) snapshot_failed_ = true;
+    if (capture_ != nullptr) {
+      std::string error;
+      if (!capture_->Finish(LatestRefresh(), error)) {
+        std::fprintf(stderr, "capture: %s\n", error.c_str());
+        snapshot_failed_ = true;
+      }
+      capture_.reset();
+    }
+    if (key_capture_ != nullptr) static_cast<void>(FinishKeyCapture());
+  }
+
+  bool FinishKeyCapture() {
+    const std::string& program = platform::ProgramName();
+    std::string error;
+    const bool written = key_capture_->Finish(LatestRefresh(), error);
+    if (written)
+      std::fprintf(stderr, "%s: capture saved as %s\n", program.c_str(), key_capture_->Path().c_str());
+    else
+      std::fprintf(stderr, "%s: capture failed: %s\n", program.c_str(), error.c_str());
+    key_capture_.reset();
+    return written;
   }
 
   void Close() {
@@ -164,8 +239,8 @@ class Monitor final : public platform::AdapterObserver, public platform::EventSo
 
   void ShowIfChanged() {
     if (!changed_ || !graphics_shown_) return;
-    changed_ = false;
     display_->Show(platform::ScreenBytes());
+    Shown();
   }
 
   std::unique_ptr<Display> display_ = OpenHeadless();
@@ -175,6 +250,13 @@ class Monitor final : public platform::AdapterObserver, public platform::EventSo
   bool changed_ = false;
   bool snapshot_failed_ = false;
   bool exit_file_failed_ = false;  // another file left at the end failed
+  bool presented_ = false;         // the window moved since the screen was last shown
+  int64_t present_refresh_ = 0;    // the retrace before that move
+  int64_t presents_ = 0;           // presents shown so far
+  FrameSnapshots frame_snapshots_;
+  bool captures_asked_ = false;    // RASTER_CAPTURE has been read
+  std::unique_ptr<GifCapture> capture_;      // RASTER_CAPTURE's
+  std::unique_ptr<GifCapture> key_capture_;  // the window key's
 };
 
 // Lives until the very end of the program, past the exit hook.
@@ -227,6 +309,8 @@ void ConnectToAdapter() {
 DisplayKind CurrentDisplayKind() { return monitor().Kind(); }
 
 void DisplayLost(std::string_view reason) { monitor().Lost(reason); }
+
+void ToggleCapture(const std::string& name) { monitor().ToggleCapture(name); }
 
 void ExitFileFailed() {
   static_cast<void>(exit_hook_registered);

@@ -86,6 +86,12 @@ constexpr int kDisplayFailure = 1;
 // display layer's.
 void ExitFileFailed();
 
+// The window's capture key (Shift+F12): starts an animated capture to the
+// file name (capture.h) of what the screen shows from now on, or, while one
+// runs, ends it and writes its file; both said on standard error. A capture
+// still running when the program ends is written then.
+void ToggleCapture(const std::string& name);
+
 // The font table that a display which shows text as characters (the
 // terminal's grid text, terminal_picture.h) reads glyphs from, as the
 // graphics unit keeps it; InitGraph gives it. Null: no font, no grid text.

@@ -25,4 +25,8 @@ bool TerminalForAuto() {
 
 std::optional<std::string_view> SnapshotAsked() { return services::Setting("RASTER_SNAPSHOT"); }
 
+std::optional<std::string_view> CaptureAsked() { return services::Setting("RASTER_CAPTURE"); }
+
+std::optional<std::string_view> SnapshotFramesAsked() { return services::Setting("RASTER_SNAPSHOT_FRAMES"); }
+
 }  // namespace display

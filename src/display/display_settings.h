@@ -1,6 +1,8 @@
 // The display's settings, as the program's environment gives them, read
 // here and nowhere else: which display graphics mode opens (RASTER_DISPLAY)
-// and where the snapshot goes (RASTER_SNAPSHOT).
+// where the snapshot goes (RASTER_SNAPSHOT), which presents' pictures go
+// beside it (RASTER_SNAPSHOT_FRAMES) and where the capture goes
+// (RASTER_CAPTURE).
 #pragma once
 
 #include <optional>
@@ -22,5 +24,14 @@ enum class DisplayChoice { kAuto, kWindow, kTerminal, kHeadless };
 // RASTER_SNAPSHOT: the file the screen is saved to when the program ends, if
 // it is set to something.
 [[nodiscard]] std::optional<std::string_view> SnapshotAsked();
+
+// RASTER_CAPTURE: the animated GIF of every picture shown (capture.h), if it
+// is set to something.
+[[nodiscard]] std::optional<std::string_view> CaptureAsked();
+
+// RASTER_SNAPSHOT_FRAMES: the presents (counted from 1) whose pictures are
+// saved beside the snapshot, as a list of numbers separated by commas, if it
+// is set to something.
+[[nodiscard]] std::optional<std::string_view> SnapshotFramesAsked();
 
 }  // namespace display

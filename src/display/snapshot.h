@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include <raster/screen.h>
 
@@ -40,6 +42,12 @@ using ScreenBytes = std::span<const std::byte, kScreenBytes>;
 // failure.
 bool WritePng(const std::string& path, ScreenBytes screen, std::string& error);
 
+// True when path ends in another extension than extension (".png", in
+// lower case), in any case, as picture.jpg does for ".png", where the data
+// would pass for another format. A name without an extension says nothing
+// of the format and is allowed.
+[[nodiscard]] bool NamesAnotherFormat(std::string_view path, std::string_view extension);
+
 // Writes what video memory shows to the file that RASTER_SNAPSHOT names, if
 // it names one. A name with another extension than .png, in any case
 // (picture.jpg), is refused and nothing is written; a name without an
@@ -47,5 +55,29 @@ bool WritePng(const std::string& path, ScreenBytes screen, std::string& error);
 // and returns false (the display layer then changes the exit code, see
 // display.h); true when the picture was written or none was asked for.
 bool SnapshotScreenIfAsked();
+
+// The pictures of chosen presents, RASTER_SNAPSHOT_FRAMES=N,M,...: the
+// picture the Nth present (counted from 1: every OutputToScreen or
+// ClearScreen, or whatever else moved the adapter's window before the screen
+// was shown) put on the screen goes to NAME-N.EXT beside the snapshot
+// RASTER_SNAPSHOT=NAME.EXT names (NAME-N.png for a name without an
+// extension), written as WritePng writes. Each failure is reported on
+// standard error as "snapshot: ...": a file not written, a list that is not
+// positive numbers separated by commas, the list without RASTER_SNAPSHOT,
+// and a present that never came (said when the program ends).
+class FrameSnapshots {
+ public:
+  // Reads the settings; a list it cannot take is reported at once.
+  FrameSnapshots();
+  // The present with the number present shows screen.
+  void Presented(int64_t present, ScreenBytes screen);
+  // The program ends after presents presents; false when anything failed.
+  bool Finish(int64_t presents);
+
+ private:
+  std::vector<int64_t> frames_;  // ascending, each once
+  std::string stem_, extension_;
+  bool failed_ = false;
+};
 
 }  // namespace display

@@ -20,13 +20,22 @@ bool window_keys_enabled = true;
 
 }  // namespace
 
-std::string ScreenshotName() {
+namespace {
+
+std::string name_of_now(const char* extension) {
   const platform::LocalTime now = platform::ReadLocalTime();
   std::array<char, 64> name{};
   const size_t length = std::strftime(name.data(), name.size(), "raster-%Y%m%d-%H%M%S", &now.local);
-  std::snprintf(name.data() + length, name.size() - length, "-%03d.png", static_cast<int>(now.nanoseconds / 1000000));
+  std::snprintf(name.data() + length, name.size() - length, "-%03d.%s", static_cast<int>(now.nanoseconds / 1000000),
+                extension);
   return name.data();
 }
+
+}  // namespace
+
+std::string ScreenshotName() { return name_of_now("png"); }
+
+std::string CaptureName() { return name_of_now("gif"); }
 
 void SaveScreenshot() {
   const std::string name = ScreenshotName();
@@ -40,10 +49,11 @@ void SaveScreenshot() {
 
 bool WindowKeysEnabled() { return window_keys_enabled; }
 
-WindowKey WindowKeyOf(uint8_t code, bool alt, bool plain) {
+WindowKey WindowKeyOf(uint8_t code, bool alt, bool plain, bool shift_only) {
   namespace scan = services::scan;  // the keypad's Enter has the same code
   if ((code == scan::kEnter && alt) || (window_keys_enabled && plain && code == scan::kF11)) return WindowKey::kFullscreen;
   if (window_keys_enabled && plain && code == scan::kF12) return WindowKey::kScreenshot;
+  if (window_keys_enabled && shift_only && code == scan::kF12) return WindowKey::kCapture;
   return WindowKey::kProgram;
 }
 

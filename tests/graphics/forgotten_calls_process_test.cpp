@@ -26,6 +26,8 @@ TEST(ForgottenCallsProcess, TheMissingCallIsNamed) {
        false},
       {"graphics-mode", HeadlessEnvironment(), 101,
        "snapshot: none written: the program never set graphics mode (InitGraph)\n", false},
+      {"graphics-mode", {{"RASTER_DISPLAY", "headless"}, {"RASTER_CAPTURE", "c.gif"}}, 101,
+       "capture: none written: the program never set graphics mode (InitGraph)\n", false},
       // Without a snapshot asked for there is nothing to miss.
       {"graphics-mode", {{"RASTER_DISPLAY", "headless"}}, 0, "", false},
       // Headless, the window's call is not missed.

@@ -2,7 +2,8 @@
 # The window as a modern display of an old machine, under a virtual X server
 # of 1600 x 1200: it opens at scale 2 (1280 x 960) with every emulated pixel an
 # exact 2 x 2 block; resized, it keeps a whole scale, centred on black; F12
-# saves a timestamped PNG equal to the RASTER_SNAPSHOT picture; below 640 x
+# saves a timestamped PNG equal to the RASTER_SNAPSHOT picture, Shift+F12
+# twice a timestamped GIF of one frame equal to it too; below 640 x
 # 480 the picture is filtered, at whole scales never; F11 and
 # Alt+Enter switch fullscreen and back, the picture whole and centred each
 # time, without a window manager and with openbox where it is installed; none of these keys ends the line
@@ -39,6 +40,7 @@ if [ "${4:-}" = opening ]; then
   exit 0
 fi
 take_screenshot
+take_capture
 # Fullscreen without a window manager: the window covers the desktop with
 # the picture whole and centred, and goes back with the picture whole.
 key F11
@@ -65,6 +67,9 @@ await_geometry 1000x700 "resized"
 check_picture 1 180 110 "$work/resized-1.png"
 finish
 same_picture "$work/$screenshot" "$work/snapshot.png" "the F12 screenshot against the RASTER_SNAPSHOT picture"
+# The program shows one picture, so the capture is one frame of it.
+[ "$(ls "$work" | grep -c '^capture-[0-9]*\.png$')" = 1 ] || fail "the Shift+F12 capture has other frames than the one picture"
+same_picture "$work/capture-0.png" "$work/snapshot.png" "the Shift+F12 capture against the RASTER_SNAPSHOT picture"
 for shown in opened toggled-f11 toggled-alt-enter toggled-again toggled-back resized-2 resized-1; do
   same_picture "$work/$shown.png" "$work/snapshot.png" "the window's picture ($shown) against the snapshot"
 done

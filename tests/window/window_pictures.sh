@@ -25,6 +25,22 @@ take_screenshot() {
   [ -f "$work/$screenshot" ] || fail "$screenshot is not in the current directory"
   kill -0 "$program_pid" 2> /dev/null || fail "F12 ended the program: it must not reach its keyboard"
 }
+capture_said() { sed -n "s/^.*: capture $1 \(.*\)\$/\1/p" "$work/err.txt" | tr -d '\r' | grep .; }
+# Types Shift+F12 twice: the program must say that it started an animated
+# capture to a timestamped .gif, then that it saved it there, in the
+# current folder; the capture's frames go to capture-N.png.
+take_capture() {
+  key shift+F12
+  wait_until "no capture start on standard error: $(cat "$work/err.txt")" capture_said "started, to"
+  capture=$(capture_said "started, to" | sed 's/ (Shift+F12 again ends it)$//')
+  [[ $capture =~ ^raster-[0-9]{8}-[0-9]{6}-[0-9]{3}\.gif$ ]] ||
+    fail "no capture start with a timestamped name on standard error: $(cat "$work/err.txt")"
+  key shift+F12
+  wait_until "no capture saved on standard error: $(cat "$work/err.txt")" capture_said "saved as"
+  [ "$(capture_said "saved as")" = "$capture" ] || fail "the capture saved is not $capture: $(cat "$work/err.txt")"
+  [ -f "$work/$capture" ] || fail "$capture is not in the current directory"
+  convert "$work/$capture" -coalesce +adjoin "$work/capture-%d.png" || fail "ImageMagick cannot read $capture"
+}
 # Waits until the window shows the picture at scale $1, placed at $2,$3 on
 # black (the window repaints after a resize or a key in its own time); the
 # picture, brought back to 640 x 480, goes to $4.

@@ -291,7 +291,7 @@ class Canvas final : public Display {
     // The page keeps fullscreen for the browser: of the window's keys it
     // takes only the screenshot, and the page's keys come without
     // modifiers.
-    if (WindowKeyOf(set1->code, false, true) == WindowKey::kScreenshot) {
+    if (WindowKeyOf(set1->code, false, true, false) == WindowKey::kScreenshot) {
       if (down) download_screenshot();
     } else {
       platform::KeyboardEvent(set1->code, set1->extended, down);

@@ -360,11 +360,13 @@ class SdlWindow final : public Display {
     const std::optional<Set1Code> set1 = Set1CodeOf(key.keysym.scancode);
     const bool alt = (key.keysym.mod & KMOD_ALT) != 0;
     const bool plain = (key.keysym.mod & (KMOD_SHIFT | KMOD_CTRL | KMOD_ALT)) == 0;
-    const WindowKey role = set1 ? WindowKeyOf(set1->code, alt, plain) : WindowKey::kProgram;
+    const bool shift_only = (key.keysym.mod & KMOD_SHIFT) != 0 && (key.keysym.mod & (KMOD_CTRL | KMOD_ALT)) == 0;
+    const WindowKey role = set1 ? WindowKeyOf(set1->code, alt, plain, shift_only) : WindowKey::kProgram;
     if (role != WindowKey::kProgram) {
       const bool first = down && key.repeat == 0;
       if (first && role == WindowKey::kFullscreen) ToggleFullscreen();
       if (first && role == WindowKey::kScreenshot) SaveScreenshot();
+      if (first && role == WindowKey::kCapture) ToggleCapture(CaptureName());
       return;
     }
     // A key that was held when the window got the keyboard was pressed for

@@ -445,12 +445,14 @@ class Win32Window final : public Display {
     const std::optional<KeyCode> key = key_code_of(virtual_key, data);
     const bool alt = held(VK_MENU);
     const bool plain = !held(VK_SHIFT) && !held(VK_CONTROL) && !alt;
-    const WindowKey role = key ? WindowKeyOf(key->code, alt, plain) : WindowKey::kProgram;
+    const bool shift_only = held(VK_SHIFT) && !held(VK_CONTROL) && !alt;
+    const WindowKey role = key ? WindowKeyOf(key->code, alt, plain, shift_only) : WindowKey::kProgram;
     if (role != WindowKey::kProgram) {
       if (down) window_keys_held_[index] = true;
       const bool first = down && (data & kRepeatBit) == 0;
       if (first && role == WindowKey::kFullscreen) ToggleFullscreen();
       if (first && role == WindowKey::kScreenshot) SaveScreenshot();
+      if (first && role == WindowKey::kCapture) ToggleCapture(CaptureName());
       return;
     }
     // The typematic repeat of a key that was held when the window got the
