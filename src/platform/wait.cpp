@@ -89,6 +89,7 @@ class NoEvents final : public EventSource {
 
 NoEvents no_events;
 EventSource* source = &no_events;
+uint64_t wait_rounds = 0;
 
 // Whole milliseconds, rounded up so that a short wait does not become a
 // string of zero-length polls; a wait beyond poll's range is endless.
@@ -168,6 +169,7 @@ bool WaitUntil(WaitClock::time_point deadline, WakeOn wake_on) {
       return on_standard_input && standard_input_ready(0);
     }
     const WaitClock::duration left = deadline - now;
+    ++wait_rounds;
     if (source->HasEvents() && on_standard_input) {
       const bool ready = source->HandleEventsOrStandardInput(left);
       end_if_closed();
@@ -203,5 +205,7 @@ void SleepFor(WaitClock::duration duration) {
 void HandleEventsNow() { WaitUntil(WaitClock::now()); }
 
 bool EventsCanCome() { return source->HasEvents(); }
+
+uint64_t WaitRounds() { return wait_rounds; }
 
 }  // namespace platform

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstdint>
 
 namespace platform {
 
@@ -60,5 +61,10 @@ void HandleEventsNow();
 
 // True when the display can deliver events (keys) at all: a window.
 [[nodiscard]] bool EventsCanCome();
+
+// How many times WaitUntil has waited (each time the program's one wait
+// ended, for whatever reason), so a test can tell a wait that sleeps until
+// something comes from one that wakes again and again.
+[[nodiscard]] uint64_t WaitRounds();
 
 }  // namespace platform

@@ -24,7 +24,8 @@
 //                              wheel events: "queue STEPS", then function 0003h: "bh STEPS"
 //   input_probe wait MS        "ready", then waits up to MS for an event other than motion and the
 //                              focus: what woke it ("keydown SS CC", ..., "timeout") and the
-//                              processor time the wait took: "cpu MICROSECONDS"
+//                              processor time the wait took: "cpu MICROSECONDS", and how many times
+//                              the program's one wait ended meanwhile: "wakes COUNT"
 //   input_probe pad            (with SDL) attaches one of SDL's virtual joysticks as a game controller,
 //                              presses A, moves the left stick right and up and pulls the right trigger,
 //                              then detaches it: the queue's pad events ("connected P", "button P B down",
@@ -59,6 +60,7 @@
 #include "platform/mouse.h"
 #include "platform/run_time_error.h"
 #include "platform/standard_streams.h"
+#include "platform/wait.h"
 
 namespace {
 
@@ -219,6 +221,7 @@ int64_t processor_microseconds() {
 // (its focus, the pointer) meanwhile.
 void wait_for_event(int32_t ms) {
   say("ready");
+  const uint64_t rounds = platform::WaitRounds();
   const int64_t before = processor_microseconds();
   const int64_t start = platform::Milliseconds();
   std::string woken = "timeout";
@@ -231,8 +234,10 @@ void wait_for_event(int32_t ms) {
     }
   }
   const int64_t used = processor_microseconds() - before;
+  const uint64_t wakes = platform::WaitRounds() - rounds;
   say(woken);
   say("cpu " + std::to_string(used));
+  say("wakes " + std::to_string(wakes));
 }
 
 #ifdef RASTER_PROBE_VIRTUAL_PAD
