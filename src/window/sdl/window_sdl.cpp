@@ -25,6 +25,7 @@
 #include <string>
 #include <string_view>
 #include <thread>
+#include <utility>
 
 #include "display/display.h"
 #include "png/rgb565.h"
@@ -353,6 +354,8 @@ class SdlWindow final : public Display {
   // The window keeps its own keys (window_policy.h); every other key goes to
   // the keyboard, held keys repeating as the host's keyboard repeats them.
   void HandleKey(const SDL_KeyboardEvent& key, bool down) {
+    // On X, the event of a key held since before the focus came: not the program's.
+    if (std::exchange(key_held_since_focus_, false)) return;
     const std::optional<Set1Code> set1 = Set1CodeOf(key.keysym.scancode);
     const bool alt = (key.keysym.mod & KMOD_ALT) != 0;
     const bool plain = (key.keysym.mod & (KMOD_SHIFT | KMOD_CTRL | KMOD_ALT)) == 0;
@@ -510,6 +513,7 @@ class SdlWindow final : public Display {
       case SDL_SYSWMEVENT:
         // Another client destroyed the window: as if it had been closed.
         if (x11_ && X11WindowGone(event.syswm.msg)) platform::RequestClose();
+        if (x11_) key_held_since_focus_ = x11_held_keys_.HeldSinceFocus(*event.syswm.msg);
         break;
       default:
         break;
@@ -523,6 +527,8 @@ class SdlWindow final : public Display {
   bool pads_started_ = false;  // SDL's game controllers
   std::array<Pad, platform::kMaxGamepads> pads_{};
   bool x11_ = false;           // the window is on an X server
+  X11HeldKeys x11_held_keys_;  // there: the keys held since before the focus came
+  bool key_held_since_focus_ = false;  // the key event that comes next is of one of them
   int x11_connection_ = -1;    // the file descriptor of its connection, or -1
   bool cursor_shown_ = true;   // what SDL was last told
   SDL_Window* window_ = nullptr;
