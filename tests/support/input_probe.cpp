@@ -31,6 +31,12 @@
 //                              then detaches it: the queue's pad events ("connected P", "button P B down",
 //                              "axis P A VALUE", "button P B up", "disconnected P"), then the game port
 //                              while held: "port AL AX BX CX DX" and the state "state BUTTONS LX LY RT"
+//   input_probe pad-wait MS FIFO
+//                              (with SDL) "ready", then waits for an event while a thread of its own, once
+//                              a line can be read from FIFO, attaches one of SDL's virtual joysticks:
+//                              "connected P"; then waits up to MS with the pad connected for anything but
+//                              motion and the focus: "timeout" (or what came), "cpu MICROSECONDS",
+//                              "wakes COUNT"
 // With --handle-close first, the program handles the close button itself and says "close requested".
 // With INPUT_PROBE_REPORT=FILE the lines go to FILE instead, for a terminal that shows the screen.
 #ifdef _WIN32
@@ -44,6 +50,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <thread>
 
 #ifdef RASTER_PROBE_VIRTUAL_PAD
 #include <SDL.h>
@@ -219,8 +226,8 @@ int64_t processor_microseconds() {
 
 // Waits up to ms for an event that the test makes, taking the window's own
 // (its focus, the pointer) meanwhile.
-void wait_for_event(int32_t ms) {
-  say("ready");
+void wait_for_event(int32_t ms, bool ready = true) {
+  if (ready) say("ready");
   const uint64_t rounds = platform::WaitRounds();
   const int64_t before = processor_microseconds();
   const int64_t start = platform::Milliseconds();
@@ -260,6 +267,31 @@ void say_pad_events_until(platform::EventType last) {
     }
     if (e->type == last) return;
   }
+}
+
+// The virtual pad attached by another thread, once the test says, while
+// this one waits; then a wait with the pad connected.
+void pad_wait(int32_t ms, const char* fifo) {
+  if (SDL_InitSubSystem(SDL_INIT_JOYSTICK) != 0) return say(std::string("no joysticks: ") + SDL_GetError());
+  std::thread attacher([fifo] {
+    if (std::FILE* go = std::fopen(fifo, "r")) {
+      static_cast<void>(std::fgetc(go));
+      std::fclose(go);
+    }
+    SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, SDL_CONTROLLER_AXIS_MAX,
+                              SDL_CONTROLLER_BUTTON_DPAD_RIGHT + 1, 0);
+  });
+  say("ready");
+  for (;;) {
+    const std::optional<platform::Event> e = platform::WaitEvent(-1);
+    if (!e) break;
+    if (e->type == platform::EventType::kGamepadConnected) {
+      say("connected " + std::to_string(e->pad));
+      break;
+    }
+  }
+  attacher.join();
+  wait_for_event(ms, false);
 }
 
 void virtual_pad() {
@@ -369,6 +401,7 @@ int main(int argc, char** argv) {
   if (mode == "wait") wait_for_event(number);
 #ifdef RASTER_PROBE_VIRTUAL_PAD
   if (mode == "pad") virtual_pad();
+  if (mode == "pad-wait" && argc > first + 2) pad_wait(number, argv[first + 2]);
 #endif
   if (mode == "line") {
     say("line " + platform::ReadLine());

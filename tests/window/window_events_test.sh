@@ -193,6 +193,25 @@ expect_output "the virtual pad" "connected 0 button 0 0 down axis 0 0 32767 axis
 finish_probe "pad"
 echo "a virtual pad: its events, the game port and its state"
 
+# A pad attached by another thread while WaitEvent sleeps (the probe's main
+# thread asleep in its poll) wakes it; then 3 s with the pad connected and
+# nothing to wake it sleep too, the program's one wait ending a handful of
+# times where looking at the pad every 10 ms ended it about 300 times.
+asleep_in_poll() { [ "$(cat "/proc/$program_pid/wchan")" = do_sys_poll ] || { echo "in $(cat "/proc/$program_pid/wchan")"; return 1; }; }
+mkfifo "$work/attach"
+start_probe pad-wait 3000 "$work/attach"
+wait_for_lines 1
+wait_until "the probe did not go to sleep in its poll" asleep_in_poll
+echo attach > "$work/attach"
+wait_for_lines 5
+[ "$(sed -n 2p "$work/out.txt")" = "connected 0" ] || fail "WaitEvent woke with $(cat "$work/out.txt"), not the pad"
+[ "$(sed -n 3p "$work/out.txt")" = "timeout" ] || fail "the 3 s wait with a pad ended with $(cat "$work/out.txt")"
+wakes=$(sed -n 's/^wakes //p' "$work/out.txt")
+echo "3 s of WaitEvent with a pad connected: the wait ended $wakes times, $(sed -n 's/^cpu //p' "$work/out.txt") microseconds of processor time"
+[ "$wakes" -le 30 ] || fail "3 s of WaitEvent with a pad connected woke $wakes times, more than 30"
+finish_probe "wait with a pad"
+echo "WaitEvent woke on a pad attached while it slept, and slept with the pad connected"
+
 # Ten seconds of WaitEvent with nothing to wake it: it times out, and the
 # processor time the wait used is bounded: 10 ms, a tenth of a percent of
 # the ten seconds. A wait that looked at standard input between slices of
