@@ -38,6 +38,7 @@
 //                              motion and the focus: "timeout" (or what came), "cpu MICROSECONDS",
 //                              "wakes COUNT"
 // With --handle-close first, the program handles the close button itself and says "close requested".
+// With --after-focus first (after --handle-close), it waits until its window has the keyboard: "focused".
 // With INPUT_PROBE_REPORT=FILE the lines go to FILE instead, for a terminal that shows the screen.
 #ifdef _WIN32
 #include <windows.h>
@@ -383,11 +384,18 @@ int main(int argc, char** argv) {
     platform::HandleWindowClose();
     ++first;
   }
+  const bool after_focus = argc > first && std::string_view(argv[first]) == "--after-focus";
+  if (after_focus) ++first;
   const std::string_view mode = argc > first ? argv[first] : "";
   const int number = argc > first + 1 ? std::atoi(argv[first + 1]) : 1;
   graphics::ResetDefaults();
   graphics::InitGraph();
   graphics::OutputToScreen();
+  if (after_focus) {
+    for (std::optional<platform::Event> e; (e = platform::WaitEvent(-1)) && e->type != platform::EventType::kFocusGained;) {
+    }
+    say("focused");
+  }
   if (mode == "keys") keys(number);
   if (mode == "bios") bios(number);
   if (mode == "mouse") mouse(number);
