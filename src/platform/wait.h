@@ -56,6 +56,11 @@ bool WaitUntil(WaitClock::time_point deadline, WakeOn wake_on = WakeOn::kDeadlin
 // need the time to have passed look at the clock again, as WaitUntil does.
 void SleepFor(WaitClock::duration duration);
 
+// As SleepFor, but in a web page the page's input (a key, the pointer, a
+// line of the text field, a pad connected) ends the sleep early, so that a
+// wait for it sleeps in one go; elsewhere SleepFor.
+void SleepUntilWoken(WaitClock::duration duration);
+
 // WaitUntil(now): the display's events handled without waiting.
 void HandleEventsNow();
 
