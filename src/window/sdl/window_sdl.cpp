@@ -10,6 +10,8 @@
 // the window's end by another client, to the close request
 // (platform/input_queue.h); the focus's coming and going to the event queue,
 // and SDL's game controllers to the emulated pads (platform/gamepads.h).
+// Its wait is one poll of the display server's connection (X or Wayland),
+// the pads' device files and standard input (HandleEventsAndSleep).
 #include <SDL.h>
 #include <SDL_syswm.h>
 #include <dlfcn.h>
