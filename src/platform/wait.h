@@ -25,8 +25,9 @@ class EventSource {
   [[nodiscard]] virtual bool HasEvents() const = 0;
   // As HandleEvents, but the wait also ends when standard input becomes
   // readable (or fails): then true. This one looks at standard input
-  // between slices of the display's wait (a few milliseconds each); a
-  // display that can wait for both at once does so instead, and sleeps.
+  // between slices of the display's wait (a few milliseconds each), except
+  // on a web page, whose text field wakes the display's wait; a display
+  // that can wait for both at once does so instead, and sleeps.
   virtual bool HandleEventsOrStandardInput(WaitClock::duration timeout);
 };
 
