@@ -109,10 +109,15 @@ inline constexpr int kEventQueueSize = 256;
 // (0: as PollEvent; a negative timeout waits as long as it takes). Nothing
 // when the time ran out, and at once when no event can come any more (no
 // display with events, and standard input at its end). The wait sleeps
-// until input comes. The SDL window on X and a program without a window
-// sleep in one wait for all of their input; where the wait cannot be woken
-// by all of it (a web page, a connected gamepad, and the Windows window
-// while standard input can still give keys) it looks again every 10 ms.
+// until input comes, in one wait for all of it: the SDL window (on X and on
+// Wayland) in one poll of the display server's connection, standard input
+// and its gamepads' device files; the Windows window in one
+// MsgWaitForMultipleObjects of its messages and standard input; a web page
+// until its keys, pointer, text field or a pad's coming wake it; a program
+// without a window in one poll of standard input. It looks again every
+// 10 ms only for what cannot wake it: a pad connected to the Windows window
+// (XInput) or to a web page (the Gamepad API), a pad whose device file the
+// SDL window cannot open, and a line being typed into a Windows console.
 [[nodiscard]] std::optional<Event> WaitEvent(int32_t timeout_ms);
 // How many events the queue dropped, full, since the last call; counts from
 // 0 again.

@@ -36,6 +36,20 @@ ReadResult ReadStandardInputInto(char* room, size_t size, size_t& got);
 // cannot say (a device such as /dev/null): only a read tells then.
 [[nodiscard]] std::optional<bool> StandardInputBytesWaiting(bool& ended);
 
+#ifdef _WIN32
+// What a wait that also waits for other handles (a window's messages) waits
+// on for standard input: handle is signalled once StandardInputReady(0) may
+// have become true (null: nothing to wait on), and look_again_ms is how long
+// the wait may last before it asks again (-1: no limit). Only a line being
+// typed into a console asks again, every 10 ms: its keys keep the console's
+// handle signalled until Enter.
+struct StandardInputWaitable {
+  void* handle = nullptr;
+  int look_again_ms = -1;
+};
+[[nodiscard]] StandardInputWaitable StandardInputWaitHandle();
+#endif
+
 // Writes some of text to standard output, again when a signal interrupts:
 // how many bytes went, at least one; 0 with reason set when the write failed.
 size_t WriteSomeStandardOutput(std::string_view text, std::string& reason);

@@ -46,10 +46,25 @@ constexpr std::chrono::milliseconds kTimerSlack{4};
 // until it has run what waits: a message to itself, which no browser delays.
 // As emscripten_sleep does, it keeps the runtime alive meanwhile and resumes
 // the program as a callback of the runtime's, which sees the program's exit.
-EM_JS(void, page_sleep, (double ms), {
+// A wakeable sleep also ends when the page's input calls
+// Module.rasterWakeUp (a key, the pointer, a line of the text field, a pad
+// connected); Module.rasterSleeps counts the sleeps on a timer, for the
+// page's tests.
+EM_JS(void, page_sleep, (double ms, int wakeable), {
   Asyncify.handleSleep((wakeUp) => {
     if (ms > 0) {
-      safeSetTimeout(wakeUp, ms);
+      Module.rasterSleeps = (Module.rasterSleeps || 0) + 1;
+      runtimeKeepalivePush();
+      let timer = 0;
+      const finish = () => {
+        if (Module.rasterWakeUp === finish) Module.rasterWakeUp = null;
+        clearTimeout(timer);
+        runtimeKeepalivePop();
+        callUserCallback(wakeUp);
+      };
+      // The longest delay setTimeout takes; past it, the timer would fire at once.
+      timer = setTimeout(finish, Math.min(ms, 2147483647));
+      if (wakeable) Module.rasterWakeUp = finish;
       return;
     }
     if (!Module.rasterTurn) {
@@ -75,7 +90,7 @@ bool in_web_page() {
 // sleep; under node nothing needs the time.
 void yield_if_due(WaitClock::time_point now) {
   if (now - last_yield >= kYieldInterval && in_web_page()) {
-    page_sleep(0);
+    page_sleep(0, 0);
     last_yield = WaitClock::now();
   }
 }
@@ -89,6 +104,7 @@ class NoEvents final : public EventSource {
 
 NoEvents no_events;
 EventSource* source = &no_events;
+uint64_t wait_rounds = 0;
 
 // Whole milliseconds, rounded up so that a short wait does not become a
 // string of zero-length polls; a wait beyond poll's range is endless.
@@ -102,8 +118,6 @@ int poll_timeout(WaitClock::duration left) {
 // field (web/page.html.in) that the program has not read.
 EM_JS(int, page_input_waiting, (), { return Module.rasterStdinBytes && Module.rasterStdinBytes.length > 0 ? 1 : 0; });
 
-// How often a page's wait for standard input looks at its field.
-constexpr std::chrono::milliseconds kPageInputLook{10};
 #endif
 
 // True when a read of standard input would not block: a byte, the end, an
@@ -117,10 +131,11 @@ bool standard_input_ready(int timeout_ms) {
   if (in_web_page()) {
     const WaitClock::time_point deadline =
         timeout_ms < 0 ? WaitClock::time_point::max() : WaitClock::now() + std::chrono::milliseconds(timeout_ms);
+    // The field wakes the sleep when it has a line.
     while (page_input_waiting() == 0) {
       const WaitClock::time_point now = WaitClock::now();
       if (now >= deadline) return false;
-      SleepFor(std::min<WaitClock::duration>(deadline - now, kPageInputLook));
+      SleepUntilWoken(deadline - now);
     }
     return true;
   }
@@ -143,6 +158,13 @@ void handle_events(WaitClock::duration timeout) {
 
 bool EventSource::HandleEventsOrStandardInput(WaitClock::duration timeout) {
   if (standard_input_ready(0)) return true;
+#ifdef __EMSCRIPTEN__
+  // A page's display sleeps until its input wakes it, the field's lines too.
+  if (in_web_page()) {
+    HandleEvents(timeout);
+    return standard_input_ready(0);
+  }
+#endif
   HandleEvents(std::min<WaitClock::duration>(timeout, kEventSlice));
   return false;
 }
@@ -168,6 +190,7 @@ bool WaitUntil(WaitClock::time_point deadline, WakeOn wake_on) {
       return on_standard_input && standard_input_ready(0);
     }
     const WaitClock::duration left = deadline - now;
+    ++wait_rounds;
     if (source->HasEvents() && on_standard_input) {
       const bool ready = source->HandleEventsOrStandardInput(left);
       end_if_closed();
@@ -182,26 +205,37 @@ bool WaitUntil(WaitClock::time_point deadline, WakeOn wake_on) {
   }
 }
 
-void SleepFor(WaitClock::duration duration) {
+namespace {
+
+void sleep_for(WaitClock::duration duration, bool wakeable) {
   if (duration <= WaitClock::duration::zero()) return;
 #ifdef __EMSCRIPTEN__
   // The native sleep would spin on the page's thread; these return to the
   // browser (or to node), which resumes the program when the time is up.
   if (in_web_page()) {
     const auto ms = std::chrono::duration<double, std::milli>(duration - kTimerSlack).count();
-    page_sleep(ms > 0 ? ms : 0);
+    page_sleep(ms > 0 ? ms : 0, wakeable ? 1 : 0);
   } else {
     const auto ms = std::chrono::ceil<std::chrono::milliseconds>(duration).count();
     emscripten_sleep(static_cast<unsigned>(std::min<int64_t>(ms, UINT_MAX)));
   }
   last_yield = WaitClock::now();
 #else
+  static_cast<void>(wakeable);
   std::this_thread::sleep_for(duration);
 #endif
 }
 
+}  // namespace
+
+void SleepFor(WaitClock::duration duration) { sleep_for(duration, false); }
+
+void SleepUntilWoken(WaitClock::duration duration) { sleep_for(duration, true); }
+
 void HandleEventsNow() { WaitUntil(WaitClock::now()); }
 
 bool EventsCanCome() { return source->HasEvents(); }
+
+uint64_t WaitRounds() { return wait_rounds; }
 
 }  // namespace platform

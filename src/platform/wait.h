@@ -6,6 +6,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstdint>
 
 namespace platform {
 
@@ -24,8 +25,9 @@ class EventSource {
   [[nodiscard]] virtual bool HasEvents() const = 0;
   // As HandleEvents, but the wait also ends when standard input becomes
   // readable (or fails): then true. This one looks at standard input
-  // between slices of the display's wait (a few milliseconds each); a
-  // display that can wait for both at once does so instead, and sleeps.
+  // between slices of the display's wait (a few milliseconds each), except
+  // on a web page, whose text field wakes the display's wait; a display
+  // that can wait for both at once does so instead, and sleeps.
   virtual bool HandleEventsOrStandardInput(WaitClock::duration timeout);
 };
 
@@ -55,10 +57,20 @@ bool WaitUntil(WaitClock::time_point deadline, WakeOn wake_on = WakeOn::kDeadlin
 // need the time to have passed look at the clock again, as WaitUntil does.
 void SleepFor(WaitClock::duration duration);
 
+// As SleepFor, but in a web page the page's input (a key, the pointer, a
+// line of the text field, a pad connected) ends the sleep early, so that a
+// wait for it sleeps in one go; elsewhere SleepFor.
+void SleepUntilWoken(WaitClock::duration duration);
+
 // WaitUntil(now): the display's events handled without waiting.
 void HandleEventsNow();
 
 // True when the display can deliver events (keys) at all: a window.
 [[nodiscard]] bool EventsCanCome();
+
+// How many times WaitUntil has waited (each time the program's one wait
+// ended, for whatever reason), so a test can tell a wait that sleeps until
+// something comes from one that wakes again and again.
+[[nodiscard]] uint64_t WaitRounds();
 
 }  // namespace platform

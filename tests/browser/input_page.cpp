@@ -7,6 +7,11 @@
 //                      "pad P button B down", "pad P axis A VALUE", "pad P gone",
 //                      then "close"
 //   line               reads one line (ReadLine): "line TEXT"
+//   wait               "ready", then 3 s of WaitEvent that nothing wakes: "timeout SLEEPS", how many
+//                      times the page's wait slept on a timer meanwhile; then as events
+#include <emscripten.h>
+
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
@@ -51,6 +56,24 @@ void events() {
   }
 }
 
+// How many times the program's wait has slept on a timer.
+int sleeps() { return EM_ASM_INT({ return Module.rasterSleeps || 0; }); }
+
+void timed_wait() {
+  say("ready");
+  const int before = sleeps();
+  const int64_t start = services::Milliseconds();
+  for (int64_t left = 3000; left > 0; left = 3000 - (services::Milliseconds() - start)) {
+    const std::optional<services::Event> e = services::WaitEvent(static_cast<int32_t>(left));
+    if (!e) break;
+    if (e->type != services::EventType::kMouseMotion && e->type != services::EventType::kFocusGained &&
+        e->type != services::EventType::kFocusLost)
+      return say("woken by an event of type " + std::to_string(static_cast<int>(e->type)));
+  }
+  say("timeout " + std::to_string(sleeps() - before));
+  events();
+}
+
 }  // namespace
 
 int main() {
@@ -60,6 +83,8 @@ int main() {
   const char* mode = std::getenv("RASTER_TEST_INPUT");
   if (mode != nullptr && std::string_view(mode) == "line") {
     say("line " + services::ReadLine());
+  } else if (mode != nullptr && std::string_view(mode) == "wait") {
+    timed_wait();
   } else {
     events();
   }

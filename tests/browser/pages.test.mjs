@@ -330,6 +330,45 @@ test('a line typed into the field under the canvas is standard input that ReadLi
   }
 });
 
+// 3 s of WaitEvent that nothing wakes sleep: the page's wait slept on a
+// timer a handful of times (looking every 10 ms, it slept about 500 times,
+// the page's timers ending 4 ms early), the page's main thread busy for what
+// Chromium's metrics say; then the sleeping program wakes for a click, a key, a line
+// of the field and the close request.
+test('WaitEvent sleeps on the page until a click, a key, a line of the field or the close request wakes it', async () => {
+  const {page, errors} = await open('tests/raster-input-page', '&RASTER_TEST_INPUT=wait');
+  try {
+    const metrics = await page.context().newCDPSession(page);
+    await metrics.send('Performance.enable');
+    const busy = async () => (await metrics.send('Performance.getMetrics')).metrics.find((m) => m.name == 'TaskDuration').value;
+    await awaitLines(page, 1);
+    const before = await busy();
+    await awaitLines(page, 2);
+    const after = await busy();
+    const [ready, timeout] = await lines(page);
+    assert.equal(ready, 'ready');
+    const slept = Number(/^timeout (\d+)$/.exec(timeout)?.[1]);
+    console.log(`3 s of WaitEvent on the page: ${slept} sleeps, the main thread busy ${((after - before) * 1000).toFixed(1)} ms`);
+    assert.ok(slept <= 30, `the 3 s wait slept ${slept} times (${timeout}): it looks again and again`);
+    const box = await page.locator('#screen').boundingBox();
+    await page.mouse.click(box.x + 100.5, box.y + 50.5);
+    await awaitLines(page, 4);
+    await page.locator('#screen').focus();
+    await page.keyboard.press('KeyA');
+    await awaitLines(page, 5);
+    await page.locator('#stdin').fill('x');
+    await page.locator('#stdin').press('Enter');
+    await awaitLines(page, 7);
+    await page.evaluate(() => window.dispatchEvent(new Event('pagehide')));
+    await awaitLines(page, 8);
+    assert.deepEqual((await lines(page)).slice(2),
+                     ['down 100 50 1', 'up 100 50 1', 'keydown 1E 61', 'keydown 2D 78', 'keydown 1C 0D', 'close']);
+    assert.deepEqual(errors, []);
+  } finally {
+    await page.close();
+  }
+});
+
 test('a gamepad (navigator.getGamepads stubbed) comes, presses, moves and goes in the queue', async () => {
   const page = await browser.newPage({viewport: {width: 800, height: 700}});
   const errors = [];
@@ -343,10 +382,12 @@ test('a gamepad (navigator.getGamepads stubbed) comes, presses, moves and goes i
     await page.goto(`http://127.0.0.1:${port}/tests/raster-input-page.html?scale=1`);
     await page.waitForFunction(() => (window.Module.rasterPictures || 0) >= 1);
     const set = (change) => page.evaluate(change);
+    // The browser says when a pad comes, as it does for a real one.
     await set(() => {
       const button = () => ({pressed: false, value: 0});
       window.testPad = {index: 0, connected: true, mapping: 'standard', axes: [0, 0, 0, 0],
                         buttons: Array.from({length: 17}, button)};
+      window.dispatchEvent(new Event('gamepadconnected'));
     });
     await awaitLines(page, 1);
     await set(() => { window.testPad.buttons[0] = {pressed: true, value: 1}; });

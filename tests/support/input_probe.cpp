@@ -24,13 +24,21 @@
 //                              wheel events: "queue STEPS", then function 0003h: "bh STEPS"
 //   input_probe wait MS        "ready", then waits up to MS for an event other than motion and the
 //                              focus: what woke it ("keydown SS CC", ..., "timeout") and the
-//                              processor time the wait took: "cpu MICROSECONDS"
+//                              processor time the wait took: "cpu MICROSECONDS", and how many times
+//                              the program's one wait ended meanwhile: "wakes COUNT"
 //   input_probe pad            (with SDL) attaches one of SDL's virtual joysticks as a game controller,
 //                              presses A, moves the left stick right and up and pulls the right trigger,
 //                              then detaches it: the queue's pad events ("connected P", "button P B down",
 //                              "axis P A VALUE", "button P B up", "disconnected P"), then the game port
 //                              while held: "port AL AX BX CX DX" and the state "state BUTTONS LX LY RT"
+//   input_probe pad-wait MS FIFO
+//                              (with SDL) "ready", then waits for an event while a thread of its own, once
+//                              a line can be read from FIFO, attaches one of SDL's virtual joysticks:
+//                              "connected P"; then waits up to MS with the pad connected for anything but
+//                              motion and the focus: "timeout" (or what came), "cpu MICROSECONDS",
+//                              "wakes COUNT"
 // With --handle-close first, the program handles the close button itself and says "close requested".
+// With --after-focus first (after --handle-close), it waits until its window has the keyboard: "focused".
 // With INPUT_PROBE_REPORT=FILE the lines go to FILE instead, for a terminal that shows the screen.
 #ifdef _WIN32
 #include <windows.h>
@@ -43,6 +51,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <thread>
 
 #ifdef RASTER_PROBE_VIRTUAL_PAD
 #include <SDL.h>
@@ -59,6 +68,7 @@
 #include "platform/mouse.h"
 #include "platform/run_time_error.h"
 #include "platform/standard_streams.h"
+#include "platform/wait.h"
 
 namespace {
 
@@ -217,8 +227,9 @@ int64_t processor_microseconds() {
 
 // Waits up to ms for an event that the test makes, taking the window's own
 // (its focus, the pointer) meanwhile.
-void wait_for_event(int32_t ms) {
-  say("ready");
+void wait_for_event(int32_t ms, bool ready = true) {
+  if (ready) say("ready");
+  const uint64_t rounds = platform::WaitRounds();
   const int64_t before = processor_microseconds();
   const int64_t start = platform::Milliseconds();
   std::string woken = "timeout";
@@ -231,8 +242,10 @@ void wait_for_event(int32_t ms) {
     }
   }
   const int64_t used = processor_microseconds() - before;
+  const uint64_t wakes = platform::WaitRounds() - rounds;
   say(woken);
   say("cpu " + std::to_string(used));
+  say("wakes " + std::to_string(wakes));
 }
 
 #ifdef RASTER_PROBE_VIRTUAL_PAD
@@ -255,6 +268,31 @@ void say_pad_events_until(platform::EventType last) {
     }
     if (e->type == last) return;
   }
+}
+
+// The virtual pad attached by another thread, once the test says, while
+// this one waits; then a wait with the pad connected.
+void pad_wait(int32_t ms, const char* fifo) {
+  if (SDL_InitSubSystem(SDL_INIT_JOYSTICK) != 0) return say(std::string("no joysticks: ") + SDL_GetError());
+  std::thread attacher([fifo] {
+    if (std::FILE* go = std::fopen(fifo, "r")) {
+      static_cast<void>(std::fgetc(go));
+      std::fclose(go);
+    }
+    SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, SDL_CONTROLLER_AXIS_MAX,
+                              SDL_CONTROLLER_BUTTON_DPAD_RIGHT + 1, 0);
+  });
+  say("ready");
+  for (;;) {
+    const std::optional<platform::Event> e = platform::WaitEvent(-1);
+    if (!e) break;
+    if (e->type == platform::EventType::kGamepadConnected) {
+      say("connected " + std::to_string(e->pad));
+      break;
+    }
+  }
+  attacher.join();
+  wait_for_event(ms, false);
 }
 
 void virtual_pad() {
@@ -346,11 +384,18 @@ int main(int argc, char** argv) {
     platform::HandleWindowClose();
     ++first;
   }
+  const bool after_focus = argc > first && std::string_view(argv[first]) == "--after-focus";
+  if (after_focus) ++first;
   const std::string_view mode = argc > first ? argv[first] : "";
   const int number = argc > first + 1 ? std::atoi(argv[first + 1]) : 1;
   graphics::ResetDefaults();
   graphics::InitGraph();
   graphics::OutputToScreen();
+  if (after_focus) {
+    for (std::optional<platform::Event> e; (e = platform::WaitEvent(-1)) && e->type != platform::EventType::kFocusGained;) {
+    }
+    say("focused");
+  }
   if (mode == "keys") keys(number);
   if (mode == "bios") bios(number);
   if (mode == "mouse") mouse(number);
@@ -364,6 +409,7 @@ int main(int argc, char** argv) {
   if (mode == "wait") wait_for_event(number);
 #ifdef RASTER_PROBE_VIRTUAL_PAD
   if (mode == "pad") virtual_pad();
+  if (mode == "pad-wait" && argc > first + 2) pad_wait(number, argv[first + 2]);
 #endif
   if (mode == "line") {
     say("line " + platform::ReadLine());

@@ -16,10 +16,10 @@ set -u
 source "$(dirname "$0")/xvfb_session.sh"
 source "$(dirname "$0")/window_pictures.sh"
 if [ $# -ge 2 ]; then
-  session_for "$1" /dev/null Xvfb xdotool xwininfo wine
+  session_for "$1" /dev/null Xvfb xdotool xwininfo xev wine
   use_wine "$2"
 else
-  session_for "$1" /dev/null Xvfb xdotool xwininfo
+  session_for "$1" /dev/null Xvfb xdotool xwininfo xev
 fi
 start_xvfb 800x600
 
@@ -93,6 +93,25 @@ finish_probe "wait for the close button"
   fail "WaitEvent woke with $(cat "$work/out.txt"), not the close request"
 echo "WaitEvent woke on a key, a click and the close button"
 
+# A line of standard input wakes it too, as the key it types; and a wait
+# that nothing wakes sleeps in one wait until its timeout: the program's one
+# wait ended a handful of times in 3 s, where looking at standard input
+# every 10 ms ended it about 300 times.
+start_probe wait 600000
+wait_for_lines 1
+echo x >&3
+wait_for_lines 3
+[ "$(sed -n 2p "$work/out.txt")" = "keydown 2D 78" ] || fail "WaitEvent woke with $(cat "$work/out.txt"), not the line"
+finish_probe "wait for a line of standard input"
+start_probe wait 3000
+wait_for_lines 4
+[ "$(sed -n 2p "$work/out.txt")" = "timeout" ] || fail "the 3 s wait ended with $(cat "$work/out.txt")"
+wakes=$(sed -n 's/^wakes //p' "$work/out.txt")
+echo "3 s of WaitEvent: the wait ended $wakes times, $(sed -n 's/^cpu //p' "$work/out.txt") microseconds of processor time"
+[ "$wakes" -le 30 ] || fail "3 s of WaitEvent woke $wakes times, more than 30: it looks again and again"
+finish_probe "wait asleep"
+echo "WaitEvent woke on a line of standard input, and slept through a wait nothing woke"
+
 # A key held down while the window gets the keyboard was pressed for another
 # window: it is no press, and its release no release; the next key is. The
 # focus goes to the root window first (the server's focus would otherwise
@@ -112,10 +131,35 @@ for key in Shift_L Control_L; do
 done
 echo "a key held as the window got the focus is no press"
 
+# A letter held as the window gets the keyboard, the server repeating it
+# (after 100 ms, every 20 ms): its repeats reach the window (xev, watching
+# the window's keys too, counts two), and neither they nor its release are
+# presses; the next key is.
+xvfb_stop() { kill "$xvfb_pid" 2> /dev/null; wait "$xvfb_pid" 2> /dev/null; xvfb_pid=; }
+xvfb_stop
+start_xvfb 800x600 r -ardelay 100 -arinterval 20
+root=$(xwininfo -root | awk '/Window id:/ { print $4 }')
+start_probe events 2
+stdbuf -oL xev -id "$window" -event keyboard > "$work/xev.txt" 2>&1 &
+xev_pid=$!
+xdotool mousemove 795 595
+xdotool windowfocus --sync "$root"
+xdotool keydown a
+focus_window
+repeated_in_window() { [ "$(grep -c '^KeyPress' "$work/xev.txt")" -ge 2 ] || { echo "xev saw: $(cat "$work/xev.txt")"; return 1; }; }
+wait_until "the held key's repeats did not reach the window" repeated_in_window
+xdotool keyup a
+xdotool key b
+wait_for_lines 2
+kill "$xev_pid"
+wait "$xev_pid" 2> /dev/null
+expect_output "a repeating letter held as the window got the focus" "keydown 30 62 keyup 30 "
+finish_probe "a repeating letter held at the focus"
+echo "a letter held as the window got the focus, repeating, is no press: nor are its repeats"
+
 # On a desktop of 1280 x 1024 without a window manager, the window opens at
 # scale 2 (1280 x 960) as the SDL window does there: under wine the frame
 # takes no room on the X desktop.
-xvfb_stop() { kill "$xvfb_pid" 2> /dev/null; wait "$xvfb_pid" 2> /dev/null; xvfb_pid=; }
 xvfb_stop
 start_xvfb 1280x1024
 start_probe keys 1
@@ -149,12 +193,31 @@ expect_output "the virtual pad" "connected 0 button 0 0 down axis 0 0 32767 axis
 finish_probe "pad"
 echo "a virtual pad: its events, the game port and its state"
 
+# A pad attached by another thread while WaitEvent sleeps (the probe's main
+# thread asleep in its poll) wakes it; then 3 s with the pad connected and
+# nothing to wake it sleep too, the program's one wait ending a handful of
+# times where looking at the pad every 10 ms ended it about 300 times.
+asleep_in_poll() { [ "$(cat "/proc/$program_pid/wchan")" = do_sys_poll ] || { echo "in $(cat "/proc/$program_pid/wchan")"; return 1; }; }
+mkfifo "$work/attach"
+start_probe pad-wait 3000 "$work/attach"
+wait_for_lines 1
+wait_until "the probe did not go to sleep in its poll" asleep_in_poll
+echo attach > "$work/attach"
+wait_for_lines 5
+[ "$(sed -n 2p "$work/out.txt")" = "connected 0" ] || fail "WaitEvent woke with $(cat "$work/out.txt"), not the pad"
+[ "$(sed -n 3p "$work/out.txt")" = "timeout" ] || fail "the 3 s wait with a pad ended with $(cat "$work/out.txt")"
+wakes=$(sed -n 's/^wakes //p' "$work/out.txt")
+echo "3 s of WaitEvent with a pad connected: the wait ended $wakes times, $(sed -n 's/^cpu //p' "$work/out.txt") microseconds of processor time"
+[ "$wakes" -le 30 ] || fail "3 s of WaitEvent with a pad connected woke $wakes times, more than 30"
+finish_probe "wait with a pad"
+echo "WaitEvent woke on a pad attached while it slept, and slept with the pad connected"
+
 # Ten seconds of WaitEvent with nothing to wake it: it times out, and the
 # processor time the wait used is bounded: 10 ms, a tenth of a percent of
 # the ten seconds. A wait that looked at standard input between slices of
 # 10 ms used about 35 ms here; one asleep in a single poll() uses about 2.
 start_probe wait 10000
-wait_for_lines 3
+wait_for_lines 4
 [ "$(sed -n 2p "$work/out.txt")" = "timeout" ] || fail "the 10 s wait ended with $(cat "$work/out.txt")"
 cpu=$(sed -n 's/^cpu //p' "$work/out.txt")
 echo "10 s of WaitEvent used ${cpu} microseconds of processor time"

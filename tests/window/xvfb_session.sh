@@ -2,7 +2,8 @@
 # display, a program started in its window and ended by Enter there, a probe
 # started with arguments and its lines waited for, and the clean-up of
 # everything they start.
-# start_xvfb WIDTHxHEIGHT starts a virtual X server of that size on a free display.
+# start_xvfb WIDTHxHEIGHT [OPTION...] starts a virtual X server of that size
+# on a free display, with these server options.
 work=$(mktemp -d)
 xvfb_pid=
 wm_pid=
@@ -87,7 +88,7 @@ start_xvfb() {
   # before its window's own).
   rm -f "$work/displayfd"
   mkfifo "$work/displayfd"
-  Xvfb -displayfd 3 -noreset -screen 0 "$1x24" -nolisten tcp 3> "$work/displayfd" > "$work/xvfb.log" 2>&1 &
+  Xvfb -displayfd 3 -noreset -screen 0 "$1x24" -nolisten tcp "${@:2}" 3> "$work/displayfd" > "$work/xvfb.log" 2>&1 &
   xvfb_pid=$!
   local n
   read -r -t 30 n < "$work/displayfd" || fail "Xvfb did not start: $(cat "$work/xvfb.log")"

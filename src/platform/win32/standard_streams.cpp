@@ -5,7 +5,9 @@
 // own thread instead, since a read ahead would take the keys that key mode
 // reads as key events: its handle can be waited for, its lines are read as
 // the console edits them, and in key mode its key events (set-1 scan codes
-// already) go to the emulated keyboard as a window's do. Output goes
+// already) go to the emulated keyboard as a window's do. The reader's event
+// is set while its buffer is ready, so a window's wait sleeps on it beside
+// its messages. Output goes
 // straight to the handle, as bytes, without the C run-time's line-end
 // translation.
 #include <fcntl.h>
@@ -39,12 +41,22 @@ constexpr size_t kBufferedLimit = 65536;
 
 struct Reader {
   HANDLE input = nullptr;  // the standard input this reads
+  // Set while Ready(), under the mutex: what a window's wait waits on.
+  HANDLE ready = ::CreateEventW(nullptr, TRUE, FALSE, nullptr);
   std::mutex mutex;
   std::condition_variable changed;
   std::string bytes;  // read and not yet taken
   bool ended = false;
   DWORD error = 0;  // the failed read's error code; 0: none
   [[nodiscard]] bool Ready() const { return !bytes.empty() || ended || error != 0; }
+  // After a change, with the mutex held: the waiters told, the event set as Ready() says.
+  void Changed() {
+    if (Ready())
+      ::SetEvent(ready);
+    else
+      ::ResetEvent(ready);
+    changed.notify_all();
+  }
 };
 
 // One read after another until the end or an error. A pipe whose writer has
@@ -63,7 +75,7 @@ void read_until_end(Reader& reader, HANDLE input) {
     } else {
       reader.error = error;
     }
-    reader.changed.notify_all();
+    reader.Changed();
     if (reader.ended || reader.error != 0) return;
     reader.changed.wait(lock, [&reader] { return reader.bytes.size() < kBufferedLimit; });
   }
@@ -135,6 +147,23 @@ bool console_line_waiting(HANDLE console) {
   return false;
 }
 
+// Takes the records at the front of a console in line mode that its line
+// editing ignores (key releases, focus, mouse and size events), so that its
+// handle is signalled only while keys of a line wait; true when some do.
+bool console_line_keys_waiting(HANDLE console) {
+  constexpr DWORD kRecords = 64;
+  for (;;) {
+    INPUT_RECORD records[kRecords];
+    DWORD count = 0;
+    if (::PeekConsoleInputW(console, records, kRecords, &count) == 0 || count == 0) return false;
+    DWORD ignored = 0;
+    while (ignored < count && !(records[ignored].EventType == KEY_EVENT && records[ignored].Event.KeyEvent.bKeyDown != 0))
+      ++ignored;
+    if (ignored == 0) return true;
+    if (::ReadConsoleInputW(console, records, ignored, &ignored) == 0) return false;
+  }
+}
+
 // A console is ready in key mode when a key went down (it is in the queue
 // then). In line mode, a wait without a limit is ready at once: the read
 // that follows waits in the console's own line editing, echo and all, as a
@@ -172,6 +201,16 @@ ReadResult read_console(HANDLE console, char* room, size_t size, size_t& got) {
 }
 
 }  // namespace
+
+StandardInputWaitable StandardInputWaitHandle() {
+  if (const HANDLE console = console_input()) {
+    // Key mode takes every record as it looks, so the handle signals new ones.
+    if (InKeyMode() || !console_line_keys_waiting(console)) return {console, -1};
+    return {nullptr, static_cast<int>(kLinePollMs)};
+  }
+  Reader& input = reader();
+  return {input.ready, -1};
+}
 
 }  // namespace platform
 
@@ -217,7 +256,7 @@ ReadResult ReadStandardInputInto(char* room, size_t size, size_t& got) {
       got = std::min(size, input.bytes.size());
       std::copy_n(input.bytes.begin(), got, room);
       input.bytes.erase(0, got);
-      input.changed.notify_all();
+      input.Changed();
       return ReadResult::kBytes;
     }
     if (input.ended) return ReadResult::kEnd;

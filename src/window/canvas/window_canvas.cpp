@@ -54,7 +54,9 @@ EM_JS(int, canvas_open, (), {
   Module.rasterContext = context;
   Module.rasterImage = context.createImageData(640, 480);
   Module.rasterInput = [];
-  const push = (entry) => Module.rasterInput.push(entry);
+  // What comes wakes the program's wait (platform/wait.h).
+  const wake = () => { if (Module.rasterWakeUp) Module.rasterWakeUp(); };
+  const push = (entry) => { Module.rasterInput.push(entry); wake(); };
   const key = (event, down) => {
     if (event.code == 'F5' || (event.ctrlKey && event.code == 'KeyR')) return;
     if (event.target && event.target.id == 'stdin') return;
@@ -89,6 +91,7 @@ EM_JS(int, canvas_open, (), {
                                    event.preventDefault(); }],
     [window, 'pagehide', () => push({kind: 7})],
     [document, 'visibilitychange', () => { if (document.visibilityState == 'hidden') push({kind: 8}); }],
+    [window, 'gamepadconnected', wake],
   ];
   for (const entry of listeners) entry[0].addEventListener(entry[1], entry[2], {passive: false});
   Module.rasterListeners = listeners;
@@ -112,9 +115,10 @@ EM_JS(void, canvas_paint, (const uint8_t* rgba), {
 // Looks at the page's gamepads (the Gamepad API, in its standard mapping)
 // and queues what changed since the last look: a pad come or gone, a
 // button, an axis, each in the layout of <raster/input.h> (pad::). The
-// standard mapping's buttons 6 and 7 are the triggers, axes there.
-EM_JS(void, canvas_poll_pads, (), {
-  if (typeof navigator != 'object' || !navigator.getGamepads) return;
+// standard mapping's buttons 6 and 7 are the triggers, axes there. Returns
+// how many pads are connected.
+EM_JS(int, canvas_poll_pads, (), {
+  if (typeof navigator != 'object' || !navigator.getGamepads) return 0;
   const buttonOf = [0, 1, 2, 3, 9, 10, -1, -1, 4, 6, 7, 8, 11, 12, 13, 14, 5];
   const seen = Module.rasterPads || (Module.rasterPads = [null, null, null, null]);
   const now = [null, null, null, null];
@@ -146,6 +150,7 @@ EM_JS(void, canvas_poll_pads, (), {
     });
     seen[number] = state;
   }
+  return seen.filter((pad) => pad).length;
 });
 
 // The next input: its kind (-1 when none waits), a key's KeyboardEvent.code
@@ -219,23 +224,27 @@ class Canvas final : public Display {
     canvas_paint(reinterpret_cast<const uint8_t*>(rgba_.data()));
   }
 
-  // The keys come while the program waits, which is when the browser runs:
-  // the wait sleeps for them (platform::SleepFor) and looks again.
+  // The input comes while the program waits, which is when the browser
+  // runs: the wait sleeps until the page's input wakes it
+  // (platform::SleepUntilWoken), or its time is up. The Gamepad API tells
+  // only of a pad's coming: while one is connected, the wait looks at the
+  // pads every few milliseconds.
   void HandleEvents(WaitClock::duration timeout) override {
-    TakeKeys();
+    const bool pads = TakeKeys();
     if (timeout <= WaitClock::duration::zero()) return;
-    platform::SleepFor(std::min<WaitClock::duration>(timeout, kKeyLook));
-    TakeKeys();
+    platform::SleepUntilWoken(pads ? std::min<WaitClock::duration>(timeout, kPadLook) : timeout);
+    static_cast<void>(TakeKeys());
   }
 
   [[nodiscard]] bool HasEvents() const override { return true; }
 
  private:
-  // How often a long wait looks for keys.
-  static constexpr std::chrono::milliseconds kKeyLook{10};
+  // How often a wait looks at the pads while one is connected.
+  static constexpr std::chrono::milliseconds kPadLook{10};
 
-  static void TakeKeys() {
-    canvas_poll_pads();
+  // Takes what came; true while a pad is connected.
+  static bool TakeKeys() {
+    const bool pads = canvas_poll_pads() > 0;
     std::array<char, 32> code{};
     std::array<int, 4> values{};
     for (int kind; (kind = canvas_next_input(code.data(), static_cast<int>(code.size()), values.data())) >= 0;) {
@@ -283,6 +292,7 @@ class Canvas final : public Display {
           break;
       }
     }
+    return pads;
   }
 
   static void Key(std::string_view name, bool down) {

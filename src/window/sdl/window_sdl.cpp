@@ -10,12 +10,19 @@
 // the window's end by another client, to the close request
 // (platform/input_queue.h); the focus's coming and going to the event queue,
 // and SDL's game controllers to the emulated pads (platform/gamepads.h).
+// Its wait is one poll of the display server's connection (X or Wayland),
+// the pads' device files and standard input (HandleEventsAndSleep).
 #include <SDL.h>
+#include <SDL_syswm.h>
+#include <dlfcn.h>
+#include <fcntl.h>
 #include <poll.h>
+#include <sys/eventfd.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <bitset>
 #include <climits>
 #include <cstdio>
@@ -25,6 +32,7 @@
 #include <string>
 #include <string_view>
 #include <thread>
+#include <utility>
 
 #include "display/display.h"
 #include "png/rgb565.h"
@@ -85,6 +93,21 @@ constexpr std::chrono::seconds kServerAnswerLimit{3};
 
 bool environment_set(const char* name) { return platform::Setting(name).has_value(); }
 
+// The file descriptor of a Wayland window's connection to the compositor,
+// through the client library that SDL loaded; -1 when there is none.
+int wayland_connection_of(SDL_Window* window) {
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (SDL_GetWindowWMInfo(window, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_WAYLAND) return -1;
+  void* library = dlopen("libwayland-client.so.0", RTLD_LAZY | RTLD_NOLOAD);
+  if (library == nullptr) return -1;
+  using GetFd = int (*)(void*);
+  const auto get_fd = reinterpret_cast<GetFd>(dlsym(library, "wl_display_get_fd"));
+  const int fd = get_fd != nullptr ? get_fd(info.info.wl.display) : -1;
+  dlclose(library);
+  return fd;
+}
+
 class SdlWindow final : public Display {
  public:
   // A display server that stopped answering would hold the program in the
@@ -97,8 +120,11 @@ class SdlWindow final : public Display {
       std::fprintf(stderr, "%s: %s; the window is left open\n", ProgramName().c_str(), error.c_str());
       return;
     }
-    for (Pad& pad : pads_)
-      if (pad.controller != nullptr) SDL_GameControllerClose(pad.controller);
+    if (wake_ >= 0) {
+      SDL_DelEventWatch(wake_on_event, this);
+      ::close(wake_);
+    }
+    for (Pad& pad : pads_) ClosePad(pad);
     if (pads_started_) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
     for (int number = 0; number < platform::kMaxGamepads; ++number) platform::GamepadConnected(number, false);
     if (texture_ != nullptr) SDL_DestroyTexture(texture_);
@@ -165,8 +191,13 @@ class SdlWindow final : public Display {
     if (x11_) {
       SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
       WatchX11Window(window_);
-      x11_connection_ = X11ConnectionOf(window_);
+      connection_ = X11ConnectionOf(window_);
+    } else {
+      connection_ = wayland_connection_of(window_);
     }
+    waiting_thread_ = SDL_ThreadID();
+    wake_ = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+    if (wake_ >= 0) SDL_AddEventWatch(wake_on_event, this);
     platform::SetMousePresent(true);
     // Without the pads the window still works.
     pads_started_ = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
@@ -191,6 +222,10 @@ class SdlWindow final : public Display {
 
   // SDL waits in whole milliseconds; a shorter wait sleeps after the poll.
   void HandleEvents(WaitClock::duration timeout) override {
+    if (connection_ >= 0) {
+      static_cast<void>(HandleEventsAndSleep(timeout, false));
+      return;
+    }
     FollowMouseDriver();
     SDL_Event event;
     const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(timeout).count();
@@ -206,29 +241,9 @@ class SdlWindow final : public Display {
 
   [[nodiscard]] bool HasEvents() const override { return true; }
 
-  // On X the wait is one poll() of the server's connection and standard
-  // input, as SDL's own wait polls the connection: it sleeps until either
-  // has something. SDL has taken all that had come (the queue is empty when
-  // SDL_PollEvent says so), so what comes next makes the connection readable.
   bool HandleEventsOrStandardInput(WaitClock::duration timeout) override {
-    if (x11_connection_ < 0) return Display::HandleEventsOrStandardInput(timeout);
-    FollowMouseDriver();
-    SDL_Event event;
-    bool handled = false;
-    while (SDL_PollEvent(&event) != 0) {
-      Handle(event);
-      handled = true;
-    }
-    if (x11_ && X11WindowGone()) platform::RequestClose();
-    if (handled) return false;
-    // SDL reads the pads only as it pumps its events: with a pad open the
-    // wait comes back for them every few milliseconds.
-    if (PadsOpen()) timeout = std::min<WaitClock::duration>(timeout, kPadLook);
-    const auto ms = std::chrono::ceil<std::chrono::milliseconds>(timeout).count();
-    pollfd watched[] = {{x11_connection_, POLLIN, 0}, {STDIN_FILENO, POLLIN, 0}};
-    if (::poll(watched, 2, ms >= INT_MAX ? -1 : static_cast<int>(ms)) < 0) return false;
-    while (SDL_PollEvent(&event) != 0) Handle(event);
-    return watched[1].revents != 0;
+    if (connection_ < 0) return Display::HandleEventsOrStandardInput(timeout);
+    return HandleEventsAndSleep(timeout, true);
   }
 
  private:
@@ -357,6 +372,8 @@ class SdlWindow final : public Display {
   // The window keeps its own keys (window_policy.h); every other key goes to
   // the keyboard, held keys repeating as the host's keyboard repeats them.
   void HandleKey(const SDL_KeyboardEvent& key, bool down) {
+    // On X, the event of a key held since before the focus came: not the program's.
+    if (std::exchange(key_held_since_focus_, false)) return;
     const std::optional<Set1Code> set1 = Set1CodeOf(key.keysym.scancode);
     const bool alt = (key.keysym.mod & KMOD_ALT) != 0;
     const bool plain = (key.keysym.mod & (KMOD_SHIFT | KMOD_CTRL | KMOD_ALT)) == 0;
@@ -390,13 +407,87 @@ class SdlWindow final : public Display {
     platform::PushEvent({.type = platform::EventType::kFocusGained});
   }
 
+  // The wait, where the display server's connection is known, is one
+  // ppoll() of that connection, the wake-up that events SDL gets from other
+  // threads write (a pad attached), the pads' device files and, when asked,
+  // standard input: it sleeps until one has something (then true when
+  // standard input has). SDL has taken all that had come (the queue is
+  // empty when SDL_PollEvent says so), so what comes next makes one of
+  // them readable. SDL's own wait would wake every millisecond while a
+  // joystick is open.
+  bool HandleEventsAndSleep(WaitClock::duration timeout, bool standard_input) {
+    FollowMouseDriver();
+    waiting_.store(true);
+    const bool handled = HandleWaitingEvents();
+    if (handled || timeout <= WaitClock::duration::zero()) {
+      waiting_.store(false);
+      return false;
+    }
+    std::array<pollfd, 3 + platform::kMaxGamepads> watched{};
+    size_t count = 0;
+    watched[count++] = {connection_, POLLIN, 0};
+    if (wake_ >= 0) watched[count++] = {wake_, POLLIN, 0};
+    const size_t input_slot = count;
+    if (standard_input) watched[count++] = {STDIN_FILENO, POLLIN, 0};
+    for (const Pad& pad : pads_) {
+      if (pad.device >= 0) watched[count++] = {pad.device, POLLIN, 0};
+      // A pad whose device cannot be watched is looked at every few
+      // milliseconds; a virtual one changes only by the program's own calls.
+      if (pad.controller != nullptr && pad.device < 0 && !pad.virtual_pad)
+        timeout = std::min<WaitClock::duration>(timeout, kPadLook);
+    }
+    const auto seconds = std::chrono::floor<std::chrono::seconds>(timeout);
+    const timespec limit{static_cast<time_t>(std::min<int64_t>(seconds.count(), INT32_MAX)),
+                         static_cast<long>(std::chrono::nanoseconds(timeout - seconds).count())};
+    const int ready = ::ppoll(watched.data(), count, &limit, nullptr);
+    waiting_.store(false);
+    if (ready <= 0) return false;
+    uint64_t wakes = 0;
+    if (wake_ >= 0) static_cast<void>(::read(wake_, &wakes, sizeof wakes));
+    // The pads' own reads are SDL's; these copies are only for waking.
+    std::array<char, 1024> discarded{};
+    for (const Pad& pad : pads_)
+      if (pad.device >= 0)
+        while (::read(pad.device, discarded.data(), discarded.size()) > 0) {
+        }
+    HandleWaitingEvents();
+    return standard_input && watched[input_slot].revents != 0;
+  }
+
+  // Handles what SDL has; true when there was something.
+  bool HandleWaitingEvents() {
+    SDL_Event event;
+    bool handled = false;
+    while (SDL_PollEvent(&event) != 0) {
+      Handle(event);
+      handled = true;
+    }
+    if (x11_ && X11WindowGone()) platform::RequestClose();
+    return handled;
+  }
+
+  // An event pushed by another thread while the window's thread waits (SDL
+  // attaching a pad) wakes the wait.
+  static int SDLCALL wake_on_event(void* self, SDL_Event* /*event*/) {
+    auto* window = static_cast<SdlWindow*>(self);
+    if (window->waiting_.load() && SDL_ThreadID() != window->waiting_thread_) {
+      const uint64_t one = 1;
+      static_cast<void>(::write(window->wake_, &one, sizeof one));
+    }
+    return 0;
+  }
+
   struct Pad {
     SDL_GameController* controller = nullptr;
     SDL_JoystickID id = -1;
+    int device = -1;           // its device file, opened to wake the wait; -1: none
+    bool virtual_pad = false;  // one of SDL's virtual joysticks
   };
 
-  [[nodiscard]] bool PadsOpen() const {
-    return std::any_of(pads_.begin(), pads_.end(), [](const Pad& pad) { return pad.controller != nullptr; });
+  static void ClosePad(Pad& pad) {
+    if (pad.controller != nullptr) SDL_GameControllerClose(pad.controller);
+    if (pad.device >= 0) ::close(pad.device);
+    pad = {};
   }
 
   // The pad's number by its joystick's instance, -1 for none of ours.
@@ -417,7 +508,9 @@ class SdlWindow final : public Display {
         SDL_GameControllerClose(controller);
         return;
       }
-      pads_[k] = {controller, id};
+      const char* path = SDL_GameControllerPath(controller);
+      const int file = path != nullptr ? ::open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC) : -1;
+      pads_[k] = {controller, id, file, SDL_JoystickIsVirtual(device) == SDL_TRUE};
       platform::GamepadConnected(static_cast<int>(k), true);
       return;
     }
@@ -426,8 +519,7 @@ class SdlWindow final : public Display {
   void RemovePad(SDL_JoystickID id) {
     const int number = PadNumber(id);
     if (number < 0) return;
-    SDL_GameControllerClose(pads_[static_cast<size_t>(number)].controller);
-    pads_[static_cast<size_t>(number)] = {};
+    ClosePad(pads_[static_cast<size_t>(number)]);
     platform::GamepadConnected(number, false);
   }
 
@@ -516,6 +608,7 @@ class SdlWindow final : public Display {
       case SDL_SYSWMEVENT:
         // Another client destroyed the window: as if it had been closed.
         if (x11_ && X11WindowGone(event.syswm.msg)) platform::RequestClose();
+        if (x11_) key_held_since_focus_ = x11_held_keys_.HeldSinceFocus(*event.syswm.msg);
         break;
       default:
         break;
@@ -529,7 +622,12 @@ class SdlWindow final : public Display {
   bool pads_started_ = false;  // SDL's game controllers
   std::array<Pad, platform::kMaxGamepads> pads_{};
   bool x11_ = false;           // the window is on an X server
-  int x11_connection_ = -1;    // the file descriptor of its connection, or -1
+  X11HeldKeys x11_held_keys_;  // there: the keys held since before the focus came
+  bool key_held_since_focus_ = false;  // the key event that comes next is of one of them
+  int connection_ = -1;        // the file descriptor of the connection to the display server, or -1
+  int wake_ = -1;              // an eventfd that wakes the wait, or -1
+  std::atomic<bool> waiting_{false};  // the window's thread is in its wait, or about to be
+  SDL_threadID waiting_thread_ = 0;  // the window's thread
   bool cursor_shown_ = true;   // what SDL was last told
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;

@@ -95,6 +95,40 @@ bool X11WindowManagerRuns(SDL_Window* window) {
   return runs;
 }
 
+// The server sends the map after every FocusIn and EnterNotify; only the
+// one after a FocusIn says what was held for another window, less what was
+// pressed here (a FocusIn also ends a grab of the window manager's).
+bool X11HeldKeys::HeldSinceFocus(const SDL_SysWMmsg& msg) {
+  if (msg.subsystem != SDL_SYSWM_X11) return false;
+  const XEvent& event = msg.msg.x11.event;
+  const bool after_focus = focus_came_;
+  focus_came_ = event.type == FocusIn;
+  switch (event.type) {
+    case FocusOut:
+      held_.reset();
+      pressed_.reset();
+      return false;
+    case KeymapNotify:
+      if (!after_focus) return false;
+      for (size_t code = 8; code < held_.size(); ++code)
+        held_[code] = (event.xkeymap.key_vector[code / 8] >> (code % 8) & 1) != 0 && !pressed_[code];
+      return false;
+    case KeyPress:
+    case KeyRelease: {
+      const size_t code = event.xkey.keycode & 0xFF;
+      const bool down = event.type == KeyPress;
+      if (held_[code]) {
+        if (!down) held_[code] = false;
+        return true;
+      }
+      pressed_[code] = down;
+      return false;
+    }
+    default:
+      return false;
+  }
+}
+
 int X11ConnectionOf(SDL_Window* window) {
   SDL_SysWMinfo info;
   SDL_VERSION(&info.version);

@@ -6,6 +6,7 @@
 
 #include <SDL_syswm.h>
 
+#include <bitset>
 #include <chrono>
 #include <string>
 
@@ -33,5 +34,22 @@ void WatchX11Window(SDL_Window* window);
 // True when a window manager that follows the desktop conventions (EWMH)
 // runs on the window's screen: only one carries out a fullscreen request.
 [[nodiscard]] bool X11WindowManagerRuns(SDL_Window* window);
+
+// The keys that were held as the window got the keyboard, followed through
+// the X events SDL passes on: the server's map of held keys that follows a
+// FocusIn names them. SDL marks only the modifiers among them as held, so
+// the server's repeats of any other key would reach the program as presses.
+class X11HeldKeys {
+ public:
+  // Takes the X event in msg; true when it is a press or release of a key
+  // held since the focus came (the SDL key event made of it follows it,
+  // before the next X event). Such a key's release ends its being held.
+  [[nodiscard]] bool HeldSinceFocus(const SDL_SysWMmsg& msg);
+
+ private:
+  std::bitset<256> held_;     // by X key code: held since the focus came
+  std::bitset<256> pressed_;  // by X key code: pressed while the window had the focus
+  bool focus_came_ = false;   // the last event was a FocusIn
+};
 
 }  // namespace display

@@ -41,6 +41,7 @@
 #include "platform/gamepads.h"
 #include "platform/input_queue.h"
 #include "platform/mouse.h"
+#include "platform/standard_streams.h"
 
 namespace display {
 namespace {
@@ -258,26 +259,26 @@ class Win32Window final : public Display {
     }
   }
 
-  // The wait is MsgWaitForMultipleObjects' in whole milliseconds; a shorter
-  // one sleeps when no message has come.
-  // XInput tells nothing by itself: while a pad is connected the wait
-  // comes back to look at it every few milliseconds.
   void HandleEvents(WaitClock::duration timeout) override {
     FollowMouseDriver();
     HandleMessages();
-    if (pads_.Poll(WaitClock::now())) timeout = std::min<WaitClock::duration>(timeout, kPadLook);
-    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(timeout).count();
-    if (ms > 0) {
-      const auto limit = static_cast<DWORD>(std::min<decltype(ms)>(ms, INFINITE - 1));
-      MsgWaitForMultipleObjectsEx(0, nullptr, limit, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
-    } else if (timeout > WaitClock::duration::zero() && GetQueueStatus(QS_ALLINPUT) == 0) {
-      std::this_thread::sleep_for(timeout);
-    }
-    HandleMessages();
-    static_cast<void>(pads_.Poll(WaitClock::now()));
+    WaitForMessages(timeout, nullptr);
   }
 
   [[nodiscard]] bool HasEvents() const override { return true; }
+
+  // One wait for the messages and standard input's handle (its reader's
+  // event, or the console), which wakes for whichever comes first.
+  bool HandleEventsOrStandardInput(WaitClock::duration timeout) override {
+    FollowMouseDriver();
+    HandleMessages();
+    if (platform::StandardInputReady(0)) return true;
+    const platform::StandardInputWaitable input = platform::StandardInputWaitHandle();
+    if (input.look_again_ms >= 0)
+      timeout = std::min<WaitClock::duration>(timeout, std::chrono::milliseconds(input.look_again_ms));
+    WaitForMessages(timeout, static_cast<HANDLE>(input.handle));
+    return platform::StandardInputReady(0);
+  }
 
  private:
   static bool Failed(const char* what, std::string& error) {
@@ -293,6 +294,24 @@ class Win32Window final : public Display {
     auto* self = reinterpret_cast<Win32Window*>(GetWindowLongPtrW(window, GWLP_USERDATA));
     if (self == nullptr) return DefWindowProcW(window, message, w, l);
     return self->Handle(window, message, w, l);
+  }
+
+  // The wait is MsgWaitForMultipleObjects' in whole milliseconds, for the
+  // messages and handle (unless null); a shorter one sleeps when no message
+  // has come. XInput tells nothing by itself: while a pad is connected the
+  // wait comes back to look at it every few milliseconds.
+  void WaitForMessages(WaitClock::duration timeout, HANDLE handle) {
+    if (pads_.Poll(WaitClock::now())) timeout = std::min<WaitClock::duration>(timeout, kPadLook);
+    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(timeout).count();
+    if (ms > 0) {
+      const auto limit = static_cast<DWORD>(std::min<decltype(ms)>(ms, INFINITE - 1));
+      MsgWaitForMultipleObjectsEx(handle != nullptr ? 1 : 0, handle != nullptr ? &handle : nullptr, limit, QS_ALLINPUT,
+                                  MWMO_INPUTAVAILABLE);
+    } else if (timeout > WaitClock::duration::zero() && GetQueueStatus(QS_ALLINPUT) == 0) {
+      std::this_thread::sleep_for(timeout);
+    }
+    HandleMessages();
+    static_cast<void>(pads_.Poll(WaitClock::now()));
   }
 
   void HandleMessages() {
