@@ -5,12 +5,29 @@
 #include "png/png.h"
 
 #include <algorithm>
+#include <array>
 
 namespace graphics {
 namespace {
 
 constexpr uint8_t kHalfAlpha = 128;       // alpha below this is transparent
 constexpr tColor kGreenLowestBit = 0x0020;  // flipped to keep an opaque pixel off the transparent colour
+
+// NearestColor's fields of each 8-bit value, in place in the colour word:
+// three loads and two ors a pixel instead of three divisions.
+struct Fields {
+  std::array<tColor, 256> red, green, blue;
+};
+constexpr Fields kFields = [] {
+  Fields fields{};
+  for (size_t c = 0; c < 256; ++c) {
+    const auto value = static_cast<int32_t>(c);
+    fields.red[c] = NearestColor(value, 0, 0);
+    fields.green[c] = NearestColor(0, value, 0);
+    fields.blue[c] = NearestColor(0, 0, value);
+  }
+  return fields;
+}();
 
 // The picture's pixels as colour words, in an image with the given
 // transparent colour.
@@ -22,12 +39,9 @@ tImage image_from_rgba(const png::Picture& rgba, tColor transparent) {
   image.Pixels.resize(size_t{rgba.width} * rgba.height);
   const uint8_t* p = rgba.bytes.data();
   for (tColor& pixel : image.Pixels) {
-    pixel = NearestColor(p[0], p[1], p[2]);
-    if (p[3] < kHalfAlpha) {
-      pixel = transparent;
-    } else if (pixel == transparent) {
-      pixel ^= kGreenLowestBit;
-    }
+    const tColor nearest = kFields.red[p[0]] | kFields.green[p[1]] | kFields.blue[p[2]];
+    const tColor opaque = nearest == transparent ? static_cast<tColor>(nearest ^ kGreenLowestBit) : nearest;
+    pixel = p[3] < kHalfAlpha ? transparent : opaque;
     p += 4;
   }
   return image;
@@ -61,7 +75,7 @@ void keep_alpha(const png::Picture& rgba, tImage& image) {
   image.Alpha.resize(count);
   for (size_t i = 0; i < count; ++i) {
     const uint8_t* p = &rgba.bytes[4 * i];
-    image.Pixels[i] = NearestColor(p[0], p[1], p[2]);
+    image.Pixels[i] = kFields.red[p[0]] | kFields.green[p[1]] | kFields.blue[p[2]];
     image.Alpha[i] = p[3];
   }
 }
