@@ -79,5 +79,6 @@ void RegisterPng();
 void RegisterSound();
 void RegisterSdlMixer();
 void RegisterTerminal();
+void RegisterPixman();
 
 }  // namespace bench
