@@ -64,9 +64,13 @@ struct Paeth {
   Bytes operator()(Bytes a, Bytes b, Bytes c) const {
     return joined(predict(even_bytes(a), even_bytes(b), even_bytes(c)), predict(odd_bytes(a), odd_bytes(b), odd_bytes(c)));
   }
+  // The same choice in fewer steps for a byte at a time, where undoing the
+  // filter waits on each one: a wins while 3c - a - b lies at or below the
+  // smaller of a and b, b likewise on the other side, c between.
   uint8_t operator()(uint8_t a, uint8_t b, uint8_t c) const {
-    const int pa = std::abs(b - c), pb = std::abs(a - c), pc = std::abs(a + b - c - c);
-    return pa <= pb && pa <= pc ? a : pb <= pc ? b : c;
+    const int threshold = 3 * c - a - b;
+    const int low = std::min(a, b), high = std::max(a, b);
+    return static_cast<uint8_t>(threshold <= low ? high : high <= threshold ? low : c);
   }
 };
 
