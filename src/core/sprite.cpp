@@ -290,9 +290,20 @@ bool turn_of(double angle, int64_t& c, int64_t& s) noexcept {
     s = kSin[quarter];
     return true;
   }
-  const double radians = a * std::numbers::pi / 180.0;
-  c = std::llround(65536.0 * std::cos(radians));
-  s = std::llround(65536.0 * std::sin(radians));
+  // A game turns a sprite by the same angle frame after frame, or several
+  // by one angle: the last angle's terms are kept, which saves the cosine
+  // and sine, most of a small sprite's cost.
+  struct Turn {
+    double a = 0.0;
+    int64_t c = 65536, s = 0;
+  };
+  static Turn last;
+  if (a != last.a) {
+    const double radians = a * std::numbers::pi / 180.0;
+    last = {a, std::llround(65536.0 * std::cos(radians)), std::llround(65536.0 * std::sin(radians))};
+  }
+  c = last.c;
+  s = last.s;
   return true;
 }
 
@@ -344,6 +355,7 @@ struct Walk {
     const size_t* __restrict down = rows;
     uint64_t at_u = static_cast<uint64_t>(u), at_v = static_cast<uint64_t>(v);
     const auto step_u = static_cast<uint64_t>(du), step_v = static_cast<uint64_t>(dv);
+#pragma GCC unroll 4
     for (size_t k = 0; k < n; ++k, at_u += step_u, at_v += step_v) {
       const tColor p = from[across[at_u >> 17] + down[at_v >> 17]];
       if (!Skips || p != transparent) d[k] = p;
