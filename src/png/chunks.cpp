@@ -230,14 +230,39 @@ Decoded Decode(const ReadBytes& read, uint64_t max_pixels, Picture& rgba) {
   return walked == Decoded::kDone ? DecodeChecked(checked, header, rgba) : walked;
 }
 
-Decoded Decode(std::span<const uint8_t> file, uint64_t max_pixels, Picture& rgba) {
-  const ReadBytes from_memory = [&file](uint8_t* into, size_t count) {
+namespace {
+
+// A file in memory read as the walker reads a file.
+ReadBytes reader_of(std::span<const uint8_t>& file) {
+  return [&file](uint8_t* into, size_t count) {
     const size_t got = std::min(count, file.size());
     std::copy_n(file.begin(), got, into);
     file = file.subspan(got);
     return got;
   };
-  return Decode(from_memory, max_pixels, rgba);
+}
+
+}  // namespace
+
+Decoded Decode(std::span<const uint8_t> file, uint64_t max_pixels, Picture& rgba) {
+  return Decode(reader_of(file), max_pixels, rgba);
+}
+
+Decoded DecodeRows(const ReadBytes& read, uint64_t max_pixels, RowSink& sink) {
+  std::vector<uint8_t> checked;
+  Header header;
+  const Decoded walked = ReadChunks(read, max_pixels, checked, header);
+  return walked == Decoded::kDone ? DecodeCheckedRows(checked, header, sink) : walked;
+}
+
+Decoded DecodeRows(std::span<const uint8_t> file, uint64_t max_pixels, RowSink& sink) {
+  return DecodeRows(reader_of(file), max_pixels, sink);
+}
+
+void FeedRows(const Picture& rgba, RowSink& sink) {
+  sink.Start(rgba.width, rgba.height);
+  const size_t row_bytes = size_t{rgba.width} * rgba.channels;
+  for (uint32_t y = 0; y < rgba.height; ++y) sink.Row(y, rgba.bytes.data() + y * row_bytes, rgba.channels);
 }
 
 }  // namespace png

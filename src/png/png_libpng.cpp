@@ -175,19 +175,26 @@ Decoded read_png(png_structp png, png_infop info, Picture& rgba, std::vector<png
 
 // The image data of a checked file inflated row by row, each row's filter
 // byte and samples, by the codec's rules: one zlib stream with its right
-// Adler-32, exactly the bytes the rows need, nothing after it.
+// Adler-32, exactly the bytes the rows need, nothing after it. zlib inflates
+// the deflate data inside the stream; its header and check are read here,
+// the check computed 16 bytes a step (Adler32), faster than zlib's own.
 class RowInflater {
  public:
   explicit RowInflater(std::span<const uint8_t> checked) {
     ForEachChunk(checked, [this](std::string_view type, std::span<const uint8_t> data) {
       if (type == "IDAT") chunks_.push_back(data);
     });
-    ready_ = inflateInit(&z_) == Z_OK;
+    // zlib's rules for the header: deflate, a window of at most 32 KiB, the
+    // check bits, no preset dictionary.
+    std::array<uint8_t, 2> head{};
+    ready_ = take(head.data(), head.size()) && (head[0] & 0x0F) == Z_DEFLATED && head[0] >> 4 <= 7 &&
+             (head[0] << 8 | head[1]) % 31 == 0 && (head[1] & 0x20) == 0 && inflateInit2(&z_, -MAX_WBITS) == Z_OK;
+    initialised_ = ready_;
   }
   RowInflater(const RowInflater&) = delete;
   RowInflater& operator=(const RowInflater&) = delete;
   ~RowInflater() {
-    if (ready_) inflateEnd(&z_);
+    if (initialised_) inflateEnd(&z_);
   }
 
   // Fills count bytes of out; false when the stream is damaged or ends first.
@@ -197,17 +204,21 @@ class RowInflater {
     while (ready_ && z_.avail_out > 0) {
       if (z_.avail_in == 0 && !next_chunk()) return false;
       const int result = inflate(&z_, Z_NO_FLUSH);
-      if (result == Z_STREAM_END) return z_.avail_out == 0;
+      if (result == Z_STREAM_END) {
+        ended_ = true;
+        break;
+      }
       if (result != Z_OK) return false;
     }
-    return ready_;
+    adler_ = Adler32(adler_, out, count - z_.avail_out);
+    return ready_ && z_.avail_out == 0;
   }
 
-  // True when the stream ends here, its check passed, with nothing after it.
+  // True when the stream ends here with its right check and nothing after it.
   bool AtEnd() {
     uint8_t more = 0;
     if (!ready_) return false;
-    for (;;) {
+    while (!ended_) {
       z_.next_out = &more;
       z_.avail_out = 1;
       const int result = inflate(&z_, Z_NO_FLUSH);
@@ -215,7 +226,9 @@ class RowInflater {
       if (result != Z_OK && result != Z_BUF_ERROR) return false;
       if (z_.avail_out == 0 || (z_.avail_in == 0 && !next_chunk())) return false;
     }
-    return z_.avail_in == 0 && next_ == chunks_.size();
+    std::array<uint8_t, 4> check{};
+    return take(check.data(), check.size()) && BigEndian32(check.data()) == adler_ && z_.avail_in == 0 &&
+           next_ == chunks_.size();
   }
 
  private:
@@ -226,11 +239,21 @@ class RowInflater {
     ++next_;
     return true;
   }
+  // The next count bytes of the stream itself, from one chunk or more.
+  bool take(uint8_t* out, size_t count) {
+    for (size_t k = 0; k < count; ++k) {
+      if (z_.avail_in == 0 && !next_chunk()) return false;
+      out[k] = *z_.next_in++;
+      --z_.avail_in;
+    }
+    return true;
+  }
 
   std::vector<std::span<const uint8_t>> chunks_;
   size_t next_ = 0;
   z_stream z_{};
-  bool ready_ = false;
+  uint32_t adler_ = 1;
+  bool ready_ = false, initialised_ = false, ended_ = false;
 };
 
 // Whether the file is one that decode_true_colour reads: 8-bit RGB or RGBA,
@@ -244,44 +267,59 @@ bool true_colour_8(std::span<const uint8_t> checked, const Header& header) {
 }
 
 // An 8-bit RGB or RGBA picture decoded on zlib: each row inflated into one of
-// two buffers, unfiltered against the other, and widened to RGBA in place.
-Decoded decode_true_colour(std::span<const uint8_t> checked, const Header& header, Picture& rgba) {
+// two buffers, unfiltered against the other, and handed to sink.
+Decoded decode_true_colour(std::span<const uint8_t> checked, const Header& header, RowSink& sink) {
   const uint32_t channels = header.color_type == kColorRgba ? 4 : 3;
   const size_t row_bytes = size_t{header.width} * channels;
   RowInflater inflater(checked);
   std::vector<uint8_t> rows(2 * (row_bytes + 1));
   uint8_t* row = rows.data();
   uint8_t* above = rows.data() + row_bytes + 1;
-  rgba.width = header.width;
-  rgba.height = header.height;
-  rgba.channels = 4;
-  rgba.bytes.resize(size_t{header.width} * header.height * 4);
-  uint8_t* out = rgba.bytes.data();
+  sink.Start(header.width, header.height);
   for (uint32_t y = 0; y < header.height; ++y) {
     if (!inflater.Read(row, row_bytes + 1) || !Unfilter(row[0], row + 1, above + 1, row_bytes, channels))
       return Decoded::kNotPng;
-    if (channels == 4) {
-      std::memcpy(out, row + 1, row_bytes);
-    } else {
-      const uint8_t* p = row + 1;
-      for (uint32_t x = 0; x < header.width; ++x, p += 3, out += 4) {
-        out[0] = p[0];
-        out[1] = p[1];
-        out[2] = p[2];
-        out[3] = 0xFF;
-      }
-      out -= size_t{header.width} * 4;
-    }
-    out += size_t{header.width} * 4;
+    sink.Row(y, row + 1, channels);
     std::swap(row, above);
   }
   return inflater.AtEnd() ? Decoded::kDone : Decoded::kNotPng;
 }
 
+// The rows widened to the RGBA picture that Decode gives.
+class PictureSink final : public RowSink {
+ public:
+  explicit PictureSink(Picture& rgba) : rgba_(rgba) {}
+  void Start(uint32_t width, uint32_t height) override {
+    rgba_.width = width;
+    rgba_.height = height;
+    rgba_.channels = 4;
+    rgba_.bytes.resize(size_t{width} * height * 4);
+  }
+  void Row(uint32_t y, const uint8_t* samples, uint32_t channels) override {
+    uint8_t* out = rgba_.bytes.data() + size_t{y} * rgba_.width * 4;
+    if (channels == 4) {
+      std::memcpy(out, samples, size_t{rgba_.width} * 4);
+      return;
+    }
+    for (uint32_t x = 0; x < rgba_.width; ++x, samples += 3, out += 4) {
+      out[0] = samples[0];
+      out[1] = samples[1];
+      out[2] = samples[2];
+      out[3] = 0xFF;
+    }
+  }
+
+ private:
+  Picture& rgba_;
+};
+
 }  // namespace
 
 Decoded DecodeChecked(std::span<const uint8_t> checked, const Header& header, Picture& rgba) {
-  if (true_colour_8(checked, header)) return decode_true_colour(checked, header, rgba);
+  if (true_colour_8(checked, header)) {
+    PictureSink sink(rgba);
+    return decode_true_colour(checked, header, sink);
+  }
   const std::vector<uint8_t> joined = with_one_idat(checked);
   png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, on_png_error, on_png_warning);
   if (png == nullptr) return Decoded::kNotPng;
@@ -300,6 +338,14 @@ Decoded DecodeChecked(std::span<const uint8_t> checked, const Header& header, Pi
   rgba.channels = 4;
   rgba.bytes = std::move(colours);
   return Decoded::kDone;
+}
+
+Decoded DecodeCheckedRows(std::span<const uint8_t> checked, const Header& header, RowSink& sink) {
+  if (true_colour_8(checked, header)) return decode_true_colour(checked, header, sink);
+  Picture rgba;
+  const Decoded decoded = DecodeChecked(checked, header, rgba);
+  if (decoded == Decoded::kDone) FeedRows(rgba, sink);
+  return decoded;
 }
 
 std::vector<uint8_t> Encode(const Picture& picture) {

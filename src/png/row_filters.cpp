@@ -5,6 +5,7 @@
 #include "png/row_filters.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdlib>
 #include <cstring>
 
@@ -67,6 +68,8 @@ struct Paeth {
   // The same choice in fewer steps for a byte at a time, where undoing the
   // filter waits on each one: a wins while 3c - a - b lies at or below the
   // smaller of a and b, b likewise on the other side, c between.
+  // The choices are masks, not branches: on a picture's noise a branch
+  // would be mispredicted every few bytes.
   uint8_t operator()(uint8_t a, uint8_t b, uint8_t c) const {
     const int threshold = 3 * c - a - b;
     const int low = std::min(a, b), high = std::max(a, b);
@@ -180,6 +183,45 @@ void unpredict(uint8_t* row, const uint8_t* above, size_t n, uint32_t bpp, Predi
 }
 
 }  // namespace
+
+uint32_t Adler32(uint32_t adler, const uint8_t* bytes, size_t count) {
+  constexpr uint64_t kBase = 65521;
+  // The most bytes between reductions: zlib's 5552, 347 vectors, keeps every
+  // sum below 2^32.
+  constexpr size_t kBlock = 5552;
+  // Byte k of a vector weighs 16 - k in the second sum; the even bytes are
+  // the low halves of the 16-bit lanes on a little-endian machine.
+  constexpr bool kLittle = std::endian::native == std::endian::little;
+  const Sums even_weights = kLittle ? Sums{16, 14, 12, 10, 8, 6, 4, 2} : Sums{15, 13, 11, 9, 7, 5, 3, 1};
+  const Sums odd_weights = kLittle ? Sums{15, 13, 11, 9, 7, 5, 3, 1} : Sums{16, 14, 12, 10, 8, 6, 4, 2};
+  using Quads = uint32_t __attribute__((vector_size(16)));
+  const auto widened = [](Sums pairs) {
+    const Quads q = reinterpret_cast<Quads>(pairs);
+    return (q & 0xFFFF) + (q >> 16);
+  };
+  const auto total = [](Quads q) { return uint64_t{q[0]} + q[1] + q[2] + q[3]; };
+  uint64_t s1 = adler & 0xFFFF, s2 = adler >> 16;
+  while (count >= kLanes) {
+    const size_t block = std::min(count, kBlock) / kLanes * kLanes;
+    Quads sums{}, before{}, weighted{};
+    for (size_t i = 0; i < block; i += kLanes) {
+      before += sums;
+      const Bytes v = load(bytes + i);
+      const Sums even = reinterpret_cast<Sums>(even_bytes(v)), odd = reinterpret_cast<Sums>(odd_bytes(v));
+      sums += widened(even + odd);
+      weighted += widened(even * even_weights + odd * odd_weights);
+    }
+    s2 = (s2 + s1 * block + kLanes * total(before) + total(weighted)) % kBase;
+    s1 = (s1 + total(sums)) % kBase;
+    bytes += block;
+    count -= block;
+  }
+  for (size_t i = 0; i < count; ++i) {
+    s1 += bytes[i];
+    s2 += s1;
+  }
+  return static_cast<uint32_t>((s2 % kBase) << 16 | (s1 % kBase));
+}
 
 bool Unfilter(uint8_t filter, uint8_t* row, const uint8_t* above, size_t row_bytes, uint32_t bpp) {
   switch (filter) {

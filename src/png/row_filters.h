@@ -1,7 +1,8 @@
 // The PNG format's five row filters (none, sub, up, average, Paeth) for
 // pictures of whole bytes a pixel (bpp 1 to 8): each way, and the choice of
 // one for a row by libpng's rule, so that a row is filtered as libpng's
-// writer filters it by default and the file compresses to the same bytes.
+// writer filters it by default and the file compresses to the same bytes;
+// and the check of the rows' zlib stream.
 #pragma once
 
 #include <cstddef>
@@ -34,6 +35,10 @@ class RowFilter {
   std::vector<uint8_t> raw_, above_;      // kPad zeros, then the row
   std::vector<uint8_t> tried_, best_;     // filter byte, then the row filtered
 };
+
+// The Adler-32 of count bytes after adler (1 for none): zlib's check of its
+// stream, 16 bytes a step.
+[[nodiscard]] uint32_t Adler32(uint32_t adler, const uint8_t* bytes, size_t count);
 
 // Undoes filter on row (row_bytes bytes) in place, above being the row above
 // it unfiltered (zeros for the first). False for a filter byte past Paeth.

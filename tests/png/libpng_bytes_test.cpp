@@ -1,8 +1,9 @@
 // The codec on libpng's build writes on zlib with its own row filters and
 // reads 8-bit RGB and RGBA the same way: its files are byte for byte the ones
 // libpng writes at its defaults, and what libpng writes, with every filter,
-// decodes to the picture it was written from.
+// decodes to the picture it was written from; its Adler-32 is zlib's.
 #include <png.h>
+#include <zlib.h>
 
 #include <gtest/gtest.h>
 
@@ -109,6 +110,22 @@ TEST(PngLibpngBytes, TheEncoderWritesLibpngsFileAndTheDecoderReadsBackEveryFilte
   }
   // Every filter was chosen somewhere, so each was written and read back.
   for (size_t f = 0; f < filters_seen.size(); ++f) EXPECT_GT(filters_seen[f], 0) << "filter " << f;
+}
+
+// Lengths about the 16-byte step and the reduction every 5552 bytes, of noise
+// and of bytes all 255 (the largest sums), started from 1 and from a check
+// carried on.
+TEST(PngLibpngBytes, Adler32IsZlibs) {
+  std::vector<uint8_t> noise(200000), full(200000, 0xFF);
+  uint32_t seed = 7;
+  for (uint8_t& b : noise) b = static_cast<uint8_t>((seed = seed * 1103515245u + 12345u) >> 24);
+  for (const std::vector<uint8_t>* bytes : {&noise, &full})
+    for (const size_t n : {size_t{0}, size_t{1}, size_t{15}, size_t{16}, size_t{17}, size_t{5551}, size_t{5552},
+                           size_t{5553}, size_t{11104}, size_t{100003}, size_t{200000}})
+      for (const uint32_t start : {1u, 0xFFF0FFF0u % 65521u * 65537u}) {
+        const uLong expected = adler32(start, bytes->data(), static_cast<uInt>(n));
+        EXPECT_EQ(png::Adler32(start, bytes->data(), n), expected) << n << " bytes from " << start;
+      }
 }
 
 }  // namespace
