@@ -250,6 +250,7 @@ void put_sprite(int64_t x, int64_t y, const tImage& image, const tSprite& sprite
         copy_reversed(into, pixels + term + columns[0], n);
       } else {
         const tColor* from = pixels + term;
+#pragma GCC unroll 4
         for (size_t k = 0; k < n; ++k) into[k] = from[columns[k]];
       }
       if (alpha != nullptr && reversed) {
