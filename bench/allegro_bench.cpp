@@ -130,6 +130,12 @@ void RegisterAllegroShapes(Clear clear) {
   Add("PutImageSprites/allegro:masked_blit", PixelsOf("PutImageSprites"), clear, [] {
     for (const graphics::tPoint p : SpritePlaces()) masked_blit(sprite, target, 0, 0, p.x, p.y, 32, 32);
   });
+  // draw_sprite skips the same mask colour, and is Allegro's faster way.
+  Add("PutImageTransparent/allegro:draw_sprite", PixelsOf("PutImageTransparent"), clear,
+      [] { draw_sprite(target, screen_image, 0, 0); });
+  Add("PutImageSprites/allegro:draw_sprite", PixelsOf("PutImageSprites"), clear, [] {
+    for (const graphics::tPoint p : SpritePlaces()) draw_sprite(target, sprite, p.x, p.y);
+  });
 }
 
 // The picture with its Alpha as a 32-bit RGBA bitmap, which draw_trans_sprite

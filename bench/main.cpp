@@ -68,6 +68,10 @@ int main(int argc, char** argv) {
   bench::RegisterPng();
   peers += "libpng stb ";
 #endif
+#if RASTER_BENCH_PIXMAN
+  bench::RegisterPixman();
+  peers += "pixman ";
+#endif
   bench::RegisterFamilies();
   benchmark::AddCustomContext("peers", peers.empty() ? "none" : peers);
   benchmark::RunSpecifiedBenchmarks();

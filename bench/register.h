@@ -80,5 +80,6 @@ void RegisterSound();
 void RegisterSdlMixer();
 void RegisterChafa();
 void RegisterTerminal();
+void RegisterPixman();
 
 }  // namespace bench

@@ -3,6 +3,7 @@
 // filledCircleRGBA, filledEllipseRGBA), short lines, tiny shapes and the
 // comb. The renderer's queue is flushed at the end of every call, so the work
 // is done inside the timing.
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -14,6 +15,7 @@
 
 #include <SDL.h>
 #include <SDL2_gfxPrimitives.h>
+#include <SDL2_rotozoom.h>
 
 namespace bench {
 
@@ -146,6 +148,23 @@ void RegisterSdlGfx() {
     for (const Shape& shape : *shapes) fill("FillPoly" + shape.name + "/sdl2_gfx", shape.vertices);
   for (int n : kCombSizes) fill("FillPolyComb/sdl2_gfx/n:" + std::to_string(n), Comb(n));
   AddShortLines("sdl2_gfx", Clear, [](const std::vector<Segment>& lines) { return Flushed([lines] { Lines(lines); }); });
+  // RotateSprite: rotozoomSurface turns the sprite (an RGB565 surface, which
+  // it takes as 32-bit) into a new surface, blitted centred onto the screen
+  // and freed, as a program calling it each frame does.
+  for (const SpriteSize& size : kSpriteSizes) {
+    const graphics::tImage& image = BlendSprite(size);
+    SDL_Surface* sprite = SDL_CreateRGBSurfaceWithFormat(0, image.Width, image.Height, 16, SDL_PIXELFORMAT_RGB565);
+    if (sprite == nullptr) return;
+    for (int y = 0; y < image.Height; ++y)
+      std::copy_n(image.Pixels.begin() + y * image.Width, image.Width,
+                  static_cast<Uint16*>(sprite->pixels) + y * sprite->pitch / 2);
+    Add(SpriteWorkload("RotateSprite", "sdl2_gfx:rotozoomSurface", size), SpritePixels(size), Clear, [sprite] {
+      SDL_Surface* turned = rotozoomSurface(sprite, kRotateDegrees, 1.0, SMOOTHING_OFF);
+      SDL_Rect place{(640 - turned->w) / 2, (480 - turned->h) / 2, 0, 0};
+      SDL_BlitSurface(turned, nullptr, surface, &place);
+      SDL_FreeSurface(turned);
+    });
+  }
 }
 
 }  // namespace bench

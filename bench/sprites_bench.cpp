@@ -106,13 +106,17 @@ void RegisterSprites() {
     for (const auto& [workload, put_mode] : {std::pair{"PutImage8", g::tPutMode::kCopy},
                                              std::pair{"PutImage8Transparent", g::tPutMode::kTransparent}}) {
       const g::tPutMode mode = put_mode;  // a structured binding is no variable a lambda can capture (C++20)
+      // The picture and palette found once, as the peers' surfaces are made once.
+      const g::tImage8& indexed = IndexedSprite(size);
+      const g::tPalette& palette = SpritePalette();
       Add(SpriteWorkload(workload, "raster", size), SpritePixels(size), RasterState,
-          [&size, mode, at] { g::DrawPutImage8(at.x, at.y, IndexedSprite(size), SpritePalette(), mode); });
+          [&indexed, &palette, mode, at] { g::DrawPutImage8(at.x, at.y, indexed, palette, mode); });
     }
     for (const Zoom& zoom : kZooms)
       add_sprite(zoom.name, ZoomSource(size, zoom), at, {.ScaledWidth = size.width, .ScaledHeight = size.height});
-    Add(SpriteWorkload("RotateSprite", "raster", size), SpritePixels(size), RasterState, [&size] {
-      g::DrawRotateSprite(g::kScreenWidth / 2, g::kScreenHeight / 2, Opaque(size), {.Mode = g::tPutMode::kTransparent},
+    const g::tImage& turned = Opaque(size);
+    Add(SpriteWorkload("RotateSprite", "raster", size), SpritePixels(size), RasterState, [&turned] {
+      g::DrawRotateSprite(g::kScreenWidth / 2, g::kScreenHeight / 2, turned, {.Mode = g::tPutMode::kTransparent},
                           kRotateDegrees);
     });
   }

@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <type_traits>
 
 #include "core/clip_rect.h"
 #include "core/image_mix.h"
@@ -111,15 +112,27 @@ void put_image8(int64_t x, int64_t y, const tImage8& image, const tPalette& pale
   const uint8_t skipped = image.Transparent;
   const bool transparent = mode == tPutMode::kTransparent;
   const uint32_t* pairs = pairs_for(palette, n * static_cast<size_t>(r.bottom - r.top + 1));
+  // Copied or put transparent, straight onto the screen, the row's loop
+  // chosen once for the call.
+  if (c == 255 && (transparent || mode == tPutMode::kCopy)) {
+    const auto rows = [&](auto skips, auto use_pairs) {
+      for (int64_t py = r.top; py <= r.bottom; ++py, s += stride)
+        translate_row<decltype(skips)::value, decltype(use_pairs)::value>(detail::PixelAt(r.left, py), s, n, palette,
+                                                                          pairs, skipped);
+    };
+    using Yes = std::true_type;
+    using No = std::false_type;
+    if (pairs != nullptr) {
+      transparent ? rows(Yes{}, Yes{}) : rows(No{}, Yes{});
+    } else {
+      transparent ? rows(Yes{}, No{}) : rows(No{}, No{});
+    }
+    return;
+  }
   std::array<tColor, kScreenWidth> row;
   std::array<uint8_t, kScreenWidth> opacity;
   for (int64_t py = r.top; py <= r.bottom; ++py, s += stride) {
     tColor* d = detail::PixelAt(r.left, py);
-    // Copied or put transparent, straight onto the screen.
-    if (c == 255 && (transparent || mode == tPutMode::kCopy)) {
-      translate(d, s, n, palette, pairs, transparent, skipped);
-      continue;
-    }
     translate(row.data(), s, n, palette, pairs, false, skipped);
     if (transparent) {
       for (size_t k = 0; k < n; ++k) opacity[k] = s[k] == skipped ? 0 : 255;

@@ -160,17 +160,37 @@ void put_runs(const Picture& p, const Put& put, const Rect& r, int64_t x, int64_
 // as four pairs whose order is turned round and then each pair's two (one
 // shuffle and two shifts in SSE2, where turning eight 16-bit lanes at once
 // is compiled lane by lane).
-void copy_reversed(tColor* __restrict out, const tColor* __restrict from, size_t n) noexcept {
+using Eight = uint16_t __attribute__((vector_size(16)));
+Eight reversed_eight(const tColor* last) noexcept {
   using Pairs = uint32_t __attribute__((vector_size(16)));
+  Pairs v;
+  std::memcpy(&v, last - 7, sizeof v);
+  v = __builtin_shufflevector(v, v, 3, 2, 1, 0);
+  return reinterpret_cast<Eight>((v << 16) | (v >> 16));
+}
+void copy_reversed(tColor* __restrict out, const tColor* __restrict from, size_t n) noexcept {
   size_t k = 0;
   for (; k + 8 <= n; k += 8) {
-    Pairs v;
-    std::memcpy(&v, from - k - 7, sizeof v);
-    v = __builtin_shufflevector(v, v, 3, 2, 1, 0);
-    v = (v << 16) | (v >> 16);
+    const Eight v = reversed_eight(from - k);
     std::memcpy(out + k, &v, sizeof v);
   }
   for (; k < n; ++k) out[k] = *(from - k);
+}
+// The same onto the screen row d, keeping d's pixel wherever from's is the
+// transparent colour: one pass, with no row gathered first.
+void put_reversed_skipping(tColor* __restrict d, const tColor* __restrict from, size_t n, tColor transparent) noexcept {
+  const Eight skipped = Eight{} + transparent;
+  size_t k = 0;
+  for (; k + 8 <= n; k += 8) {
+    const Eight v = reversed_eight(from - k);
+    Eight under;
+    std::memcpy(&under, d + k, sizeof under);
+    const auto keep = reinterpret_cast<Eight>(v == skipped);
+    const Eight out = (under & keep) | (v & ~keep);
+    std::memcpy(d + k, &out, sizeof out);
+  }
+  for (; k < n; ++k)
+    if (*(from - k) != transparent) d[k] = *(from - k);
 }
 
 // The rows a gathering call collects before it puts them, in one block: the
@@ -198,6 +218,12 @@ void put_sprite(int64_t x, int64_t y, const tImage& image, const tSprite& sprite
   for (size_t k = 0; k < (reversed ? 1 : n); ++k) columns[k] = across.next();
   const tColor* pixels = image.Pixels.data();
   const uint8_t* alpha = image.Alpha.empty() ? nullptr : image.Alpha.data();
+  if (reversed && alpha == nullptr && put.c == 255 && sprite.Mode == tPutMode::kTransparent) {
+    Sampler down(p, false, r.top - y);
+    for (int64_t py = r.top; py <= r.bottom; ++py)
+      put_reversed_skipping(detail::PixelAt(r.left, py), pixels + down.next() + columns[0], n, image.Transparent);
+    return;
+  }
   const bool copies = put.copies();
   // Rows gathered straight onto the screen when they are copied, otherwise
   // into the block, which is put when full and at the end.
@@ -224,6 +250,7 @@ void put_sprite(int64_t x, int64_t y, const tImage& image, const tSprite& sprite
         copy_reversed(into, pixels + term + columns[0], n);
       } else {
         const tColor* from = pixels + term;
+#pragma GCC unroll 4
         for (size_t k = 0; k < n; ++k) into[k] = from[columns[k]];
       }
       if (alpha != nullptr && reversed) {
@@ -290,9 +317,20 @@ bool turn_of(double angle, int64_t& c, int64_t& s) noexcept {
     s = kSin[quarter];
     return true;
   }
-  const double radians = a * std::numbers::pi / 180.0;
-  c = std::llround(65536.0 * std::cos(radians));
-  s = std::llround(65536.0 * std::sin(radians));
+  // A game turns a sprite by the same angle frame after frame, or several
+  // by one angle: the last angle's terms are kept, which saves the cosine
+  // and sine, most of a small sprite's cost.
+  struct Turn {
+    double a = 0.0;
+    int64_t c = 65536, s = 0;
+  };
+  static Turn last;
+  if (a != last.a) {
+    const double radians = a * std::numbers::pi / 180.0;
+    last = {a, std::llround(65536.0 * std::cos(radians)), std::llround(65536.0 * std::sin(radians))};
+  }
+  c = last.c;
+  s = last.s;
   return true;
 }
 
@@ -344,6 +382,7 @@ struct Walk {
     const size_t* __restrict down = rows;
     uint64_t at_u = static_cast<uint64_t>(u), at_v = static_cast<uint64_t>(v);
     const auto step_u = static_cast<uint64_t>(du), step_v = static_cast<uint64_t>(dv);
+#pragma GCC unroll 4
     for (size_t k = 0; k < n; ++k, at_u += step_u, at_v += step_v) {
       const tColor p = from[across[at_u >> 17] + down[at_v >> 17]];
       if (!Skips || p != transparent) d[k] = p;

@@ -131,17 +131,30 @@ class Walk {
 }  // namespace
 
 uint32_t ChunkCrc(const uint8_t* bytes, size_t count) {
+  // Eight tables, so that eight bytes take eight independent lookups rather
+  // than a chain of eight: table[j][n] is the remainder of byte n followed by
+  // j zero bytes.
   static const auto table = [] {
-    std::array<uint32_t, 256> remainders{};
+    std::array<std::array<uint32_t, 256>, 8> remainders{};
     for (uint32_t n = 0; n < 256; ++n) {
       uint32_t c = n;
       for (int bit = 0; bit < 8; ++bit) c = (c & 1) != 0 ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-      remainders[n] = c;
+      remainders[0][n] = c;
     }
+    for (size_t j = 1; j < 8; ++j)
+      for (size_t n = 0; n < 256; ++n)
+        remainders[j][n] = remainders[0][remainders[j - 1][n] & 0xFF] ^ (remainders[j - 1][n] >> 8);
     return remainders;
   }();
   uint32_t crc = 0xFFFFFFFFu;
-  for (size_t k = 0; k < count; ++k) crc = table[(crc ^ bytes[k]) & 0xFF] ^ (crc >> 8);
+  size_t k = 0;
+  for (; k + 8 <= count; k += 8) {
+    const uint32_t low = crc ^ (uint32_t{bytes[k]} | uint32_t{bytes[k + 1]} << 8 | uint32_t{bytes[k + 2]} << 16 |
+                                uint32_t{bytes[k + 3]} << 24);
+    crc = table[7][low & 0xFF] ^ table[6][low >> 8 & 0xFF] ^ table[5][low >> 16 & 0xFF] ^ table[4][low >> 24] ^
+          table[3][bytes[k + 4]] ^ table[2][bytes[k + 5]] ^ table[1][bytes[k + 6]] ^ table[0][bytes[k + 7]];
+  }
+  for (; k < count; ++k) crc = table[0][(crc ^ bytes[k]) & 0xFF] ^ (crc >> 8);
   return ~crc;
 }
 
@@ -230,14 +243,39 @@ Decoded Decode(const ReadBytes& read, uint64_t max_pixels, Picture& rgba) {
   return walked == Decoded::kDone ? DecodeChecked(checked, header, rgba) : walked;
 }
 
-Decoded Decode(std::span<const uint8_t> file, uint64_t max_pixels, Picture& rgba) {
-  const ReadBytes from_memory = [&file](uint8_t* into, size_t count) {
+namespace {
+
+// A file in memory read as the walker reads a file.
+ReadBytes reader_of(std::span<const uint8_t>& file) {
+  return [&file](uint8_t* into, size_t count) {
     const size_t got = std::min(count, file.size());
     std::copy_n(file.begin(), got, into);
     file = file.subspan(got);
     return got;
   };
-  return Decode(from_memory, max_pixels, rgba);
+}
+
+}  // namespace
+
+Decoded Decode(std::span<const uint8_t> file, uint64_t max_pixels, Picture& rgba) {
+  return Decode(reader_of(file), max_pixels, rgba);
+}
+
+Decoded DecodeRows(const ReadBytes& read, uint64_t max_pixels, RowSink& sink) {
+  std::vector<uint8_t> checked;
+  Header header;
+  const Decoded walked = ReadChunks(read, max_pixels, checked, header);
+  return walked == Decoded::kDone ? DecodeCheckedRows(checked, header, sink) : walked;
+}
+
+Decoded DecodeRows(std::span<const uint8_t> file, uint64_t max_pixels, RowSink& sink) {
+  return DecodeRows(reader_of(file), max_pixels, sink);
+}
+
+void FeedRows(const Picture& rgba, RowSink& sink) {
+  sink.Start(rgba.width, rgba.height);
+  const size_t row_bytes = size_t{rgba.width} * rgba.channels;
+  for (uint32_t y = 0; y < rgba.height; ++y) sink.Row(y, rgba.bytes.data() + y * row_bytes, rgba.channels);
 }
 
 }  // namespace png

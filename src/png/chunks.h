@@ -70,5 +70,9 @@ struct Palette {
 
 // Each codec's decoding of a file that ReadChunks passed: kDone or kNotPng.
 [[nodiscard]] Decoded DecodeChecked(std::span<const uint8_t> checked, const Header& header, Picture& rgba);
+// The same into a sink (png.h, DecodeRows).
+[[nodiscard]] Decoded DecodeCheckedRows(std::span<const uint8_t> checked, const Header& header, RowSink& sink);
+// A decoded RGBA picture handed to sink row by row.
+void FeedRows(const Picture& rgba, RowSink& sink);
 
 }  // namespace png

@@ -12,7 +12,7 @@
 
 namespace graphics {
 
-// Decodes a PNG file read through read into image (png::Decode), each pixel
+// Decodes a PNG file read through read into image (png::DecodeRows), each pixel
 // the nearest colour word, transparent where alpha is below one half; an
 // opaque pixel that would be the transparent colour has its lowest green bit
 // flipped. kNotPng or kTooLarge (more than kMaxImagePixels, or a file longer

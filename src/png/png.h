@@ -75,6 +75,21 @@ using ReadBytes = std::function<size_t(uint8_t* into, size_t count)>;
 // The same for a file in memory.
 [[nodiscard]] Decoded Decode(std::span<const uint8_t> file, uint64_t max_pixels, Picture& rgba);
 
+// Where DecodeRows puts a picture: its size first, then each row of 8-bit
+// samples (channels 3, red, green and blue with alpha 255, or 4, RGBA),
+// top to bottom, as soon as it is decoded. The rows come before the
+// verdict, which may still be kNotPng (the image data's check at its end).
+class RowSink {
+ public:
+  virtual ~RowSink() = default;
+  virtual void Start(uint32_t width, uint32_t height) = 0;
+  virtual void Row(uint32_t y, const uint8_t* samples, uint32_t channels) = 0;
+};
+// Decode's verdict for the file, its pixels handed to sink row by row: no
+// picture of the whole file is kept where the codec need not make one.
+[[nodiscard]] Decoded DecodeRows(const ReadBytes& read, uint64_t max_pixels, RowSink& sink);
+[[nodiscard]] Decoded DecodeRows(std::span<const uint8_t> file, uint64_t max_pixels, RowSink& sink);
+
 // A PNG file of 8 bits a channel holding picture (3 or 4 channels); empty
 // when the library fails.
 [[nodiscard]] std::vector<uint8_t> Encode(const Picture& picture);

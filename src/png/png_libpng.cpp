@@ -1,7 +1,14 @@
-// The PNG codec on libpng, reading from and writing to memory.
+// The PNG codec on libpng and zlib, reading from and writing to memory.
+// Files of 8-bit RGB or RGBA, the ones this library writes, are read and
+// written on zlib alone, with the filters of row_filters.h: libpng's
+// row-at-a-time filtering and transforms cost as much as the inflating or
+// more. Writing keeps libpng's defaults (its filter choice, zlib's default
+// level, its strategy and window), so the file is byte for byte the one
+// libpng writes.
 #include <png.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <array>
 #include <csetjmp>
 #include <cstring>
@@ -10,6 +17,7 @@
 
 #include "png/chunks.h"
 #include "png/png.h"
+#include "png/row_filters.h"
 
 namespace png {
 namespace {
@@ -32,11 +40,58 @@ void read_from_memory(png_structp png, png_bytep out, size_t count) {
   source->rest = source->rest.subspan(count);
 }
 
-void write_to_memory(png_structp png, png_bytep data, size_t count) {
-  auto* const bytes = static_cast<std::vector<uint8_t>*>(png_get_io_ptr(png));
-  bytes->insert(bytes->end(), data, data + count);
+
+// Appends a chunk: its length, type, data and CRC.
+void PutChunk(std::vector<uint8_t>& file, std::string_view type, std::span<const uint8_t> data) {
+  const size_t start = file.size();
+  file.resize(start + 4);
+  PutBigEndian32(&file[start], static_cast<uint32_t>(data.size()));
+  file.insert(file.end(), type.begin(), type.end());
+  file.insert(file.end(), data.begin(), data.end());
+  const auto crc = static_cast<uint32_t>(
+      crc32(crc32(0, nullptr, 0), file.data() + start + 4, static_cast<uInt>(file.size() - start - 4)));
+  file.resize(file.size() + 4);
+  PutBigEndian32(&file[file.size() - 4], crc);
 }
-void flush_memory(png_structp) {}
+
+// The bytes of image data in each IDAT chunk that libpng writes.
+constexpr size_t kIdatBytes = 8192;
+
+// A PNG file of 8-bit samples from its image data (a zlib stream): the
+// signature, IHDR, the data in IDAT chunks as libpng divides it, IEND.
+std::vector<uint8_t> FileOf(uint32_t width, uint32_t height, uint8_t color_type, std::span<const uint8_t> stream) {
+  static constexpr std::array<uint8_t, kSignatureBytes> kSignature = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  std::vector<uint8_t> file(kSignature.begin(), kSignature.end());
+  file.reserve(stream.size() + stream.size() / kIdatBytes * 12 + 64);
+  std::array<uint8_t, kIhdrBytes> ihdr{};
+  PutBigEndian32(&ihdr[0], width);
+  PutBigEndian32(&ihdr[4], height);
+  ihdr[8] = 8;
+  ihdr[9] = color_type;
+  PutChunk(file, "IHDR", ihdr);
+  for (size_t at = 0; at < stream.size(); at += kIdatBytes)
+    PutChunk(file, "IDAT", stream.subspan(at, std::min(kIdatBytes, stream.size() - at)));
+  PutChunk(file, "IEND", {});
+  return file;
+}
+
+// What libpng does to a small picture's zlib header: the window it states
+// made the smallest that holds size bytes, its check bits mended.
+void OptimizeWindow(std::span<uint8_t> stream, uint64_t size) {
+  if (size > 16384 || stream.size() < 2) return;
+  const unsigned cmf = stream[0];
+  if ((cmf & 0x0F) != 8 || (cmf & 0xF0) > 0x70) return;
+  unsigned info = cmf >> 4;
+  uint64_t half = uint64_t{1} << (info + 7);
+  if (size > half) return;
+  do {
+    half >>= 1;
+    --info;
+  } while (info > 0 && size <= half);
+  stream[0] = static_cast<uint8_t>((cmf & 0x0F) | info << 4);
+  const unsigned flags = stream[1] & 0xE0u;
+  stream[1] = static_cast<uint8_t>(flags + 0x1F - ((unsigned{stream[0]} << 8) + flags) % 0x1F);
+}
 
 // The checked file with its IDAT chunks joined into one, in the first one's
 // place. libpng refuses image data that is not one whole zlib stream with its
@@ -49,14 +104,7 @@ std::vector<uint8_t> with_one_idat(std::span<const uint8_t> checked) {
   std::vector<uint8_t> file(checked.begin(), checked.begin() + kSignatureBytes);
   std::vector<uint8_t> image_data;
   const auto put_chunk = [&file](std::string_view type, std::span<const uint8_t> data) {
-    const auto length = static_cast<uint32_t>(data.size());
-    for (const int shift : {24, 16, 8, 0}) file.push_back(static_cast<uint8_t>(length >> shift));
-    const size_t start = file.size();
-    file.insert(file.end(), type.begin(), type.end());
-    file.insert(file.end(), data.begin(), data.end());
-    const auto crc = static_cast<uint32_t>(
-        crc32(crc32(0, nullptr, 0), file.data() + start, static_cast<uInt>(file.size() - start)));
-    for (const int shift : {24, 16, 8, 0}) file.push_back(static_cast<uint8_t>(crc >> shift));
+    PutChunk(file, type, data);
   };
   bool joined = false;
   ForEachChunk(checked, [&](std::string_view type, std::span<const uint8_t> data) {
@@ -125,21 +173,153 @@ Decoded read_png(png_structp png, png_infop info, Picture& rgba, std::vector<png
   return Decoded::kDone;
 }
 
-bool write_png(png_structp png, png_infop info, const Picture& picture) {
-  if (setjmp(png_jmpbuf(png))) return false;
-  png_set_IHDR(png, info, picture.width, picture.height, 8,
-               picture.channels == 4 ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
-               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-  png_write_info(png, info);
-  const size_t row_bytes = size_t{picture.width} * picture.channels;
-  for (size_t y = 0; y < picture.height; ++y) png_write_row(png, picture.bytes.data() + y * row_bytes);
-  png_write_end(png, info);
-  return true;
+// The image data of a checked file inflated row by row, each row's filter
+// byte and samples, by the codec's rules: one zlib stream with its right
+// Adler-32, exactly the bytes the rows need, nothing after it. zlib inflates
+// the deflate data inside the stream; its header and check are read here,
+// the check computed 16 bytes a step (Adler32), faster than zlib's own.
+class RowInflater {
+ public:
+  explicit RowInflater(std::span<const uint8_t> checked) {
+    ForEachChunk(checked, [this](std::string_view type, std::span<const uint8_t> data) {
+      if (type == "IDAT") chunks_.push_back(data);
+    });
+    // zlib's rules for the header: deflate, a window of at most 32 KiB, the
+    // check bits, no preset dictionary.
+    std::array<uint8_t, 2> head{};
+    ready_ = take(head.data(), head.size()) && (head[0] & 0x0F) == Z_DEFLATED && head[0] >> 4 <= 7 &&
+             (head[0] << 8 | head[1]) % 31 == 0 && (head[1] & 0x20) == 0 && inflateInit2(&z_, -MAX_WBITS) == Z_OK;
+    initialised_ = ready_;
+  }
+  RowInflater(const RowInflater&) = delete;
+  RowInflater& operator=(const RowInflater&) = delete;
+  ~RowInflater() {
+    if (initialised_) inflateEnd(&z_);
+  }
+
+  // Fills count bytes of out; false when the stream is damaged or ends first.
+  bool Read(uint8_t* out, size_t count) {
+    z_.next_out = out;
+    z_.avail_out = static_cast<uInt>(count);
+    while (ready_ && z_.avail_out > 0) {
+      if (z_.avail_in == 0 && !next_chunk()) return false;
+      const int result = inflate(&z_, Z_NO_FLUSH);
+      if (result == Z_STREAM_END) {
+        ended_ = true;
+        break;
+      }
+      if (result != Z_OK) return false;
+    }
+    adler_ = Adler32(adler_, out, count - z_.avail_out);
+    return ready_ && z_.avail_out == 0;
+  }
+
+  // True when the stream ends here with its right check and nothing after it.
+  bool AtEnd() {
+    uint8_t more = 0;
+    if (!ready_) return false;
+    while (!ended_) {
+      z_.next_out = &more;
+      z_.avail_out = 1;
+      const int result = inflate(&z_, Z_NO_FLUSH);
+      if (result == Z_STREAM_END && z_.avail_out == 1) break;
+      if (result != Z_OK && result != Z_BUF_ERROR) return false;
+      if (z_.avail_out == 0 || (z_.avail_in == 0 && !next_chunk())) return false;
+    }
+    std::array<uint8_t, 4> check{};
+    return take(check.data(), check.size()) && BigEndian32(check.data()) == adler_ && z_.avail_in == 0 &&
+           next_ == chunks_.size();
+  }
+
+ private:
+  bool next_chunk() {
+    if (next_ == chunks_.size()) return false;
+    z_.next_in = const_cast<Bytef*>(chunks_[next_].data());
+    z_.avail_in = static_cast<uInt>(chunks_[next_].size());
+    ++next_;
+    return true;
+  }
+  // The next count bytes of the stream itself, from one chunk or more.
+  bool take(uint8_t* out, size_t count) {
+    for (size_t k = 0; k < count; ++k) {
+      if (z_.avail_in == 0 && !next_chunk()) return false;
+      out[k] = *z_.next_in++;
+      --z_.avail_in;
+    }
+    return true;
+  }
+
+  std::vector<std::span<const uint8_t>> chunks_;
+  size_t next_ = 0;
+  z_stream z_{};
+  uint32_t adler_ = 1;
+  bool ready_ = false, initialised_ = false, ended_ = false;
+};
+
+// Whether the file is one that decode_true_colour reads: 8-bit RGB or RGBA,
+// not interlaced, without tRNS.
+bool true_colour_8(std::span<const uint8_t> checked, const Header& header) {
+  if (header.bit_depth != 8 || header.interlaced || (header.color_type != kColorRgb && header.color_type != kColorRgba))
+    return false;
+  bool key = false;
+  ForEachChunk(checked, [&key](std::string_view type, std::span<const uint8_t>) { key = key || type == "tRNS"; });
+  return !key;
 }
+
+// An 8-bit RGB or RGBA picture decoded on zlib: each row inflated into one of
+// two buffers, unfiltered against the other, and handed to sink.
+Decoded decode_true_colour(std::span<const uint8_t> checked, const Header& header, RowSink& sink) {
+  const uint32_t channels = header.color_type == kColorRgba ? 4 : 3;
+  const size_t row_bytes = size_t{header.width} * channels;
+  RowInflater inflater(checked);
+  std::vector<uint8_t> rows(2 * (row_bytes + 1));
+  uint8_t* row = rows.data();
+  uint8_t* above = rows.data() + row_bytes + 1;
+  sink.Start(header.width, header.height);
+  for (uint32_t y = 0; y < header.height; ++y) {
+    if (!inflater.Read(row, row_bytes + 1) || !Unfilter(row[0], row + 1, above + 1, row_bytes, channels))
+      return Decoded::kNotPng;
+    sink.Row(y, row + 1, channels);
+    std::swap(row, above);
+  }
+  return inflater.AtEnd() ? Decoded::kDone : Decoded::kNotPng;
+}
+
+// The rows widened to the RGBA picture that Decode gives.
+class PictureSink final : public RowSink {
+ public:
+  explicit PictureSink(Picture& rgba) : rgba_(rgba) {}
+  void Start(uint32_t width, uint32_t height) override {
+    rgba_.width = width;
+    rgba_.height = height;
+    rgba_.channels = 4;
+    rgba_.bytes.resize(size_t{width} * height * 4);
+  }
+  void Row(uint32_t y, const uint8_t* samples, uint32_t channels) override {
+    uint8_t* out = rgba_.bytes.data() + size_t{y} * rgba_.width * 4;
+    if (channels == 4) {
+      std::memcpy(out, samples, size_t{rgba_.width} * 4);
+      return;
+    }
+    for (uint32_t x = 0; x < rgba_.width; ++x, samples += 3, out += 4) {
+      out[0] = samples[0];
+      out[1] = samples[1];
+      out[2] = samples[2];
+      out[3] = 0xFF;
+    }
+  }
+
+ private:
+  Picture& rgba_;
+};
 
 }  // namespace
 
 Decoded DecodeChecked(std::span<const uint8_t> checked, const Header& header, Picture& rgba) {
+  if (true_colour_8(checked, header)) {
+    PictureSink sink(rgba);
+    return decode_true_colour(checked, header, sink);
+  }
   const std::vector<uint8_t> joined = with_one_idat(checked);
   png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, on_png_error, on_png_warning);
   if (png == nullptr) return Decoded::kNotPng;
@@ -160,20 +340,52 @@ Decoded DecodeChecked(std::span<const uint8_t> checked, const Header& header, Pi
   return Decoded::kDone;
 }
 
+Decoded DecodeCheckedRows(std::span<const uint8_t> checked, const Header& header, RowSink& sink) {
+  if (true_colour_8(checked, header)) return decode_true_colour(checked, header, sink);
+  Picture rgba;
+  const Decoded decoded = DecodeChecked(checked, header, rgba);
+  if (decoded == Decoded::kDone) FeedRows(rgba, sink);
+  return decoded;
+}
+
 std::vector<uint8_t> Encode(const Picture& picture) {
-  std::vector<uint8_t> bytes;
-  if (picture.width == 0 || picture.height == 0 || (picture.channels != 3 && picture.channels != 4) ||
+  if (picture.width == 0 || picture.height == 0 || picture.width > PNG_UINT_31_MAX ||
+      picture.height > PNG_UINT_31_MAX || (picture.channels != 3 && picture.channels != 4) ||
       picture.bytes.size() != size_t{picture.width} * picture.height * picture.channels)
-    return bytes;
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, on_png_error, on_png_warning);
-  if (png == nullptr) return bytes;
-  png_infop info = png_create_info_struct(png);
-  if (info != nullptr) {
-    png_set_write_fn(png, &bytes, write_to_memory, flush_memory);
-    if (!write_png(png, info, picture)) bytes.clear();
+    return {};
+  const size_t row_bytes = size_t{picture.width} * picture.channels;
+  RowFilter filter(picture.width, picture.height, picture.channels);
+  const size_t filtered = (row_bytes + 1) * picture.height;
+  const bool filtering = picture.width > 1 || picture.height > 1;
+  // libpng's zlib settings: the default level, and the filtered strategy
+  // unless no row can be filtered; a window no larger than a small
+  // picture's filtered bytes need.
+  const uint64_t size_for_window =
+      row_bytes < 32768 && picture.height < 32768 ? filtered : uint64_t{0xFFFFFFFF};
+  int window_bits = 15;
+  if (size_for_window <= 16384)
+    for (uint64_t half = uint64_t{1} << (window_bits - 1); size_for_window + 262 <= half; half >>= 1) --window_bits;
+  z_stream z{};
+  if (deflateInit2(&z, Z_DEFAULT_COMPRESSION, Z_DEFLATED, window_bits, 8,
+                   filtering ? Z_FILTERED : Z_DEFAULT_STRATEGY) != Z_OK)
+    return {};
+  std::vector<uint8_t> stream(deflateBound(&z, static_cast<uLong>(filtered)));
+  z.next_out = stream.data();
+  z.avail_out = static_cast<uInt>(stream.size());
+  bool ok = true;
+  for (uint32_t y = 0; y < picture.height && ok; ++y) {
+    std::memcpy(filter.Row(), picture.bytes.data() + y * row_bytes, row_bytes);
+    z.next_in = const_cast<Bytef*>(filter.Filter());
+    z.avail_in = static_cast<uInt>(row_bytes + 1);
+    ok = deflate(&z, Z_NO_FLUSH) == Z_OK && z.avail_in == 0;
   }
-  png_destroy_write_struct(&png, &info);
-  return bytes;
+  ok = ok && deflate(&z, Z_FINISH) == Z_STREAM_END;
+  const size_t stream_bytes = stream.size() - z.avail_out;
+  deflateEnd(&z);
+  if (!ok) return {};
+  OptimizeWindow(std::span<uint8_t>(stream.data(), stream_bytes), size_for_window);
+  return FileOf(picture.width, picture.height, picture.channels == 4 ? kColorRgba : kColorRgb,
+                std::span<const uint8_t>(stream.data(), stream_bytes));
 }
 
 }  // namespace png

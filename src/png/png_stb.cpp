@@ -170,4 +170,11 @@ std::vector<uint8_t> Encode(const Picture& picture) {
   return bytes;
 }
 
+Decoded DecodeCheckedRows(std::span<const uint8_t> checked, const Header& header, RowSink& sink) {
+  Picture rgba;
+  const Decoded decoded = DecodeChecked(checked, header, rgba);
+  if (decoded == Decoded::kDone) FeedRows(rgba, sink);
+  return decoded;
+}
+
 }  // namespace png

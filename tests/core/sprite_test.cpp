@@ -229,6 +229,36 @@ TEST_F(SpriteTest, AMirroredSpriteMixesEachPixelByItsOwnAlpha) {
   EXPECT_EQ(Text(Taken(0, 3, 10, 1)), Text(expected));
 }
 
+// Mirrored left to right and put transparent, a row goes straight onto the
+// screen eight pixels at a time: each width up to past two steps of eight,
+// transparent pixels anywhere in a step, at the image's height and scaled.
+TEST_F(SpriteTest, AMirroredTransparentSpriteKeepsWhatIsUnderItsTransparentPixels) {
+  for (int32_t width = 1; width <= 19; ++width)
+    for (const int32_t scaled_height : {0, 5}) {
+      tImage image;
+      image.Width = width;
+      image.Height = 2;
+      image.Transparent = 7;
+      for (int32_t i = 0; i < width * 2; ++i)
+        image.Pixels.push_back(i % 3 == 1 ? image.Transparent : static_cast<g::tColor>(100 + i));
+      reference::FillFrame(shapes_test::kUntouched);
+      g::DrawPutSprite(30, 40, image, {.Turn = tTurn::kFlipX, .ScaledHeight = scaled_height, .Mode = tPutMode::kTransparent});
+      const size_t rows = scaled_height == 0 ? 2 : static_cast<size_t>(scaled_height);
+      Picture expected(rows, std::vector<g::tColor>(static_cast<size_t>(width)));
+      size_t drawn = 0;
+      for (size_t j = 0; j < rows; ++j)
+        for (size_t i = 0; i < expected[j].size(); ++i) {
+          const size_t row = (2 * j + 1) * 2 / (2 * rows);  // the image row under the centre of screen row j
+          const g::tColor p = image.Pixels[row * static_cast<size_t>(width) + static_cast<size_t>(width) - 1 - i];
+          expected[j][i] = p == image.Transparent ? shapes_test::kUntouched : p;
+          drawn += p == image.Transparent ? 0 : 1;
+        }
+      EXPECT_EQ(Text(Taken(30, 40, static_cast<size_t>(width), rows)), Text(expected))
+          << width << " wide, scaled to " << scaled_height;
+      EXPECT_EQ(reference::PixelsNot(shapes_test::kUntouched), drawn) << width << " wide, scaled to " << scaled_height;
+    }
+}
+
 // Random sprites of random made images, parts, turns, scales, modes and
 // angles, clipped and not, against the reference.
 TEST_F(SpriteTest, RandomSpritesAgreeWithTheReference) {

@@ -136,6 +136,68 @@ TEST(PngCodec, DamagedAndMisplacedChunksGetOneVerdictOnEveryCodec) {
   for (const Case& c : cases) EXPECT_EQ(Name(DecodeBytes(c.file).verdict), Name(c.verdict)) << c.name;
 }
 
+// The image data of 8-bit RGB and RGBA files, which the codec on libpng
+// inflates row by row itself: the same verdicts as every other picture's.
+TEST(PngCodec, TrueColourImageDataIsJudgedByTheSameRules) {
+  using png::Decoded;
+  const std::vector<uint8_t> rows = {0, 10, 20, 30, 40, 50, 60};  // 2 x 1 RGB, no filter
+  const auto rgb = [](const std::vector<std::vector<uint8_t>>& idat_chunks) {
+    std::vector<PngChunk> chunks = {{"IHDR", HeaderData(2, 1, 8, 2)}};
+    for (const std::vector<uint8_t>& data : idat_chunks) chunks.push_back({"IDAT", data});
+    chunks.push_back({"IEND", {}});
+    return PngBytes(chunks);
+  };
+  const std::vector<uint8_t> stream = ZlibStored(rows);
+  std::vector<std::vector<uint8_t>> bytewise;
+  for (const uint8_t b : stream) bytewise.push_back({b});
+  const auto edited = [&stream](size_t at, uint8_t value) {
+    std::vector<uint8_t> copy = stream;
+    copy[at] = value;
+    return copy;
+  };
+  const auto with_check_bits = [](uint8_t cmf, uint8_t flags) {
+    return static_cast<uint8_t>(flags + 31 - (cmf * 256 + flags) % 31 % 31);
+  };
+  std::vector<uint8_t> bad_adler = stream;
+  bad_adler.back() ^= 1;
+  std::vector<uint8_t> filter_5 = rows;
+  filter_5[0] = 5;
+  const std::vector<uint8_t> sub = {1, 10, 20, 30, 30, 30, 30};  // the same row, sub filter
+  std::vector<uint8_t> trailing = stream;
+  trailing.push_back(0);
+  struct Case {
+    const char* name;
+    std::vector<uint8_t> file;
+    Decoded verdict;
+  };
+  const std::vector<Case> cases = {
+      {"the stream whole", rgb({stream}), Decoded::kDone},
+      {"a byte in each IDAT chunk", rgb(bytewise), Decoded::kDone},
+      {"the sub filter", rgb({ZlibStored(sub)}), Decoded::kDone},
+      {"a wrong Adler-32", rgb({bad_adler}), Decoded::kNotPng},
+      {"a window past 32 KiB", rgb({[&] { std::vector<uint8_t> w = edited(0, 0x88); w[1] = with_check_bits(0x88, 0); return w; }()}), Decoded::kNotPng},
+      {"a preset dictionary", rgb({edited(1, with_check_bits(0x78, 0x20))}), Decoded::kNotPng},
+      {"wrong check bits", rgb({edited(1, static_cast<uint8_t>(stream[1] + 1))}), Decoded::kNotPng},
+      {"a method other than deflate", rgb({edited(0, 0x77)}), Decoded::kNotPng},
+      {"a byte after the stream", rgb({trailing}), Decoded::kNotPng},
+      {"a chunk after the stream", rgb({stream, {0}}), Decoded::kNotPng},
+      {"a row too short", rgb({ZlibStored({0, 10, 20, 30, 40, 50})}), Decoded::kNotPng},
+      {"a row too long", rgb({ZlibStored({0, 10, 20, 30, 40, 50, 60, 70})}), Decoded::kNotPng},
+      {"filter 5", rgb({ZlibStored(filter_5)}), Decoded::kNotPng},
+      {"the stream cut short", rgb({std::vector<uint8_t>(stream.begin(), stream.end() - 1)}), Decoded::kNotPng},
+  };
+  for (const Case& c : cases) {
+    const Result result = DecodeBytes(c.file);
+    EXPECT_EQ(Name(result.verdict), Name(c.verdict)) << c.name;
+    if (c.verdict == Decoded::kDone) {
+      EXPECT_EQ(result.rgba, (std::vector<uint8_t>{10, 20, 30, 255, 40, 50, 60, 255})) << c.name;
+    }
+  }
+  const std::vector<uint8_t> rgba =
+      PngBytes({{"IHDR", HeaderData(1, 1, 8, 6)}, {"IDAT", ZlibStored({0, 1, 2, 3, 4})}, {"IEND", {}}});
+  EXPECT_EQ(DecodeBytes(rgba).rgba, (std::vector<uint8_t>{1, 2, 3, 4}));
+}
+
 TEST(PngCodec, EmptyIdatChunksAreSkipped) {
   const std::vector<uint8_t> plain = Grey(ZlibStored(kGreyRows));
   const std::vector<uint8_t> stream = ZlibStored(kGreyRows);
