@@ -10,6 +10,7 @@
 // there is none (before it opens, or where none opens) the frames mixed.
 #include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
@@ -35,8 +36,11 @@ namespace sound {
 namespace {
 
 // Mixed frames kept for the device at most; beyond it (a device that
-// stalled) the oldest are dropped, so that a late device is not late for good.
-constexpr size_t kQueueLimit = 4 * kDeviceFrames;
+// stalled, or one slow to start, as a sound server's stream can be) the
+// oldest are dropped, so that a late device is not late for good: what it
+// plays stays within a buffer of its moment, and a call within one 60 Hz
+// frame of being heard.
+constexpr size_t kQueueLimit = kDeviceFrames;
 constexpr size_t kChunkFrames = 256;
 
 std::optional<std::string_view> snapshot_asked() { return services::Setting("RASTER_AUDIO_SNAPSHOT"); }
@@ -77,6 +81,13 @@ class Engine final : public platform::SpeakerObserver, public FrameSource {
       CatchUp(FrameOfTick(platform::TimerTicksNow()));
     }
     output_ = device_wanted() ? OpenOutput(*this) : OpenNoOutput();
+    // Opening a device can take a while (a sound server's connection): the
+    // frames of that while went by before it played, so they are recorded as
+    // mixed rather than queued for it, which would delay all it plays by
+    // that much, and by the queue's limit at most, losing frames at every
+    // later stall.
+    const std::lock_guard lock(mutex_);
+    CatchUp(FrameOfTick(platform::TimerTicksNow()));
     device_ = std::string_view(output_->Name()) != "none";
   }
 
@@ -96,6 +107,7 @@ class Engine final : public platform::SpeakerObserver, public FrameSource {
 
   void Pull(int16_t* out, size_t frames) override {
     const std::lock_guard lock(mutex_);
+    CountLate(frames);
     size_t n = 0;
     for (; n < frames && !queue_.empty(); ++n) {
       out[2 * n] = queue_.front();
@@ -111,7 +123,7 @@ class Engine final : public platform::SpeakerObserver, public FrameSource {
 
   [[nodiscard]] SoundCounters Counters() {
     const std::lock_guard lock(mutex_);
-    return {mixer_.Frame(), played_, voice_start_};
+    return {mixer_.Frame(), played_, voice_start_, pulls_, late_pulls_, dropped_};
   }
 
   // A voice was started at the frame the mixer is at.
@@ -136,6 +148,26 @@ class Engine final : public platform::SpeakerObserver, public FrameSource {
   }
 
  private:
+  // Reckons a request from the device against the clock: the frames given
+  // before it, played on at the mix rate from the first request, last until
+  // a moment; a request more than a buffer's time after it is late, and the
+  // reckoning starts again from it.
+  void CountLate(size_t frames) {
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point now = Clock::now();
+    const auto lasting = [](int64_t given) {
+      return std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(static_cast<double>(given) / kMixRate));
+    };
+    if (pulls_ == 0) {
+      first_pull_ = now;
+    } else if (now - first_pull_ > lasting(given_ + kDeviceFrames)) {
+      ++late_pulls_;
+      first_pull_ = now - lasting(given_);
+    }
+    ++pulls_;
+    given_ += static_cast<int64_t>(frames);
+  }
+
   // Keeps frames that were played for the snapshot.
   void Record(const int16_t* frames, size_t count) {
     if (record_) recorded_.insert(recorded_.end(), frames, frames + 2 * count);
@@ -153,7 +185,11 @@ class Engine final : public platform::SpeakerObserver, public FrameSource {
       else
         Record(chunk, frames);
     }
-    while (queue_.size() > 2 * kQueueLimit) queue_.pop_front();
+    if (queue_.size() > 2 * kQueueLimit) {
+      const size_t excess = queue_.size() - 2 * kQueueLimit;
+      queue_.erase(queue_.begin(), queue_.begin() + static_cast<std::ptrdiff_t>(excess));
+      dropped_ += static_cast<int64_t>(excess / 2);
+    }
   }
 
   std::mutex mutex_;
@@ -165,6 +201,9 @@ class Engine final : public platform::SpeakerObserver, public FrameSource {
   bool device_ = false;
   int64_t played_ = 0;  // the first frame the device has not taken
   int64_t voice_start_ = -1;
+  int64_t pulls_ = 0, late_pulls_ = 0, dropped_ = 0;
+  int64_t given_ = 0;  // frames the device has taken
+  std::chrono::steady_clock::time_point first_pull_;  // where the reckoning of late requests starts
 };
 
 Engine* engine_instance = nullptr;

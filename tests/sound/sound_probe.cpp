@@ -43,6 +43,14 @@ int main() {
   } else if (what == "tone") {
     const int voice = services::PlayTone(sine_440());
     while (services::VoicePlaying(voice)) services::Delay(10);
+  } else if (what == "noise") {
+    // Half a second of noise that changes every 4 frames: no stretch of it
+    // is like another, so a recording of it is found at one offset only.
+    // Then a tenth of a second more, which the device plays out before the
+    // program ends and closes it.
+    const int voice = services::PlayTone({services::Wave::kNoise, 12'000, 0.5, {}, 500});
+    while (services::VoicePlaying(voice)) services::Delay(10);
+    services::Delay(100);
   } else if (what == "load" && file != nullptr) {
     services::Sample sample;
     const services::SoundError error = services::LoadSample(file, sample);
