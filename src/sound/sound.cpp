@@ -81,13 +81,6 @@ class Engine final : public platform::SpeakerObserver, public FrameSource {
       CatchUp(FrameOfTick(platform::TimerTicksNow()));
     }
     output_ = device_wanted() ? OpenOutput(*this) : OpenNoOutput();
-    // Opening a device can take a while (a sound server's connection): the
-    // frames of that while went by before it played, so they are recorded as
-    // mixed rather than queued for it, which would delay all it plays by
-    // that much, and by the queue's limit at most, losing frames at every
-    // later stall.
-    const std::lock_guard lock(mutex_);
-    CatchUp(FrameOfTick(platform::TimerTicksNow()));
     device_ = std::string_view(output_->Name()) != "none";
   }
 
