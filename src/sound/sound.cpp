@@ -141,24 +141,21 @@ class Engine final : public platform::SpeakerObserver, public FrameSource {
   }
 
  private:
-  // Reckons a request from the device against the clock: the frames given
-  // before it, played on at the mix rate from the first request, last until
-  // a moment; a request more than a buffer's time after it is late, and the
-  // reckoning starts again from it.
+  // Reckons a request from the device against the clock: what the device
+  // holds, the frames given less those a device that plays at the mix rate
+  // has played since, and at most two buffers (a device asks when it has
+  // room). A request that finds it more than a buffer's time short is late:
+  // the device ran dry waiting; the reckoning then starts again from empty.
   void CountLate(size_t frames) {
-    using Clock = std::chrono::steady_clock;
-    const Clock::time_point now = Clock::now();
-    const auto lasting = [](int64_t given) {
-      return std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(static_cast<double>(given) / kMixRate));
-    };
-    if (pulls_ == 0) {
-      first_pull_ = now;
-    } else if (now - first_pull_ > lasting(given_ + kDeviceFrames)) {
-      ++late_pulls_;
-      first_pull_ = now - lasting(given_);
+    const auto now = std::chrono::steady_clock::now();
+    if (pulls_ > 0) {
+      held_ -= std::chrono::duration<double>(now - last_pull_).count() * kMixRate;
+      if (held_ < -kDeviceFrames) ++late_pulls_;
+      held_ = std::max(held_, 0.0);
     }
+    held_ = std::min(held_ + static_cast<double>(frames), 2.0 * kDeviceFrames);
+    last_pull_ = now;
     ++pulls_;
-    given_ += static_cast<int64_t>(frames);
   }
 
   // Keeps frames that were played for the snapshot.
@@ -195,8 +192,8 @@ class Engine final : public platform::SpeakerObserver, public FrameSource {
   int64_t played_ = 0;  // the first frame the device has not taken
   int64_t voice_start_ = -1;
   int64_t pulls_ = 0, late_pulls_ = 0, dropped_ = 0;
-  int64_t given_ = 0;  // frames the device has taken
-  std::chrono::steady_clock::time_point first_pull_;  // where the reckoning of late requests starts
+  double held_ = 0;  // frames the device holds, as CountLate reckons them
+  std::chrono::steady_clock::time_point last_pull_;
 };
 
 Engine* engine_instance = nullptr;

@@ -13,9 +13,9 @@ struct SoundCounters {
   int64_t voice_start = -1; // the mix frame the latest PlaySample or PlayTone began at
   int64_t pulls = 0;        // the device's requests for frames
   // Requests that came more than a device buffer's time (kDeviceFrames)
-  // after the frames given before them, played on from the first request at
-  // 48,000 a second, would have run out: the device ran dry waiting. Each
-  // counts once: the reckoning starts again from it.
+  // after what the device held ran out, reckoned as the frames given less
+  // those played at 48,000 a second since, two buffers at most: the device
+  // ran dry waiting.
   int64_t late_pulls = 0;
   int64_t dropped = 0;      // mixed frames the device never took, having fallen behind the clock by more than the queue keeps
 };
