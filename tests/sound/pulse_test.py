@@ -206,7 +206,6 @@ def main():
             shift = at - found
             frame = found
         resyncs.append(frame)
-        shift = found // FRAME - frame
     print("the tone's frames %d to %d are the snapshot's, both sides (of %d to %d); %d underruns reported, "
           "%d new offsets at %r" % (max(first, -shift), frame - 1, first, last, underruns, len(resyncs), resyncs))
     return 0
