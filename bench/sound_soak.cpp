@@ -3,7 +3,8 @@
 // the speaker every other second, with a bar drawn and presented each frame.
 // Prints how often the device came late for frames (the sound layer's
 // reckoning of its requests against the clock), the mixed frames it never
-// took, and the presents that missed their refresh.
+// took (those of its first half second apart), and the presents that missed
+// their refresh.
 //
 //   raster_sound_soak [SECONDS]    # 600 by default; the device SDL picks
 //
@@ -29,9 +30,9 @@ int main(int argc, char** argv) {
   const bench::SoakResult result = bench::Soak(static_cast<int64_t>(seconds * 60));
   graphics::CloseGraph();
   std::printf("sound soak: %.0f s, %lld frames presented, %lld missed their refresh; device requests %lld, "
-              "late %lld; mixed frames dropped %lld\n",
+              "late %lld; mixed frames dropped %lld (and %lld in the device's start)\n",
               seconds, static_cast<long long>(result.presents), static_cast<long long>(result.missed),
               static_cast<long long>(result.pulls), static_cast<long long>(result.late_pulls),
-              static_cast<long long>(result.dropped));
+              static_cast<long long>(result.dropped), static_cast<long long>(result.start_dropped));
   return result.late_pulls == 0 && result.dropped == 0 ? 0 : 1;
 }
