@@ -1,7 +1,11 @@
 // The mixer's cost and delay: one and 16 voices of a looping sample mixed a
 // device's buffer at a time, the same resampled, 16 tones with envelopes;
 // and the time from PlayTone to its first frame leaving the mixer for the
-// device (SDL's dummy driver, which takes a buffer each buffer's time).
+// device (SDL's dummy driver, which takes a buffer each buffer's time); and
+// sound beside a 60 Hz present loop for 300 frames (bench/sound_soak.h, the
+// device SDL_AUDIODRIVER names, else the dummy driver), with the device's late
+// requests, the mixed frames it never took and the missed refreshes as
+// counters.
 #include <chrono>
 #include <cstdlib>
 #include <memory>
@@ -10,7 +14,9 @@
 
 #include "bench/register.h"
 #include "bench/sound_scenes.h"
+#include "bench/sound_soak.h"
 #include <raster/sound.h>
+#include "platform/adapter.h"
 #include "sound/mixer.h"
 #include "sound/sound_layer.h"
 
@@ -54,6 +60,25 @@ void latency(benchmark::State& state) {
   }
 }
 
+void beside_presents(benchmark::State& state) {
+  ::setenv("RASTER_AUDIO", "device", 1);
+  ::setenv("SDL_AUDIODRIVER", "dummy", 0);
+  RasterState();
+  graphics::InitGraph();
+  platform::SetRetraceTiming(platform::RetraceTiming::kRefresh);
+  SoakResult total;
+  for (auto _ : state) {
+    const SoakResult r = Soak(300);
+    total.late_pulls += r.late_pulls;
+    total.dropped += r.dropped;
+    total.missed += r.missed;
+  }
+  platform::SetRetraceTiming(platform::RetraceTiming::kImmediate);
+  state.counters["late"] = static_cast<double>(total.late_pulls);
+  state.counters["dropped"] = static_cast<double>(total.dropped);
+  state.counters["missed"] = static_cast<double>(total.missed);
+}
+
 }  // namespace
 
 void RegisterSound() {
@@ -69,6 +94,10 @@ void RegisterSound() {
       },
       mix_block);
   benchmark::RegisterBenchmark("SoundLatency/raster", latency)->UseManualTime()->Iterations(200);
+  benchmark::RegisterBenchmark("SoundBeside60Hz/raster", beside_presents)
+      ->Iterations(1)
+      ->UseRealTime()
+      ->Unit(benchmark::kMillisecond);
 }
 
 }  // namespace bench

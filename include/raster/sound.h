@@ -7,7 +7,10 @@
 // moment it is made (a port write at the timer tick of its moment), so a
 // tone started, and stopped 500 ms later, lasts 24,000 frames on every host,
 // headless included. Where a device has taken frames ahead of that moment,
-// the call takes effect at the first frame not yet mixed. The mix is 16-bit stereo
+// the call takes effect at the first frame not yet mixed; where it has
+// fallen behind that moment by more than its buffer of 512 frames (it
+// stalled, or was slow to start), the call skips the frames it missed but
+// the last 512, so that it goes on within 512 frames of the clock. The mix is 16-bit stereo
 // at 48,000 frames a second. It goes to the system's audio device, opened at
 // the first sound call (SDL2 audio, with any SDL_AUDIODRIVER; waveOut on
 // Windows; Web Audio in the browser, from the page's first key or click);

@@ -10,6 +10,7 @@
 // there is none (before it opens, or where none opens) the frames mixed.
 #include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
@@ -35,8 +36,11 @@ namespace sound {
 namespace {
 
 // Mixed frames kept for the device at most; beyond it (a device that
-// stalled) the oldest are dropped, so that a late device is not late for good.
-constexpr size_t kQueueLimit = 4 * kDeviceFrames;
+// stalled, or one slow to start, as a sound server's stream can be) the
+// oldest are dropped, so that a late device is not late for good: what it
+// plays stays within a buffer of its moment, and a call within one 60 Hz
+// frame of being heard.
+constexpr size_t kQueueLimit = kDeviceFrames;
 constexpr size_t kChunkFrames = 256;
 
 std::optional<std::string_view> snapshot_asked() { return services::Setting("RASTER_AUDIO_SNAPSHOT"); }
@@ -96,6 +100,7 @@ class Engine final : public platform::SpeakerObserver, public FrameSource {
 
   void Pull(int16_t* out, size_t frames) override {
     const std::lock_guard lock(mutex_);
+    CountLate(frames);
     size_t n = 0;
     for (; n < frames && !queue_.empty(); ++n) {
       out[2 * n] = queue_.front();
@@ -111,7 +116,7 @@ class Engine final : public platform::SpeakerObserver, public FrameSource {
 
   [[nodiscard]] SoundCounters Counters() {
     const std::lock_guard lock(mutex_);
-    return {mixer_.Frame(), played_, voice_start_};
+    return {mixer_.Frame(), played_, voice_start_, pulls_, late_pulls_, dropped_};
   }
 
   // A voice was started at the frame the mixer is at.
@@ -136,6 +141,23 @@ class Engine final : public platform::SpeakerObserver, public FrameSource {
   }
 
  private:
+  // Reckons a request from the device against the clock: what the device
+  // holds, the frames given less those a device that plays at the mix rate
+  // has played since, and at most two buffers (a device asks when it has
+  // room). A request that finds it more than a buffer's time short is late:
+  // the device ran dry waiting; the reckoning then starts again from empty.
+  void CountLate(size_t frames) {
+    const auto now = std::chrono::steady_clock::now();
+    if (pulls_ > 0) {
+      held_ -= std::chrono::duration<double>(now - last_pull_).count() * kMixRate;
+      if (held_ < -kDeviceFrames) ++late_pulls_;
+      held_ = std::max(held_, 0.0);
+    }
+    held_ = std::min(held_ + static_cast<double>(frames), 2.0 * kDeviceFrames);
+    last_pull_ = now;
+    ++pulls_;
+  }
+
   // Keeps frames that were played for the snapshot.
   void Record(const int16_t* frames, size_t count) {
     if (record_) recorded_.insert(recorded_.end(), frames, frames + 2 * count);
@@ -153,7 +175,11 @@ class Engine final : public platform::SpeakerObserver, public FrameSource {
       else
         Record(chunk, frames);
     }
-    while (queue_.size() > 2 * kQueueLimit) queue_.pop_front();
+    if (queue_.size() > 2 * kQueueLimit) {
+      const size_t excess = queue_.size() - 2 * kQueueLimit;
+      queue_.erase(queue_.begin(), queue_.begin() + static_cast<std::ptrdiff_t>(excess));
+      dropped_ += static_cast<int64_t>(excess / 2);
+    }
   }
 
   std::mutex mutex_;
@@ -165,6 +191,9 @@ class Engine final : public platform::SpeakerObserver, public FrameSource {
   bool device_ = false;
   int64_t played_ = 0;  // the first frame the device has not taken
   int64_t voice_start_ = -1;
+  int64_t pulls_ = 0, late_pulls_ = 0, dropped_ = 0;
+  double held_ = 0;  // frames the device holds, as CountLate reckons them
+  std::chrono::steady_clock::time_point last_pull_;
 };
 
 Engine* engine_instance = nullptr;

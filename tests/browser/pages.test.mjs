@@ -4,7 +4,8 @@
 // (tests/golden/*.png, which the native suite keeps equal to the programs'
 // snapshots); Enter typed into the page ends the program and the page says
 // so; a failure is shown on the page and the console; a run of presents
-// paints frames while it lasts; and the page of a project of one's own on the
+// paints frames while it lasts; what Web Audio plays is the program's
+// audio snapshot; and the page of a project of one's own on the
 // installed package (built by ctest's BrowserPackage test) shows the sprite
 // put into it.
 //
@@ -441,6 +442,127 @@ test('a project of one\'s own: the sprite put into its page is on the canvas', a
                                {timeout: 10000});
     assert.deepEqual(await lines(page), ['sprite 8x6 F800 07E0 001F FFFF sound 100 frames at 8000 Hz', 'read done']);
     assert.match(await page.textContent('#status'), /ended with exit code 0/);
+    assert.deepEqual(errors, []);
+  } finally {
+    await page.close();
+  }
+});
+
+// What Web Audio played, tapped by an AudioWorklet between the page's audio
+// node and the speakers (the test wraps AudioContext before the page runs,
+// so the tap is in place before the first sound), against the program's
+// own audio snapshot of the same run: from the tone's first tapped frame,
+// the offset found by cross-correlation, every frame of the tone the same
+// 16-bit values, both sides. Where the page's node was late Web Audio may
+// play silence in between, or go on past frames it missed: the frames that
+// follow may sit at a later offset, never an earlier one.
+test('the page plays its audio snapshot: the frames an AudioWorklet taps are the snapshot\'s', async () => {
+  const page = await browser.newPage({viewport: {width: 800, height: 700}});
+  const errors = [];
+  page.on('pageerror', (error) => errors.push(String(error)));
+  await page.addInitScript(() => {
+    const tap = `registerProcessor('raster-tap', class extends AudioWorkletProcessor {
+      process(inputs, outputs) {
+        const input = inputs[0];
+        const frames = new Int16Array(2 * outputs[0][0].length);
+        for (let side = 0; side < 2; ++side) {
+          const values = input.length > side ? input[side] : null;
+          if (values) outputs[0][side].set(values);
+          for (let i = 0; values && i < values.length; ++i) frames[2 * i + side] = Math.round(values[i] * 32768);
+        }
+        this.port.postMessage(frames, [frames.buffer]);
+        return true;
+      }
+    });`;
+    const url = URL.createObjectURL(new Blob([tap], {type: 'text/javascript'}));
+    window.rasterTap = {blocks: [], ready: false};
+    const Native = window.AudioContext;
+    window.AudioContext = class extends Native {
+      createScriptProcessor(...args) {
+        const node = super.createScriptProcessor(...args);
+        const connect = node.connect.bind(node);
+        // The node's frames go through the tap once its module is loaded.
+        node.connect = (destination) => {
+          this.audioWorklet.addModule(url).then(() => {
+            const worklet = new AudioWorkletNode(this, 'raster-tap', {outputChannelCount: [2]});
+            worklet.port.onmessage = (event) => window.rasterTap.blocks.push(event.data);
+            worklet.connect(destination);
+            connect(worklet);
+            window.rasterTap.ready = true;
+          });
+        };
+        return node;
+      }
+    };
+  });
+  try {
+    await page.goto(`http://127.0.0.1:${port}/tests/raster-sound-page.html?scale=1&RASTER_AUDIO_SNAPSHOT=out.wav`);
+    await page.waitForFunction(() => /running/.test(document.getElementById('status').textContent));
+    await page.waitForFunction(() => !document.getElementById('sound').hidden);
+    await page.locator('#screen').press('KeyA');  // starts the audio
+    await page.waitForFunction(() => window.rasterTap.ready);
+    await page.locator('#screen').press('KeyB');  // the tone
+    await page.waitForFunction(() => /ended/.test(document.getElementById('status').textContent), null, {timeout: 20000});
+    assert.match(await page.textContent('#status'), /ended with exit code 0/);
+    const {wav, tapped} = await page.evaluate(() => {
+      const blocks = window.rasterTap.blocks;
+      const all = new Int16Array(blocks.reduce((n, b) => n + b.length, 0));
+      let at = 0;
+      for (const b of blocks) all.set(b, (at += b.length) - b.length);
+      return {wav: Array.from(window.Module.FS.readFile('out.wav')), tapped: Array.from(all)};
+    });
+    const bytes = Buffer.from(wav);
+    assert.equal(bytes.toString('latin1', 0, 4), 'RIFF');
+    const data = bytes.indexOf('data', 12, 'latin1');
+    const snapshot = new Int16Array(bytes.buffer.slice(bytes.byteOffset + data + 8, bytes.byteOffset + data + 8 + bytes.readUInt32LE(data + 4)));
+    const frames = (v) => v.length / 2;
+    const left = (v, from, n) => Array.from({length: n}, (_, i) => v[2 * (from + i)]);
+    // The tone in the snapshot: its first and last frames that are not silent.
+    let first = 0;
+    while (first < frames(snapshot) && snapshot[2 * first] == 0) ++first;
+    let last = frames(snapshot) - 1;
+    while (last > first && snapshot[2 * last] == 0) --last;
+    assert.ok(last - first >= 12000, `the snapshot has ${last - first + 1} frames of the tone`);
+    // The offset: the tapped frame where 960 frames from the tone's start fit best.
+    const start = left(snapshot, first, 960);
+    let best = -1;
+    let bestScore = -Infinity;
+    for (let at = 0; at + 960 <= frames(tapped); ++at) {
+      let dot = 0;
+      let energy = 0;
+      for (let i = 0; i < 960; ++i) {
+        const v = tapped[2 * (at + i)];
+        dot += v * start[i];
+        energy += v * v;
+      }
+      const score = energy > 0 ? dot / Math.sqrt(energy) : -Infinity;
+      if (score > bestScore) [best, bestScore] = [at, score];
+    }
+    assert.ok(best >= 0, 'the tap heard nothing');
+    let shift = best - first;  // tapped frame = snapshot frame + shift
+    let gaps = 0;
+    let skipped = 0;
+    for (let f = first; f <= last; ++f) {
+      const t = f + shift;
+      assert.ok(t < frames(tapped), `the tap ended at snapshot frame ${f} of ${first} to ${last}`);
+      if (tapped[2 * t] == snapshot[2 * f] && tapped[2 * t + 1] == snapshot[2 * f + 1]) continue;
+      // A difference: silence put in, or frames left out, before the next matching frames.
+      // 64 frames: 16 values of the noise, found in one place only.
+      const matchesAt = (tf, sf) => Array.from({length: 64}, (_, k) => k).every(
+          (k) => tapped[2 * (tf + k)] == snapshot[2 * (sf + k)] && tapped[2 * (tf + k) + 1] == snapshot[2 * (sf + k) + 1]);
+      let found = null;
+      for (let skip = 1; found == null && t + skip + 64 <= frames(tapped) && skip < 48000; ++skip)
+        if (tapped.slice(2 * t, 2 * (t + skip)).every((v) => v == 0) && matchesAt(t + skip, f)) found = shift + skip;
+      for (let skip = 1; found == null && f + skip + 64 <= frames(snapshot) && skip < 48000; ++skip)
+        if (matchesAt(t, f + skip)) [found, f, skipped] = [shift - skip, f + skip, skipped + skip];
+      assert.ok(found != null, `snapshot frame ${f} differs from tapped frame ${t}: ` +
+                `${tapped[2 * t]},${tapped[2 * t + 1]}, not ${snapshot[2 * f]},${snapshot[2 * f + 1]}`);
+      ++gaps;
+      shift = found;
+      --f;  // the frame again, at the new offset
+    }
+    // Most of the tone was heard, in order.
+    assert.ok(skipped <= (last - first + 1) / 2, `${skipped} of the tone's frames left out, in ${gaps} gaps`);
     assert.deepEqual(errors, []);
   } finally {
     await page.close();

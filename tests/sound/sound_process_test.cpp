@@ -207,6 +207,32 @@ std::vector<int16_t> read_raw(const fs::path& path) {
   return values;
 }
 
+// A device a second behind the program's clock (the clock jumped) is given
+// the last buffer's worth of the frames it missed, then the frames from the
+// clock's moment on: what it plays stays within a buffer of its moment.
+TEST(AudioDevice, ADeviceBehindTheClockIsGivenOnlyTheLastBufferItMissed) {
+  const TempDir dir;
+  const ProcessResult run = run_probe(dir.path(), "scripted-late-device",
+                                      {{"RASTER_AUDIO", "device"}, {"SDL_AUDIODRIVER", "disk"}, {"SDL_DISKAUDIOFILE", "disk.raw"}});
+  ASSERT_EQ(run.exit_code, 0) << run.err;
+  const SnapshotWav wav = ReadSnapshotWav((dir.path() / "out.wav").string());
+  ASSERT_TRUE(wav.ok);
+  const int64_t start = std::stoll(run.out);  // the tone's first frame
+  const std::vector<reference::Placed> placed{{start, reference::PlayTone({reference::Wave::kNoise, 12'000}, 60'000)}};
+  const std::vector<int16_t> mix = reference::Mix(placed, {}, 60'000);
+  // What the device took before the jump, in whole buffers, from frame 0 on;
+  // then the frames from a buffer before the second on.
+  const int64_t before = first_difference(wav.values, std::vector<int16_t>(mix.begin(), mix.begin() + 2 * 48'000));
+  ASSERT_GE(before, 0);
+  EXPECT_EQ(before % 512, 0);
+  const auto after = static_cast<size_t>(2 * before);
+  ASSERT_GE(wav.values.size(), after + 2 * 1'024);
+  const std::vector<int16_t> taken(wav.values.begin() + static_cast<std::ptrdiff_t>(after),
+                                   wav.values.begin() + static_cast<std::ptrdiff_t>(after + 2 * 1'024));
+  const std::vector<int16_t> expected(mix.begin() + 2 * (48'000 - 512), mix.begin() + 2 * (48'000 + 512));
+  EXPECT_EQ(first_difference(taken, expected), -1);
+}
+
 TEST(AudioDevice, SdlsDiskDriverPlaysTheSnapshotsFrames) {
   const TempDir dir;
   const ProcessResult run = run_probe(dir.path(), "tone",
