@@ -7,6 +7,7 @@
 
 #include "platform/event_queue.h"
 #include "platform/input_queue.h"
+#include "platform/record.h"
 
 namespace platform {
 namespace {
@@ -169,6 +170,9 @@ std::optional<uint8_t> CodeForCharacter(uint8_t c) {
 }
 
 void KeyboardEvent(uint8_t code, bool extended, bool down) {
+  const int32_t how = !down ? 0 : code < 0x80 && held_keys[code] ? 2 : 1;
+  const InputGate gate(RecordKind::kKey, code, how, extended ? 1 : 0);
+  if (!gate.Open()) return;
   // A release of a key that is not held: one that was pressed for another
   // window before this one got the keyboard (or let go since, as the
   // keyboard's loss let go of every key).
@@ -189,12 +193,16 @@ void KeyboardEvent(uint8_t code, bool extended, bool down) {
 }
 
 void SetLocks(bool caps, bool num, bool scroll) {
+  const InputGate gate(RecordKind::kLocks, caps ? 1 : 0, num ? 1 : 0, scroll ? 1 : 0);
+  if (!gate.Open()) return;
   caps_lock = caps;
   num_lock = num;
   scroll_lock = scroll;
 }
 
 void ReleaseAllKeys() {
+  const InputGate gate(RecordKind::kReleaseAll);
+  if (!gate.Open()) return;
   left_shift = right_shift = false;
   for (uint8_t code = 0; code < 0x80; ++code) {
     if (!held_keys[code]) continue;

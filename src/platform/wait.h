@@ -58,7 +58,14 @@ void SleepFor(WaitClock::duration duration);
 // WaitUntil(now): the display's events handled without waiting.
 void HandleEventsNow();
 
-// True when the display can deliver events (keys) at all: a window.
+// True when the display can deliver events (keys) at all: a window. While
+// recording or replaying, the record has the answer (record.h).
 [[nodiscard]] bool EventsCanCome();
+
+// The display's own answer to EventsCanCome, whatever a record says.
+[[nodiscard]] bool DisplayHasEvents();
+// Shows the display and handles its events until the monotonic clock
+// reaches until, with nothing else: a replay's pause that keeps its pace.
+void HandleDisplayUntil(WaitClock::time_point until);
 
 }  // namespace platform

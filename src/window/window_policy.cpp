@@ -21,7 +21,7 @@ bool window_keys_enabled = true;
 }  // namespace
 
 std::string ScreenshotName() {
-  const platform::LocalTime now = platform::ReadLocalTime();
+  const platform::LocalTime now = platform::HostLocalTime();
   std::array<char, 64> name{};
   const size_t length = std::strftime(name.data(), name.size(), "raster-%Y%m%d-%H%M%S", &now.local);
   std::snprintf(name.data() + length, name.size() - length, "-%03d.png", static_cast<int>(now.nanoseconds / 1000000));
