@@ -154,6 +154,28 @@ std::optional<std::string> choice(std::string_view word, std::initializer_list<s
   return "\"" + std::string(word) + "\" where " + list + " belongs";
 }
 
+std::string quoted(std::string_view bytes) {
+  std::string text = "\"";
+  for (const char c : bytes) {
+    const auto u = static_cast<unsigned char>(c);
+    if (c == '\\' || c == '"') {
+      text += '\\';
+      text += c;
+    } else if (c == '\n') text += "\\n";
+    else if (c == '\r') text += "\\r";
+    else if (c == '\t') text += "\\t";
+    else if (c == '\x1b') text += "\\e";
+    else if (u < 0x20 || u >= 0x7F || c == '#') {
+      char hex[5];
+      std::snprintf(hex, sizeof hex, "\\x%02x", u);
+      text += hex;
+    } else {
+      text += c;
+    }
+  }
+  return text + '"';
+}
+
 using Words = std::vector<std::string_view>;
 
 std::optional<std::string> count(const Words& w, size_t n, std::string_view form) {
@@ -270,30 +292,9 @@ std::optional<std::string> parse_event(const Words& w, RecordLine& line) {
     if (auto e = int_arg(w[4], 0, 255, line.b)) return e;
     return int_arg(w[5], -32768, 32767, line.c);
   }
-  return "\"" + std::string(kind) + "\" is no kind of line this version knows";
+  return quoted(kind) + " is no kind of line this version knows";
 }
 
-std::string quoted(std::string_view bytes) {
-  std::string text = "\"";
-  for (const char c : bytes) {
-    const auto u = static_cast<unsigned char>(c);
-    if (c == '\\' || c == '"') {
-      text += '\\';
-      text += c;
-    } else if (c == '\n') text += "\\n";
-    else if (c == '\r') text += "\\r";
-    else if (c == '\t') text += "\\t";
-    else if (c == '\x1b') text += "\\e";
-    else if (u < 0x20 || u >= 0x7F || c == '#') {
-      char hex[5];
-      std::snprintf(hex, sizeof hex, "\\x%02x", u);
-      text += hex;
-    } else {
-      text += c;
-    }
-  }
-  return text + '"';
-}
 
 std::string hex(int32_t value) {
   char text[4];
@@ -356,11 +357,11 @@ std::optional<std::string> ParseRecordLine(std::string_view text, LineType& type
     return ParseRecordDate(text, header);
   }
   line = RecordLine{};
-  if (auto error = number(w[0], 0, kRecordTimeLimit, line.time)) {
-    if (w[0].find_first_not_of("0123456789") != std::string_view::npos)
-      return "a line starts with its time in microseconds, not \"" + std::string(w[0]) + "\"";
-    return "the time " + *error;
-  }
+  if (w[0].find_first_not_of("0123456789") != std::string_view::npos)
+    return "a line starts with its time in microseconds, not " + quoted(w[0]);
+  if (number(w[0], 0, kRecordTimeLimit, line.time))
+    return "the time " + std::string(w[0]) + " is too large (at most " + std::to_string(kRecordTimeLimit) +
+           " microseconds)";
   if (w.size() < 2) return "the line has a time and nothing that happened";
   type = LineType::kEvent;
   return parse_event(w, line);
