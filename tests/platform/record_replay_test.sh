@@ -68,6 +68,17 @@ cmp paint-recorded.png paint-replayed.png || fail "the paint replay's snapshot d
 grep -q '^[0-9]* read "\\eOP' paint.txt || fail "the record has no read of the keys on standard input"
 echo "paint: $(grep -c '' paint.txt) lines recorded, replayed to the same snapshot"
 
+# A record made with a sound device (SDL's disk driver) replays without one:
+# the sound engine's reads of the timer do not depend on the device.
+printf '\eOP\eOQ\e[C\e' > tones.bin
+SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=audio.raw RASTER_AUDIO=device RASTER_RECORD=tones.txt \
+  RASTER_SNAPSHOT=tones-recorded.png "$paint" < tones.bin 2> tones.err || fail "paint with a device: exit code $?"
+[ -s audio.raw ] || fail "the recording had no sound device: $(cat tones.err)"
+RASTER_REPLAY=tones.txt RASTER_SNAPSHOT=tones-replayed.png "$paint" < /dev/null 2> tones-replay.err ||
+  fail "the replay without a device: exit code $?; stderr: $(cat tones-replay.err)"
+cmp tones-recorded.png tones-replayed.png || fail "the replay without a device left another picture"
+echo "a record made with a sound device replays without one"
+
 # expect_exit CODE MESSAGE RECORD [NAME=VALUE ...]: replaying RECORD (with these
 # settings) ends paint with exit code CODE and MESSAGE on standard error.
 expect_exit() {
