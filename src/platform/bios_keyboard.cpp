@@ -3,6 +3,8 @@
 #include "platform/bios_keyboard.h"
 
 #include <array>
+#include <cstdio>
+#include <string>
 #include <string_view>
 
 #include "platform/event_queue.h"
@@ -169,9 +171,29 @@ std::optional<uint8_t> CodeForCharacter(uint8_t c) {
   return std::nullopt;
 }
 
+namespace {
+
+// A record's note on a key (record.h): the shift flags it comes with, and
+// for a press the key the BIOS queues.
+std::string key_note(uint8_t code, bool extended, bool down) {
+  char note[48];
+  const std::optional<Key> key = down && code < 0x80 ? BiosKey(code, extended, ShiftFlags()) : std::nullopt;
+  if (key && key->character >= 0x20 && key->character < 0x7F)
+    std::snprintf(note, sizeof note, "shift %02x, key %02x%02x '%c'", ShiftFlags(), key->scan, key->character,
+                  key->character);
+  else if (key)
+    std::snprintf(note, sizeof note, "shift %02x, key %02x%02x", ShiftFlags(), key->scan, key->character);
+  else
+    std::snprintf(note, sizeof note, "shift %02x", ShiftFlags());
+  return note;
+}
+
+}  // namespace
+
 void KeyboardEvent(uint8_t code, bool extended, bool down) {
   const int32_t how = !down ? 0 : code < 0x80 && held_keys[code] ? 2 : 1;
-  const InputGate gate(RecordKind::kKey, code, how, extended ? 1 : 0);
+  const InputGate gate(RecordKind::kKey, code, how, extended ? 1 : 0,
+                       Recording() ? key_note(code, extended, down) : std::string());
   if (!gate.Open()) return;
   // A release of a key that is not held: one that was pressed for another
   // window before this one got the keyboard (or let go since, as the

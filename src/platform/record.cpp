@@ -360,12 +360,16 @@ bool HostAnswer(RecordKind kind, bool host_answer) {
   return host_answer;
 }
 
-InputGate::InputGate(RecordKind kind, int32_t a, int32_t b, int32_t c) {
+bool Recording() { return CurrentRecordMode() == RecordMode::kRecord; }
+
+InputGate::InputGate(RecordKind kind, int32_t a, int32_t b, int32_t c, std::string_view note) {
   const RecordMode now = CurrentRecordMode();
   if (gate_depth > 0 || now == RecordMode::kOff) {
     open_ = true;
   } else if (now == RecordMode::kRecord) {
-    write(FormatRecordLine({.time = host_micros(), .kind = kind, .a = a, .b = b, .c = c, .bytes = {}}));
+    std::string line = FormatRecordLine({.time = host_micros(), .kind = kind, .a = a, .b = b, .c = c, .bytes = {}});
+    if (!note.empty()) line += "  # " + std::string(note);
+    write(line);
     open_ = true;
   } else {
     open_ = giving;

@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "platform/local_time.h"
 #include "platform/record_file.h"
@@ -48,6 +49,10 @@ enum class RecordMode { kOff, kRecord, kReplay, kReplayVirtual };
 // replay sees the day as the recording did.
 [[nodiscard]] LocalTime MachineLocalTime();
 
+// True while recording: an input function may then take the time to say
+// more of an input in its line's note.
+[[nodiscard]] bool Recording();
+
 // A yes-or-no question to the host that the file answers in a replay
 // (kEvents).
 [[nodiscard]] bool HostAnswer(RecordKind kind, bool host_answer);
@@ -57,7 +62,8 @@ enum class RecordMode { kOff, kRecord, kReplay, kReplayVirtual };
 // The inputs such a function reports in its turn pass without a line.
 class InputGate {
  public:
-  InputGate(RecordKind kind, int32_t a = 0, int32_t b = 0, int32_t c = 0);
+  // note, when recording, is written after the line as a comment.
+  InputGate(RecordKind kind, int32_t a = 0, int32_t b = 0, int32_t c = 0, std::string_view note = {});
   ~InputGate();
   InputGate(const InputGate&) = delete;
   InputGate& operator=(const InputGate&) = delete;
