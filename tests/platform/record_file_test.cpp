@@ -15,6 +15,20 @@ RecordLine L(int64_t time, RecordKind kind, int32_t a = 0, int32_t b = 0, int32_
   return {.time = time, .kind = kind, .a = a, .b = b, .c = c, .bytes = std::move(bytes)};
 }
 
+// One line parsed on its own.
+struct Parsed {
+  std::optional<std::string> error;
+  LineType type = LineType::kNothing;
+  RecordLine line;
+  RecordHeader header;
+};
+
+Parsed parse(std::string_view text) {
+  Parsed parsed;
+  parsed.error = ParseRecordLine(text, parsed.type, parsed.line, parsed.header);
+  return parsed;
+}
+
 struct Good {
   std::string_view text;
   RecordLine line;
@@ -62,18 +76,15 @@ const Good kGood[] = {
 TEST(RecordFile, GoodLinesSayWhatTheyShouldAndAreWrittenBackTheSame) {
   for (const Good& good : kGood) {
     SCOPED_TRACE(good.text);
-    LineType type = LineType::kNothing;
-    RecordLine line;
-    RecordHeader header;
-    const std::optional<std::string> error = ParseRecordLine(good.text, type, line, header);
-    ASSERT_FALSE(error) << *error;
-    EXPECT_EQ(type, LineType::kEvent);
-    EXPECT_EQ(line, good.line) << FormatRecordLine(line);
-    const std::string written = FormatRecordLine(line);
+    const Parsed parsed = parse(good.text);
+    ASSERT_FALSE(parsed.error) << *parsed.error;
+    EXPECT_EQ(parsed.type, LineType::kEvent);
+    EXPECT_EQ(parsed.line, good.line) << FormatRecordLine(parsed.line);
+    const std::string written = FormatRecordLine(parsed.line);
     EXPECT_EQ(written, good.written.empty() ? good.text : good.written);
-    RecordLine again;
-    ASSERT_FALSE(ParseRecordLine(written, type, again, header));
-    EXPECT_EQ(again, line);
+    const Parsed again = parse(written);
+    ASSERT_FALSE(again.error) << *again.error;
+    EXPECT_EQ(again.line, parsed.line);
   }
 }
 
@@ -116,12 +127,9 @@ const Bad kBad[] = {
 TEST(RecordFile, BadLinesSayWhatIsWrong) {
   for (const Bad& bad : kBad) {
     SCOPED_TRACE(bad.text);
-    LineType type = LineType::kNothing;
-    RecordLine line;
-    RecordHeader header;
-    const std::optional<std::string> error = ParseRecordLine(bad.text, type, line, header);
-    ASSERT_TRUE(error);
-    EXPECT_NE(error->find(bad.error), std::string::npos) << *error;
+    const Parsed parsed = parse(bad.text);
+    ASSERT_TRUE(parsed.error);
+    EXPECT_NE(parsed.error->find(bad.error), std::string::npos) << *parsed.error;
   }
 }
 
