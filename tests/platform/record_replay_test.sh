@@ -22,6 +22,7 @@ fail() { echo "FAIL: $*"; exit 1; }
 # --- A hand-written input file for the menu ---
 cat > menu.txt << 'EOF'
 raster-record 1 virtual
+date 2027-01-03 12:00:00
 # The name, then Down, Down, Enter (Settings), Up, Enter (Load game), Esc.
 0 stdin "Ada\n"
 400000 key down e0 50     # Down
@@ -42,19 +43,31 @@ for run in 1 2; do
 done
 cmp -s menu-1.out menu-2.out || fail "two replays printed different lines: $(cat menu-1.out) / $(cat menu-2.out)"
 cmp menu-1.png menu-2.png || fail "two replays left different pictures"
-chose=$(sed 's/ in [0-9]* ms$//' menu-1.out | tr '\n' ',')
+[ "$(head -1 menu-1.out)" = "started at 4320000" ] || fail "the record's noon read as: $(head -1 menu-1.out)"
+chose=$(sed '1d; s/ in [0-9]* ms$//' menu-1.out | tr '\n' ',')
 [ "$chose" = "Ada chose Settings,Ada chose Load game," ] || fail "the menu's replay chose: $(cat menu-1.out)"
 while read -r line; do
   took=${line##* in }
   took=${took% ms}
   [ "$took" -ge 500 ] || fail "a bar of five 100 ms steps took $took ms of the replay's time: $line"
-done < menu-1.out
+done < <(sed 1d menu-1.out)
 # The same keys, typed on standard input as a terminal sends them.
 printf 'Ada\n\e[B\e[B\r\e[A\r\e' | RASTER_SNAPSHOT=menu-typed.png "$menu" > menu-typed.out 2> menu-typed.err ||
   fail "the menu with typed keys: exit code $?; stderr: $(cat menu-typed.err)"
-[ "$(sed 's/ in [0-9]* ms$//' menu-typed.out | tr '\n' ',')" = "$chose" ] || fail "typed keys chose: $(cat menu-typed.out)"
+[ "$(sed '1d; s/ in [0-9]* ms$//' menu-typed.out | tr '\n' ',')" = "$chose" ] ||
+  fail "typed keys chose: $(cat menu-typed.out)"
 cmp menu-typed.png menu-1.png || fail "the hand-written file's picture differs from the typed keys'"
 echo "menu: $(tr '\n' ';' < menu-1.out) the typed keys' picture"
+# The typed run recorded and replayed: the same picture, and the same lines
+# to the digit, the time of day and the bars' times included.
+printf 'Ada\n\e[B\e[B\r\e[A\r\e' | RASTER_RECORD=menu-recorded.txt RASTER_SNAPSHOT=menu-recorded.png "$menu" \
+  > menu-recorded.out 2> menu-recorded.err || fail "the menu recorded: exit code $?; stderr: $(cat menu-recorded.err)"
+RASTER_REPLAY=menu-recorded.txt RASTER_SNAPSHOT=menu-rereplayed.png "$menu" < /dev/null > menu-rereplayed.out \
+  2> menu-rereplayed.err || fail "the menu's record replayed: exit code $?; stderr: $(cat menu-rereplayed.err)"
+cmp menu-recorded.out menu-rereplayed.out || fail "the replay printed $(cat menu-rereplayed.out)"
+cmp menu-recorded.png menu-rereplayed.png || fail "the menu's replay left another picture"
+grep -q '^[0-9]* date$' menu-recorded.txt || fail "the record has no read of the time of day"
+echo "menu recorded and replayed: $(tr '\n' ';' < menu-rereplayed.out)"
 
 # --- A recorded run of paint, replayed ---
 RASTER_RECORD=paint.txt RASTER_SNAPSHOT=paint-recorded.png "$paint" < paint-keys.bin 2> paint.err ||

@@ -2,8 +2,10 @@
 // standard input), then shows four items: the arrows move the highlight,
 // Enter chooses one, whose bar then grows in five steps a tenth of a second
 // apart (Delay, timed with Milliseconds), and Esc ends it. Each choice is a
-// line on standard output: the name, the item, the time its bar took.
+// line on standard output: the name, the item, the time its bar took; the
+// first line is the time of day it started, as the stopwatch reads it.
 #include <raster/raster.h>
+#include <raster/timing.h>
 
 #include <array>
 #include <string>
@@ -51,6 +53,7 @@ int main(int /*argc*/, char** argv) {
   services::PrepareStandardStreams();
   services::SetProgramName(argv[0] != nullptr ? argv[0] : "");
   g::StartGraphicsUnit();
+  services::WriteStandardOutput("started at " + std::to_string(timing::SuperGetTime()) + "\n");
   const std::string name = services::ReadLine();
   g::InitGraph();
   int chosen = 0;
