@@ -203,7 +203,8 @@ void read_speed() {
   replay.speed = factor;
 }
 
-void FinishRecordReplay() {
+// At the exit: the record closed, or what a replay left said.
+void finish() {
   if (mode == RecordMode::kRecord && recorder.file != nullptr) {
     std::fclose(recorder.file);
     recorder.file = nullptr;
@@ -227,7 +228,7 @@ void start() {
     replay.host_start = Clock::now();
     mode = replay.header.virtual_clock ? RecordMode::kReplayVirtual : RecordMode::kReplay;
   }
-  if (mode != RecordMode::kOff) std::atexit(FinishRecordReplay);
+  if (mode != RecordMode::kOff) std::atexit(finish);
 }
 
 std::string line_text(const Line& line) { return FormatRecordLine(line.line); }
