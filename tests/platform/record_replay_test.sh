@@ -79,6 +79,11 @@ RASTER_REPLAY=paint.txt RASTER_SNAPSHOT=paint-replayed.png "$paint" < /dev/null 
 cmp paint-recorded.png paint-replayed.png || fail "the paint replay's snapshot differs from the recorded one"
 [ ! -s paint-replay.err ] || fail "the paint replay wrote to standard error: $(cat paint-replay.err)"
 grep -q '^[0-9]* read "\\eOP' paint.txt || fail "the record has no read of the keys on standard input"
+# Keys on standard input during a replay are the host's: ignored (C would
+# clear the canvas).
+printf 'c\e' | RASTER_REPLAY=paint.txt RASTER_SNAPSHOT=paint-typed-over.png "$paint" 2> paint-replay.err ||
+  fail "paint replay with keys typed: exit code $?; stderr: $(cat paint-replay.err)"
+cmp paint-recorded.png paint-typed-over.png || fail "keys on standard input changed the replay"
 echo "paint: $(grep -c '' paint.txt) lines recorded, replayed to the same snapshot"
 
 # A record made with a sound device (SDL's disk driver) replays without one:
