@@ -6,10 +6,13 @@
 # has, or for more than it has, stops with exit code 90 and says where; bad
 # record files and settings stop the program with exit code 91 and a
 # message that names the file's line.
-# Usage: record_replay_test.sh MENU_PROGRAM PAINT FONT_FILE PAINT_KEYS_SCRIPT
+# With the input probe, a hand-written file gives it every kind of input that
+# its event queue reports.
+# Usage: record_replay_test.sh MENU_PROGRAM PAINT FONT_FILE PAINT_KEYS_SCRIPT [INPUT_PROBE]
 set -u
 menu=$(realpath "$1")
 paint=$(realpath "$2")
+probe=${5:+$(realpath "$5")}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cp "$3" "$work/font.ftb"
@@ -68,6 +71,36 @@ cmp menu-recorded.out menu-rereplayed.out || fail "the replay printed $(cat menu
 cmp menu-recorded.png menu-rereplayed.png || fail "the menu's replay left another picture"
 grep -q '^[0-9]* date$' menu-recorded.txt || fail "the record has no read of the time of day"
 echo "menu recorded and replayed: $(tr '\n' ';' < menu-rereplayed.out)"
+
+# --- Every kind of input the event queue reports, from a hand-written file ---
+if [ -n "$probe" ]; then
+  cat > inputs.txt << 'EOF'
+raster-record 1 virtual
+# One a second from the first second on, after the first frame's retrace.
+0 mouse present 1
+1000000 key down 1e
+2000000 key up 1e
+3000000 key down 2a          # left Shift
+4000000 key down 1e
+5000000 key repeat 1e
+6000000 key up 1e
+7000000 key up 2a
+8000000 mouse move 100 200
+9000000 mouse down 1
+10000000 mouse up 1
+11000000 wheel -3
+12000000 key down e0 48       # the grey Up, held when the focus goes
+13000000 release-all
+13000001 focus lost
+14000000 close
+EOF
+  RASTER_REPLAY=inputs.txt "$probe" --handle-close events 30 < /dev/null > inputs.out 2> inputs.err ||
+    fail "the probe's replay: exit code $?; stderr: $(cat inputs.err)"
+  expected="keydown 1E 61,keyup 1E,keydown 2A 00,keydown 1E 41,keydown 1E 41,keyup 1E,keyup 2A,down 100 200 2,"
+  expected+="up 100 200 2,wheel 100 200 -3,keydown 48 E0,keyup 48,close,"
+  [ "$(tr '\n' ',' < inputs.out)" = "$expected" ] || fail "the probe's events: $(tr '\n' ',' < inputs.out)"
+  echo "input probe: $(tr '\n' ' ' < inputs.out)"
+fi
 
 # --- A recorded run of paint, replayed ---
 RASTER_RECORD=paint.txt RASTER_SNAPSHOT=paint-recorded.png "$paint" < paint-keys.bin 2> paint.err ||
