@@ -209,10 +209,16 @@ void finish() {
     std::fclose(recorder.file);
     recorder.file = nullptr;
   }
-  if (mode == RecordMode::kReplay && replay.next < replay.lines.size())
-    std::fprintf(stderr, "%s: the program ended at line %zu of the replay of %s; %zu lines were not replayed\n",
-                 ProgramName().c_str(), replay.lines[replay.next].number, replay.name.c_str(),
-                 replay.lines.size() - replay.next);
+  if (mode != RecordMode::kReplay) return;
+  // Inputs after the last read came as the program ended (its display
+  // closing): nothing could see them. A read left is another matter.
+  const auto left = std::find_if(replay.lines.begin() + static_cast<std::ptrdiff_t>(replay.next), replay.lines.end(),
+                                 [](const Line& line) { return !IsInput(line.line.kind); });
+  if (left != replay.lines.end())
+    std::fprintf(stderr, "%s: the program ended at line %zu of the replay of %s, before %zu of its reads\n",
+                 ProgramName().c_str(), left->number, replay.name.c_str(),
+                 static_cast<size_t>(std::count_if(left, replay.lines.end(),
+                                                   [](const Line& line) { return !IsInput(line.line.kind); })));
 }
 
 void start() {

@@ -152,7 +152,17 @@ expect_exit 90 "raster-paint: the replay of other-read.txt diverged at line $at:
 head -n "$at" paint.txt > cut.txt
 expect_exit 90 "raster-paint: the replay of cut.txt diverged after its last line ($at): the program asked for" cut.txt
 # Nothing after the replay's divergence claims that lines were left.
-grep -q "were not replayed" said.txt && fail "the divergence was reported twice: $(cat said.txt)"
+grep -q "the program ended at line" said.txt && fail "the divergence was reported twice: $(cat said.txt)"
+# A record whose last read the program never makes (one added after the
+# run's end) is reported when the program ends.
+{ cat paint.txt; echo "99999999 wait"; } > longer.txt
+RASTER_REPLAY=longer.txt RASTER_SNAPSHOT=longer.png "$paint" < /dev/null 2> said.txt ||
+  fail "longer.txt: exit code $?; stderr: $(cat said.txt)"
+added=$(($(grep -c '' paint.txt) + 1))
+grep -qF "raster-paint: the program ended at line $added of the replay of longer.txt, before 1 of its reads" said.txt ||
+  fail "longer.txt: stderr: $(cat said.txt)"
+cmp paint-recorded.png longer.png || fail "longer.txt: another picture"
+echo "longer.txt: $(cat said.txt)"
 
 # --- Bad files and settings ---
 lines=$(grep -c '' paint.txt)

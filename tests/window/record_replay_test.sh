@@ -6,9 +6,13 @@
 # window, as fast as it goes and at the recorded pace, and each replay's
 # snapshot must equal the recorded run's, byte for byte. A replay in a
 # window ignores the host's input: keys typed into it change nothing.
-# Usage: record_replay_test.sh PAINT FONT_FILE
+# With an input probe that drives a virtual pad of SDL's, its run is
+# recorded in the window too and replayed headless and in the window: the
+# pad's events and the game port's answers the same, line for line.
+# Usage: record_replay_test.sh PAINT FONT_FILE [INPUT_PROBE]
 set -u
 source "$(dirname "$0")/xvfb_session.sh"
+probe=${3:+$(realpath "$3")}
 session_for "$1" "$2" Xvfb xdotool
 start_xvfb 800x600
 
@@ -78,3 +82,18 @@ took=$((($(date +%s%N) - started) / 1000000))
 cmp "$work/recorded.png" "$work/paced.png" || fail "paced replay: the snapshot differs from the recorded run's"
 [ "$took" -ge 2000 ] || fail "the replay at speed $speed ended after $took ms, before the 2 s its pace takes"
 echo "at speed $speed, in $took ms, with keys typed into the window: the same snapshot"
+
+[ -n "$probe" ] || exit 0
+# The pad: recorded in the window, then replayed in both ways.
+(cd "$work" && RASTER_DISPLAY=window RASTER_RECORD=pad.txt RASTER_AUDIO=none "$probe" pad < /dev/null > pad.out 2> pad.err) ||
+  fail "the pad's run: exit code $?; stderr: $(cat "$work/pad.err")"
+grep -q "^connected 0" "$work/pad.out" || fail "the pad's run saw no pad: $(cat "$work/pad.out")"
+grep -q " pad axis 0 0 32767" "$work/pad.txt" || fail "the record has no pad axis line"
+for display in headless window; do
+  (cd "$work" && RASTER_DISPLAY=$display RASTER_REPLAY=pad.txt RASTER_REPLAY_SPEED=max RASTER_AUDIO=none "$probe" pad \
+     < /dev/null > pad-$display.out 2> pad-$display.err) ||
+    fail "the pad's replay ($display): exit code $?; stderr: $(cat "$work/pad-$display.err")"
+  cmp "$work/pad.out" "$work/pad-$display.out" || fail "the pad's replay ($display) said: $(cat "$work/pad-$display.out")"
+  [ ! -s "$work/pad-$display.err" ] || fail "the pad's replay ($display) wrote: $(cat "$work/pad-$display.err")"
+done
+echo "pad: $(grep -c '' "$work/pad.out") lines, the same replayed headless and in the window"
