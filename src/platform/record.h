@@ -36,12 +36,14 @@ enum class RecordMode { kOff, kRecord, kReplay, kReplayVirtual };
 // the first call; a bad file or setting ends the program here.
 [[nodiscard]] RecordMode CurrentRecordMode();
 
-// The machine's time 0: the monotonic clock's reading when the program
-// started. Every clock of the machine counts from here.
+// The machine's time 0: the monotonic clock's reading as the program starts
+// (when the first of the machine's clocks asks, while statics are made).
+// Every clock of the machine counts from here.
 [[nodiscard]] std::chrono::steady_clock::time_point MachineOrigin();
 
 // A read of the machine's clock, of the kind the file names it (one of the
-// IsClockRead kinds). Without recording or replay, the monotonic clock.
+// IsClockRead kinds). Without recording or replay, the monotonic clock; in
+// a virtual replay, the replay's time, one microsecond on from the last read.
 [[nodiscard]] std::chrono::steady_clock::time_point MachineNow(RecordKind kind);
 
 // The local date and time: without recording or replay the system's; else
@@ -88,8 +90,8 @@ void SetReplayTime(int64_t micros);
 // Ends a replay that cannot give what the program waits for.
 [[noreturn]] void ReplayStarved(const std::string& asked);
 
-
-// The host's own answers, which the seam wraps (standard_streams_*.cpp).
+// The host's own answers, which the seam wraps (posix/ and
+// win32/standard_streams.cpp).
 [[nodiscard]] bool HostStandardInputReady(int timeout_ms);
 ReadResult HostReadStandardInputInto(char* room, size_t size, size_t& got);
 [[nodiscard]] std::optional<bool> HostStandardInputBytesWaiting(bool& ended);
