@@ -261,7 +261,7 @@ class TerminalDisplay final : public Display {
       }
       escape_since_.reset();
       platform::TakeStandardInput(used);
-      if (key) static_cast<void>(platform::PushKey(*key));
+      if (key) static_cast<void>(platform::TypedKey(*key));
     }
   }
 

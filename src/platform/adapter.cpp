@@ -10,6 +10,7 @@
 #include <chrono>
 
 #include "platform/prompt_wake_up.h"
+#include "platform/record.h"
 #include "platform/wait.h"
 
 namespace platform {
@@ -27,7 +28,7 @@ int window_position = 0;
 AdapterCounters counters;
 AdapterObserver* observer = nullptr;
 RetraceTiming retrace_timing = RetraceTiming::kRefresh;
-const WaitClock::time_point clock_origin = WaitClock::now();
+const WaitClock::time_point clock_origin = MachineOrigin();
 
 // Where the last status read saw the signal: refresh number * 2, plus 1 when
 // past the retrace. A read that finds the same phase again waits, so a
@@ -72,7 +73,7 @@ uint16_t read_status() {
     if (immediate_bit) retrace_started(counters.last_retrace + 1);
     return immediate_bit ? kRetraceBit : 0;
   }
-  int64_t phase = phase_at(WaitClock::now());
+  int64_t phase = phase_at(MachineNow(RecordKind::kRetrace));
   if (phase == last_phase) {
     // Between retraces the next change is far off: wait for it, asking to
     // be woken promptly, since a wake-up later than the retrace lasts
@@ -83,9 +84,9 @@ uint16_t read_status() {
       const PromptWakeUp prompt;
       WaitUntil(next);
     } else {
-      WaitUntil(std::min(next, WaitClock::now() + kRetracePollPause));
+      WaitUntil(std::min(next, MachineNow(RecordKind::kRetrace) + kRetracePollPause));
     }
-    phase = phase_at(WaitClock::now());
+    phase = phase_at(MachineNow(RecordKind::kRetrace));
   }
   const bool in_retrace = phase % 2 == 0;
   const bool started = in_retrace && phase != last_phase;

@@ -4,12 +4,13 @@
 #include <chrono>
 
 #include "platform/local_time.h"
+#include "platform/record.h"
 #include "platform/wait.h"
 
 namespace platform {
 namespace {
 
-const WaitClock::time_point program_start = WaitClock::now();
+const WaitClock::time_point program_start = MachineOrigin();
 // The local day of the last Int1A read, to raise the midnight flag.
 int last_day = -1;
 int last_year = -1;
@@ -45,7 +46,7 @@ namespace services {
 using namespace platform;
 
 int64_t Milliseconds() {
-  return std::chrono::duration_cast<std::chrono::milliseconds>(WaitClock::now() - program_start).count();
+  return std::chrono::duration_cast<std::chrono::milliseconds>(MachineNow(RecordKind::kMilliseconds) - program_start).count();
 }
 
 void Delay(int32_t ms) {
@@ -53,7 +54,7 @@ void Delay(int32_t ms) {
     HandleEventsNow();
     return;
   }
-  WaitUntil(WaitClock::now() + std::chrono::milliseconds(ms));
+  WaitUntil(MachineNow(RecordKind::kWait) + std::chrono::milliseconds(ms));
 }
 
 }  // namespace services

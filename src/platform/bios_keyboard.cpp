@@ -3,10 +3,13 @@
 #include "platform/bios_keyboard.h"
 
 #include <array>
+#include <cstdio>
+#include <string>
 #include <string_view>
 
 #include "platform/event_queue.h"
 #include "platform/input_queue.h"
+#include "platform/record.h"
 
 namespace platform {
 namespace {
@@ -168,7 +171,30 @@ std::optional<uint8_t> CodeForCharacter(uint8_t c) {
   return std::nullopt;
 }
 
+namespace {
+
+// A record's note on a key (record.h): the shift flags it comes with, and
+// for a press the key the BIOS queues.
+std::string key_note(uint8_t code, bool extended, bool down) {
+  char note[48];
+  const std::optional<Key> key = down && code < 0x80 ? BiosKey(code, extended, ShiftFlags()) : std::nullopt;
+  if (key && key->character >= 0x20 && key->character < 0x7F)
+    std::snprintf(note, sizeof note, "shift %02x, key %02x%02x '%c'", ShiftFlags(), key->scan, key->character,
+                  key->character);
+  else if (key)
+    std::snprintf(note, sizeof note, "shift %02x, key %02x%02x", ShiftFlags(), key->scan, key->character);
+  else
+    std::snprintf(note, sizeof note, "shift %02x", ShiftFlags());
+  return note;
+}
+
+}  // namespace
+
 void KeyboardEvent(uint8_t code, bool extended, bool down) {
+  const int32_t how = !down ? 0 : code < 0x80 && held_keys[code] ? 2 : 1;
+  const InputGate gate(RecordKind::kKey, code, how, extended ? 1 : 0,
+                       Recording() ? key_note(code, extended, down) : std::string());
+  if (!gate.Open()) return;
   // A release of a key that is not held: one that was pressed for another
   // window before this one got the keyboard (or let go since, as the
   // keyboard's loss let go of every key).
@@ -189,12 +215,16 @@ void KeyboardEvent(uint8_t code, bool extended, bool down) {
 }
 
 void SetLocks(bool caps, bool num, bool scroll) {
+  const InputGate gate(RecordKind::kLocks, caps ? 1 : 0, num ? 1 : 0, scroll ? 1 : 0);
+  if (!gate.Open()) return;
   caps_lock = caps;
   num_lock = num;
   scroll_lock = scroll;
 }
 
 void ReleaseAllKeys() {
+  const InputGate gate(RecordKind::kReleaseAll);
+  if (!gate.Open()) return;
   left_shift = right_shift = false;
   for (uint8_t code = 0; code < 0x80; ++code) {
     if (!held_keys[code]) continue;

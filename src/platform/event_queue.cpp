@@ -4,6 +4,8 @@
 #include <climits>
 #include <utility>
 
+#include "platform/record.h"
+
 
 namespace platform {
 namespace {
@@ -37,6 +39,11 @@ bool PushEvent(const Event& event) {
   ring[(head + count) % ring.size()] = event;
   ++count;
   return true;
+}
+
+void FocusChanged(bool gained) {
+  const InputGate gate(RecordKind::kFocus, gained ? 1 : 0);
+  if (gate.Open()) static_cast<void>(PushEvent({.type = gained ? EventType::kFocusGained : EventType::kFocusLost}));
 }
 
 bool EventQueued() { return count != 0; }

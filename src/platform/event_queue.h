@@ -15,6 +15,9 @@ namespace platform {
 // after motion with the same buttons held replaces the queued one, and so
 // does a pad's axis moving again after its last move.
 bool PushEvent(const Event& event);
+// The display gained (true) or lost the focus: its event, queued through
+// record and replay (record.h).
+void FocusChanged(bool gained);
 // True when an event waits; takes nothing.
 [[nodiscard]] bool EventQueued();
 // The oldest event, taken, without handling the display's events.

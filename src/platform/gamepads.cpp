@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "platform/event_queue.h"
+#include "platform/record.h"
 #include "platform/wait.h"
 
 namespace platform {
@@ -26,6 +27,8 @@ uint16_t port_count(int16_t value) { return static_cast<uint16_t>((int32_t{value
 }  // namespace
 
 void GamepadConnected(int number, bool connected) {
+  const InputGate gate(RecordKind::kPadConnect, number, connected ? 1 : 0);
+  if (!gate.Open()) return;
   if (number < 0 || number >= kMaxGamepads) return;
   GamepadState& state = pads[static_cast<size_t>(number)];
   if (state.connected == connected) return;
@@ -39,6 +42,8 @@ void GamepadConnected(int number, bool connected) {
 }
 
 void GamepadButton(int number, uint8_t button, bool down) {
+  const InputGate gate(RecordKind::kPadButton, number, button, down ? 1 : 0);
+  if (!gate.Open()) return;
   GamepadState* state = pad_of(number);
   if (state == nullptr || button >= pad::kButtonCount) return;
   const auto bit = static_cast<uint16_t>(1u << button);
@@ -49,6 +54,8 @@ void GamepadButton(int number, uint8_t button, bool down) {
 }
 
 void GamepadAxis(int number, uint8_t axis, int16_t value) {
+  const InputGate gate(RecordKind::kPadAxis, number, axis, value);
+  if (!gate.Open()) return;
   GamepadState* state = pad_of(number);
   if (state == nullptr || axis >= pad::kAxisCount || state->axes[axis] == value) return;
   state->axes[axis] = value;

@@ -3,6 +3,7 @@
 #include <array>
 
 #include "platform/event_queue.h"
+#include "platform/record.h"
 
 namespace platform {
 namespace {
@@ -41,7 +42,14 @@ std::optional<Key> TakeKey() {
   return key;
 }
 
+bool TypedKey(Key key) {
+  const InputGate gate(RecordKind::kTyped, key.scan, key.character);
+  return gate.Open() && PushKey(key);
+}
+
 void RequestClose() {
+  const InputGate gate(RecordKind::kClose);
+  if (!gate.Open()) return;
   if (!close_requested) static_cast<void>(PushEvent({.type = EventType::kCloseRequest}));
   close_requested = true;
 }

@@ -28,6 +28,10 @@ bool PushKey(Key key);
 // The next key, taken.
 [[nodiscard]] std::optional<Key> TakeKey();
 
+// A key the display typed (the terminal display's), queued as PushKey does:
+// the display's side of the buffer, through record and replay (record.h).
+bool TypedKey(Key key);
+
 // The user asked the display to close; the first request queues a
 // kCloseRequest event (event_queue.h).
 void RequestClose();

@@ -6,6 +6,7 @@
 #include "platform/event_queue.h"
 #include "platform/standard_input_block.h"
 #include "platform/input_queue.h"
+#include "platform/record.h"
 #include "platform/standard_streams.h"
 #include "platform/terminal_keys.h"
 #include "platform/terminal_mode.h"
@@ -30,7 +31,7 @@ std::optional<Key> standard_input_key() {
     if (used != 0) continue;  // a sequence that stands for no key
     if (BufferedStandardInput().empty()) return std::nullopt;
     // The start of a sequence: its rest, or the Escape key.
-    if (WaitUntil(WaitClock::now() + kEscapePause, WakeOn::kInputOrStandardInput) && !InputPending() &&
+    if (WaitUntil(MachineNow(RecordKind::kWait) + kEscapePause, WakeOn::kInputOrStandardInput) && !InputPending() &&
         ReadStandardInput() == ReadResult::kBytes)
       continue;
     const std::optional<Key> alone = DecodeTerminalKey(BufferedStandardInput(), true, used);
@@ -154,7 +155,7 @@ std::optional<Event> PollEvent() { return WaitEvent(0); }
 
 std::optional<Event> WaitEvent(int32_t timeout_ms) {
   const WaitClock::time_point deadline =
-      timeout_ms < 0 ? WaitClock::time_point::max() : WaitClock::now() + std::chrono::milliseconds(timeout_ms);
+      timeout_ms < 0 ? WaitClock::time_point::max() : MachineNow(RecordKind::kWait) + std::chrono::milliseconds(timeout_ms);
   for (;;) {
     HandleEventsNow();
     // Standard input is read a key at a time, as the events are taken, so a
@@ -163,7 +164,7 @@ std::optional<Event> WaitEvent(int32_t timeout_ms) {
     if (std::optional<Event> event = TakeEvent()) return event;
     const bool from_standard_input = StandardInputKeysCanCome();
     if (!EventsCanCome() && !from_standard_input) return std::nullopt;
-    if (WaitClock::now() >= deadline) return std::nullopt;
+    if (MachineNow(RecordKind::kWait) >= deadline) return std::nullopt;
     WaitUntil(deadline, from_standard_input ? WakeOn::kEventOrStandardInput : WakeOn::kEvent);
   }
 }

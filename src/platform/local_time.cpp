@@ -6,7 +6,7 @@
 
 namespace platform {
 
-LocalTime ReadLocalTime() {
+LocalTime HostLocalTime() {
   const auto since_epoch = std::chrono::system_clock::now().time_since_epoch();
   const auto whole = std::chrono::floor<std::chrono::seconds>(since_epoch);
   LocalTime now;

@@ -11,7 +11,11 @@ struct LocalTime {
   int64_t nanoseconds = 0;   // into that second
 };
 
-// The local time now, through the system's thread-safe conversion.
+// The local time now, as the machine has it: the system's, through its
+// thread-safe conversion (HostLocalTime, record.h), or a record's.
 [[nodiscard]] LocalTime ReadLocalTime();
+// The system's local time now, whatever a record says: for the host's own
+// uses (the names of screenshots), never the program's.
+[[nodiscard]] LocalTime HostLocalTime();
 
 }  // namespace platform

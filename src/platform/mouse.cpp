@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "platform/event_queue.h"
+#include "platform/record.h"
 #include "platform/wait.h"
 
 namespace platform {
@@ -91,11 +92,15 @@ std::pair<int32_t, int32_t> range(uint16_t a, uint16_t b, int32_t last) {
 }  // namespace
 
 void SetMousePresent(bool is_present) {
+  const InputGate gate(RecordKind::kMousePresent, is_present ? 1 : 0);
+  if (!gate.Open()) return;
   present = is_present;
   if (!present) state.buttons = 0;
 }
 
 void MouseMoved(int32_t x, int32_t y) {
+  const InputGate gate(RecordKind::kMouseMove, x, y);
+  if (!gate.Open()) return;
   screen_x = std::clamp(x, 0, kScreenRight);
   screen_y = std::clamp(y, 0, kScreenBottom);
   const MouseState before = state;
@@ -104,6 +109,8 @@ void MouseMoved(int32_t x, int32_t y) {
 }
 
 void MouseWheel(int32_t steps) {
+  const InputGate gate(RecordKind::kWheel, steps);
+  if (!gate.Open()) return;
   if (!present || steps == 0) return;
   wheel_steps = std::clamp(wheel_steps + steps, -0x8000, 0x7FFF);
   Event event = mouse_event(EventType::kMouseWheel);
@@ -112,6 +119,8 @@ void MouseWheel(int32_t steps) {
 }
 
 void MouseButton(int button, bool down) {
+  const InputGate gate(RecordKind::kMouseButton, button, down ? 1 : 0);
+  if (!gate.Open()) return;
   if (button < 0 || button >= static_cast<int>(counts.size())) return;
   const auto bit = static_cast<uint8_t>(1u << button);
   if (down == ((state.buttons & bit) != 0)) return;

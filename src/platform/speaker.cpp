@@ -5,6 +5,7 @@
 #include "platform/speaker.h"
 
 #include "platform/bios_clock.h"
+#include "platform/record.h"
 #include "platform/wait.h"
 
 namespace platform {
@@ -68,7 +69,7 @@ uint8_t InPortB(uint16_t port) {
 
 int64_t TimerTicksNow() {
   if (tick_source != nullptr) return tick_source();
-  const auto since = std::chrono::duration_cast<std::chrono::nanoseconds>(WaitClock::now() - ProgramStart()).count();
+  const auto since = std::chrono::duration_cast<std::chrono::nanoseconds>(MachineNow(RecordKind::kTimer) - MachineOrigin()).count();
   // ticks = nanoseconds * 1,193,182 / 10^9, in parts that fit 64 bits.
   constexpr int64_t kNano = 1'000'000'000;
   return since / kNano * kTimerHz + since % kNano * kTimerHz / kNano;

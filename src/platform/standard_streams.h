@@ -1,6 +1,8 @@
 // The standard streams: made safe at program start, polled, read and written.
-// The system's own calls live in standard_streams_posix.cpp and
-// standard_streams_win32.cpp; the console and the keyboard build on these.
+// The system's own calls live in posix/ and win32/standard_streams.cpp (the
+// readers there are record.h's Host... functions); the three readers here
+// pass through record and replay (record.cpp), and the console and the
+// keyboard build on them.
 #pragma once
 
 #include <cstddef>

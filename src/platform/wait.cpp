@@ -11,6 +11,9 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdint>
+#include <optional>
+#include <string>
 #include <cstdlib>
 #include <thread>
 
@@ -20,6 +23,7 @@
 
 #include "platform/event_queue.h"
 #include "platform/input_queue.h"
+#include "platform/record.h"
 #include "platform/standard_input_block.h"
 #include "platform/standard_streams.h"
 
@@ -151,7 +155,101 @@ void end_if_closed() {
 
 void handle_events(WaitClock::duration timeout) {
   source->HandleEvents(timeout);
+  GiveReplayedInputs();
   end_if_closed();
+}
+
+struct Wake {
+  bool on_input, on_event, on_standard_input;
+  [[nodiscard]] bool Woken() const { return (on_input && InputPending()) || (on_event && EventQueued()); }
+};
+
+Wake wake_of(WakeOn wake_on) {
+  return {.on_input = wake_on == WakeOn::kInput || wake_on == WakeOn::kInputOrStandardInput,
+          .on_event = wake_on == WakeOn::kEvent || wake_on == WakeOn::kEventOrStandardInput,
+          .on_standard_input = wake_on == WakeOn::kInputOrStandardInput || wake_on == WakeOn::kEventOrStandardInput};
+}
+
+// The wait without record or replay.
+bool host_wait(WaitClock::time_point deadline, Wake wake) {
+  for (;;) {
+    handle_events(WaitClock::duration::zero());
+    if (wake.Woken()) return true;
+    const WaitClock::time_point now = WaitClock::now();
+    if (now >= deadline) {
+#ifdef __EMSCRIPTEN__
+      yield_if_due(now);
+#endif
+      return wake.on_standard_input && standard_input_ready(0);
+    }
+    const WaitClock::duration left = deadline - now;
+    ++wait_rounds;
+    if (source->HasEvents() && wake.on_standard_input) {
+      const bool ready = source->HandleEventsOrStandardInput(left);
+      end_if_closed();
+      if (ready) return true;
+    } else if (source->HasEvents()) {
+      handle_events(left);
+    } else if (wake.on_standard_input) {
+      if (standard_input_ready(poll_timeout(left))) return true;
+    } else {
+      SleepFor(left);
+    }
+  }
+}
+
+// The wait while recording or replaying a record: each of its looks at the
+// clock and at standard input is a line, in an order that does not depend
+// on the display, so a replay goes round the same way headless or in a
+// window. A replay never waits for the host: the file says what came.
+bool recorded_wait(WaitClock::time_point deadline, Wake wake) {
+  const bool replaying = CurrentRecordMode() == RecordMode::kReplay;
+  for (;;) {
+    handle_events(WaitClock::duration::zero());
+    if (wake.Woken()) return true;
+    const WaitClock::time_point now = MachineNow(RecordKind::kWait);
+    if (now >= deadline) {
+#ifdef __EMSCRIPTEN__
+      yield_if_due(WaitClock::now());
+#endif
+      return wake.on_standard_input && standard_input_ready(0);
+    }
+    if (wake.on_standard_input && standard_input_ready(0)) return true;
+    if (replaying) continue;
+    const WaitClock::duration left = deadline - now;
+    if (source->HasEvents()) {
+      source->HandleEvents(wake.on_standard_input ? std::min<WaitClock::duration>(left, kEventSlice) : left);
+    } else if (wake.on_standard_input && !StandardInputGivenToDisplay()) {
+      static_cast<void>(HostStandardInputReady(poll_timeout(left)));
+    } else {
+      SleepFor(left);
+    }
+  }
+}
+
+// The wait of a virtual replay: the machine's time moves to the next input
+// the file has, or to the deadline, whichever comes first.
+bool virtual_wait(WaitClock::time_point deadline, Wake wake) {
+  const bool endless = deadline == WaitClock::time_point::max();
+  const int64_t deadline_micros =
+      endless ? INT64_MAX
+              : std::chrono::duration_cast<std::chrono::microseconds>(deadline - MachineOrigin()).count();
+  for (;;) {
+    handle_events(WaitClock::duration::zero());
+    if (wake.Woken()) return true;
+    if (wake.on_standard_input && standard_input_ready(0)) return true;
+    const std::optional<int64_t> next = NextReplayedTime(wake.on_standard_input);
+    if (next && *next <= deadline_micros) {
+      SetReplayTime(*next);
+      continue;
+    }
+    if (endless)
+      ReplayStarved("input to end a wait without a time limit, at " + std::to_string(ReplayTime()) + " microseconds");
+    SetReplayTime(deadline_micros);
+    handle_events(WaitClock::duration::zero());
+    if (wake.Woken()) return true;
+    return wake.on_standard_input && standard_input_ready(0);
+  }
 }
 
 }  // namespace
@@ -176,34 +274,26 @@ EventSource* SetEventSource(EventSource* new_source) {
 }
 
 bool WaitUntil(WaitClock::time_point deadline, WakeOn wake_on) {
-  const bool on_input = wake_on == WakeOn::kInput || wake_on == WakeOn::kInputOrStandardInput;
-  const bool on_event = wake_on == WakeOn::kEvent || wake_on == WakeOn::kEventOrStandardInput;
-  const bool on_standard_input = wake_on == WakeOn::kInputOrStandardInput || wake_on == WakeOn::kEventOrStandardInput;
-  for (;;) {
-    handle_events(WaitClock::duration::zero());
-    if ((on_input && InputPending()) || (on_event && EventQueued())) return true;
-    const WaitClock::time_point now = WaitClock::now();
-    if (now >= deadline) {
-#ifdef __EMSCRIPTEN__
-      yield_if_due(now);
-#endif
-      return on_standard_input && standard_input_ready(0);
-    }
-    const WaitClock::duration left = deadline - now;
-    ++wait_rounds;
-    if (source->HasEvents() && on_standard_input) {
-      const bool ready = source->HandleEventsOrStandardInput(left);
-      end_if_closed();
-      if (ready) return true;
-    } else if (source->HasEvents()) {
-      handle_events(left);
-    } else if (on_standard_input) {
-      if (standard_input_ready(poll_timeout(left))) return true;
+  switch (CurrentRecordMode()) {
+    case RecordMode::kOff: return host_wait(deadline, wake_of(wake_on));
+    case RecordMode::kRecord:
+    case RecordMode::kReplay: return recorded_wait(deadline, wake_of(wake_on));
+    case RecordMode::kReplayVirtual: return virtual_wait(deadline, wake_of(wake_on));
+  }
+  return false;
+}
+
+void HandleDisplayUntil(WaitClock::time_point until) {
+  for (WaitClock::time_point now = WaitClock::now(); now < until; now = WaitClock::now()) {
+    if (source->HasEvents()) {
+      source->HandleEvents(until - now);
     } else {
-      SleepFor(left);
+      SleepFor(until - now);
     }
   }
 }
+
+bool DisplayHasEvents() { return source->HasEvents(); }
 
 namespace {
 
@@ -232,9 +322,9 @@ void SleepFor(WaitClock::duration duration) { sleep_for(duration, false); }
 
 void SleepUntilWoken(WaitClock::duration duration) { sleep_for(duration, true); }
 
-void HandleEventsNow() { WaitUntil(WaitClock::now()); }
+void HandleEventsNow() { WaitUntil(MachineNow(RecordKind::kWait)); }
 
-bool EventsCanCome() { return source->HasEvents(); }
+bool EventsCanCome() { return HostAnswer(RecordKind::kEvents, source->HasEvents()); }
 
 uint64_t WaitRounds() { return wait_rounds; }
 

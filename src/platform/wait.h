@@ -65,12 +65,18 @@ void SleepUntilWoken(WaitClock::duration duration);
 // WaitUntil(now): the display's events handled without waiting.
 void HandleEventsNow();
 
-// True when the display can deliver events (keys) at all: a window.
+// True when the display can deliver events (keys) at all: a window. While
+// recording or replaying, the record has the answer (record.h).
 [[nodiscard]] bool EventsCanCome();
 
 // How many times WaitUntil has waited (each time the program's one wait
 // ended, for whatever reason), so a test can tell a wait that sleeps until
 // something comes from one that wakes again and again.
 [[nodiscard]] uint64_t WaitRounds();
+// The display's own answer to EventsCanCome, whatever a record says.
+[[nodiscard]] bool DisplayHasEvents();
+// Shows the display and handles its events until the monotonic clock
+// reaches until, with nothing else: a replay's pause that keeps its pace.
+void HandleDisplayUntil(WaitClock::time_point until);
 
 }  // namespace platform

@@ -128,7 +128,10 @@ class Engine final : public platform::SpeakerObserver, public FrameSource {
   void Finish() {
     output_ = OpenNoOutput();
     const std::lock_guard lock(mutex_);
-    if (!device_) CatchUp(FrameOfTick(platform::TimerTicksNow()));
+    // Read either way, so that a record's reads of the clock do not depend
+    // on whether this run had a device (record.h).
+    const int64_t tick = platform::TimerTicksNow();
+    if (!device_) CatchUp(FrameOfTick(tick));
     const std::optional<std::string_view> path = snapshot_asked();
     if (!path) return;
     std::string error;

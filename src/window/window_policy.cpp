@@ -23,7 +23,7 @@ bool window_keys_enabled = true;
 namespace {
 
 std::string name_of_now(const char* extension) {
-  const platform::LocalTime now = platform::ReadLocalTime();
+  const platform::LocalTime now = platform::HostLocalTime();
   std::array<char, 64> name{};
   const size_t length = std::strftime(name.data(), name.size(), "raster-%Y%m%d-%H%M%S", &now.local);
   std::snprintf(name.data() + length, name.size() - length, "-%03d.%s", static_cast<int>(now.nanoseconds / 1000000),

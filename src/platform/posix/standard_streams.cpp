@@ -9,6 +9,7 @@
 
 #include "platform/run_time_error.h"
 #include "platform/standard_streams.h"
+#include "platform/record.h"
 #include "platform/terminal_mode.h"
 
 namespace platform {
@@ -68,12 +69,12 @@ void IgnoreBrokenPipe() {
   static_cast<void>(decided);
 }
 
-bool StandardInputReady(int timeout_ms) {
+bool HostStandardInputReady(int timeout_ms) {
   short events = 0;
   return poll_standard_input(timeout_ms, events) != 0;
 }
 
-ReadResult ReadStandardInputInto(char* room, size_t size, size_t& got) {
+ReadResult HostReadStandardInputInto(char* room, size_t size, size_t& got) {
   got = 0;
   short events = 0;
   static_cast<void>(poll_standard_input(0, events));
@@ -90,7 +91,7 @@ ReadResult ReadStandardInputInto(char* room, size_t size, size_t& got) {
   }
 }
 
-std::optional<bool> StandardInputBytesWaiting(bool& ended) {
+std::optional<bool> HostStandardInputBytesWaiting(bool& ended) {
   int count = 0;
   if (::ioctl(STDIN_FILENO, FIONREAD, &count) != 0) return std::nullopt;
   // Readable with nothing to read is the end, except on a terminal, which

@@ -26,6 +26,7 @@
 #include "platform/bios_keyboard.h"
 #include "platform/run_time_error.h"
 #include "platform/standard_streams.h"
+#include "platform/record.h"
 #include "platform/terminal_mode.h"
 #include "platform/win32/win32_system.h"
 
@@ -229,7 +230,7 @@ namespace platform {
 // fails, and is reported.
 void IgnoreBrokenPipe() {}
 
-bool StandardInputReady(int timeout_ms) {
+bool HostStandardInputReady(int timeout_ms) {
   if (const HANDLE console = console_input()) return console_ready(console, timeout_ms);
   Reader& input = reader();
   std::unique_lock lock(input.mutex);
@@ -240,7 +241,7 @@ bool StandardInputReady(int timeout_ms) {
   return input.changed.wait_for(lock, std::chrono::milliseconds(timeout_ms), [&input] { return input.Ready(); });
 }
 
-ReadResult ReadStandardInputInto(char* room, size_t size, size_t& got) {
+ReadResult HostReadStandardInputInto(char* room, size_t size, size_t& got) {
   got = 0;
   if (const HANDLE console = console_input()) {
     if (!InKeyMode()) return read_console(console, room, size, got);
@@ -265,7 +266,7 @@ ReadResult ReadStandardInputInto(char* room, size_t size, size_t& got) {
   RunTimeError(kDiskReadError, "cannot read standard input: " + SystemErrorMessage(error));
 }
 
-std::optional<bool> StandardInputBytesWaiting(bool& ended) {
+std::optional<bool> HostStandardInputBytesWaiting(bool& ended) {
   if (const HANDLE console = console_input()) {
     if (!InKeyMode()) return std::nullopt;
     static_cast<void>(take_console_keys(console));

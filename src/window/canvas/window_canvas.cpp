@@ -255,10 +255,10 @@ class Canvas final : public Display {
           break;
         case kFocusLost:
           platform::ReleaseAllKeys();
-          platform::PushEvent({.type = platform::EventType::kFocusLost});
+          platform::FocusChanged(false);
           break;
         case kFocusGained:
-          platform::PushEvent({.type = platform::EventType::kFocusGained});
+          platform::FocusChanged(true);
           break;
         case kMove:
           platform::MouseMoved(values[0], values[1]);

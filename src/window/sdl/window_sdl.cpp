@@ -404,7 +404,7 @@ class SdlWindow final : public Display {
     int count = 0;
     const Uint8* state = SDL_GetKeyboardState(&count);
     for (int k = 0; k < SDL_NUM_SCANCODES; ++k) held_at_focus_[static_cast<size_t>(k)] = k < count && state[k] != 0;
-    platform::PushEvent({.type = platform::EventType::kFocusGained});
+    platform::FocusChanged(true);
   }
 
   // The wait, where the display server's connection is known, is one
@@ -555,7 +555,7 @@ class SdlWindow final : public Display {
         break;
       case SDL_WINDOWEVENT_FOCUS_LOST:
         platform::ReleaseAllKeys();
-        platform::PushEvent({.type = platform::EventType::kFocusLost});
+        platform::FocusChanged(false);
         break;
       case SDL_WINDOWEVENT_EXPOSED:
       case SDL_WINDOWEVENT_SIZE_CHANGED:

@@ -502,10 +502,10 @@ class Win32Window final : public Display {
         break;
       case WM_KILLFOCUS:
         platform::ReleaseAllKeys();
-        platform::PushEvent({.type = platform::EventType::kFocusLost});
+        platform::FocusChanged(false);
         return 0;
       case WM_SETFOCUS:
-        platform::PushEvent({.type = platform::EventType::kFocusGained});
+        platform::FocusChanged(true);
         return 0;
       case WM_MOUSEWHEEL: {
         // Windows counts in 120ths of a notch, up for a turn away from the
