@@ -107,7 +107,7 @@ size_t filter_row(const uint8_t* row, const uint8_t* above, uint8_t* out, size_t
   size_t i = 0;
   for (; i + kLanes <= n; i += kLanes)
     store(out + i, load(row + i) - predict(load(row + i - bpp), load(above + i), load(above + i - bpp)));
-  for (; i < n; ++i) out[i] = static_cast<uint8_t>(row[i] - predict(row[i - bpp], above[i], above[i - bpp]));
+  for (; i < n; ++i) out[i] = static_cast<uint8_t>(row[i] - predict(*(row + i - bpp), above[i], *(above + i - bpp)));
   return weights(out, n);
 }
 
