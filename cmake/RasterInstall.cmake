@@ -95,7 +95,7 @@ write_basic_package_version_file(${PROJECT_BINARY_DIR}/rasterConfigVersion.cmake
                                  COMPATIBILITY SameMinorVersion)
 install(FILES ${PROJECT_BINARY_DIR}/rasterConfig.cmake ${PROJECT_BINARY_DIR}/rasterConfigVersion.cmake
               ${CMAKE_CURRENT_LIST_DIR}/RasterFont.cmake ${CMAKE_CURRENT_LIST_DIR}/RasterWebPage.cmake
-              ${CMAKE_CURRENT_LIST_DIR}/RasterProgramTest.cmake
+              ${CMAKE_CURRENT_LIST_DIR}/RasterProgramTest.cmake ${CMAKE_CURRENT_LIST_DIR}/RasterProgramTest.run.cmake
         DESTINATION ${RASTER_INSTALL_CMAKEDIR})
 
 # The pkg-config files find the prefix from their own place, so the package
