@@ -60,6 +60,9 @@ endforeach()
 # function (below, with the package).
 if(TARGET raster-picture-diff)
   install(TARGETS raster-picture-diff RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+  if(EMSCRIPTEN)
+    install(FILES $<TARGET_FILE_DIR:raster-picture-diff>/raster-picture-diff.wasm DESTINATION ${CMAKE_INSTALL_BINDIR})
+  endif()
   install(PROGRAMS ${PROJECT_SOURCE_DIR}/tools/program-test/raster-program-test DESTINATION ${CMAKE_INSTALL_BINDIR})
 endif()
 set(RASTER_INSTALL_BINDIR ${CMAKE_INSTALL_BINDIR})
@@ -95,7 +98,7 @@ write_basic_package_version_file(${PROJECT_BINARY_DIR}/rasterConfigVersion.cmake
                                  COMPATIBILITY SameMinorVersion)
 install(FILES ${PROJECT_BINARY_DIR}/rasterConfig.cmake ${PROJECT_BINARY_DIR}/rasterConfigVersion.cmake
               ${CMAKE_CURRENT_LIST_DIR}/RasterFont.cmake ${CMAKE_CURRENT_LIST_DIR}/RasterWebPage.cmake
-              ${CMAKE_CURRENT_LIST_DIR}/RasterProgramTest.cmake
+              ${CMAKE_CURRENT_LIST_DIR}/RasterProgramTest.cmake ${CMAKE_CURRENT_LIST_DIR}/RasterProgramTest.run.cmake
         DESTINATION ${RASTER_INSTALL_CMAKEDIR})
 
 # The pkg-config files find the prefix from their own place, so the package

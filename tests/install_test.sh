@@ -44,7 +44,8 @@ for file in "$libdir/libraster_graphics.a" "$libdir/libraster_timing.a" "$libdir
             "$libdir/cmake/raster/rasterConfig.cmake" "$libdir/cmake/raster/rasterConfigVersion.cmake" \
             "$libdir/pkgconfig/raster.pc" "$libdir/pkgconfig/raster-window.pc" \
             bin/rasterdemo-columns bin/rasterdemo-rows bin/rasterdemo-bench bin/raster-example \
-            bin/raster-program-test bin/raster-picture-diff "$libdir/cmake/raster/RasterProgramTest.cmake"; do
+            bin/raster-program-test bin/raster-picture-diff "$libdir/cmake/raster/RasterProgramTest.cmake" \
+            "$libdir/cmake/raster/RasterProgramTest.run.cmake"; do
   [ -f "$prefix/$file" ] || fail "$file was not installed"
 done
 cmp -s "$prefix/share/raster/font.ftb" "$build/demo/font.ftb" || fail "the installed font differs from the build's"

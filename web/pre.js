@@ -7,8 +7,9 @@
 //
 // Under node, the files that record and replay name (docs/record-replay.md)
 // are the host's: RASTER_REPLAY's record is copied into the program's file
-// system before it starts, and RASTER_RECORD's record and RASTER_SNAPSHOT's
-// picture out of it when it ends, at the same paths.
+// system before it starts, and RASTER_RECORD's record, RASTER_SNAPSHOT's
+// picture, the pictures of RASTER_SNAPSHOT_FRAMES' presents beside it and
+// RASTER_CAPTURE's GIF out of it when it ends, at the same paths.
 //
 // Module.exceptionText(thrown) says what an error that ended the program
 // was: a C++ exception that no catch took arrives as a bare number, which
@@ -34,11 +35,33 @@ Module['exceptionText'] = function (thrown) {
   return String(thrown);
 };
 
-var kHostFilesOut = ['RASTER_RECORD', 'RASTER_SNAPSHOT'];
+var kHostFilesOut = ['RASTER_RECORD', 'RASTER_SNAPSHOT', 'RASTER_CAPTURE'];
 
+// The files the program may have written: those the settings name, and
+// NAME-N.EXT for each present N of RASTER_SNAPSHOT_FRAMES beside the
+// snapshot NAME.EXT (EXT .png when it has none), as the library names them.
+function hostFilesOut(env) {
+  var names = [];
+  kHostFilesOut.forEach(function (setting) {
+    if (env[setting]) names.push(env[setting]);
+  });
+  var snapshot = env['RASTER_SNAPSHOT'], frames = env['RASTER_SNAPSHOT_FRAMES'];
+  if (!snapshot || !frames) return names;
+  var file = snapshot.substring(snapshot.lastIndexOf('/') + 1);
+  var dot = file.lastIndexOf('.');
+  var stem = dot > 0 ? snapshot.substring(0, snapshot.length - file.length + dot) : snapshot;
+  var extension = dot > 0 ? file.substring(dot) : '.png';
+  frames.split(',').forEach(function (item) {
+    if (/^[0-9]+$/.test(item)) names.push(stem + '-' + parseInt(item, 10) + extension);
+  });
+  return names;
+}
+
+// The folder of a host file, made in the program's file system where the
+// host has it, so that a file in a missing folder fails as it does natively.
 function hostFolderMade(name) {
   var folder = name.substring(0, name.lastIndexOf('/'));
-  if (folder) FS.mkdirTree(folder);
+  if (folder && require('fs').existsSync(folder)) FS.mkdirTree(folder);
 }
 
 function copyHostFileIn(name) {
@@ -51,9 +74,7 @@ function copyHostFileIn(name) {
 Module['onExit'] = function () {
   if (typeof process != 'object' || !process.env) return;
   var fs = require('fs');
-  kHostFilesOut.forEach(function (setting) {
-    var name = process.env[setting];
-    if (!name) return;
+  hostFilesOut(process.env).forEach(function (name) {
     try {
       fs.writeFileSync(name, FS.readFile(name));
     } catch (e) {

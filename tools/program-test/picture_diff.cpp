@@ -33,6 +33,24 @@ bool read_picture(const char* path, png::Picture& picture) {
   return true;
 }
 
+// Writes the diff picture: natively it replaces the file whole
+// (ReplaceFileWhole); under node on the host's files (the browser build's
+// NODERAWFS) that one's mode and sync calls fail, so there a plain write.
+bool write_picture(const char* path, const std::vector<uint8_t>& bytes) {
+#ifdef __EMSCRIPTEN__
+  std::ofstream file(path, std::ios::binary | std::ios::trunc);
+  file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  if (file.flush()) return true;
+  std::fprintf(stderr, "raster-picture-diff: cannot write %s\n", path);
+  return false;
+#else
+  platform::ReplaceFailure failure;
+  if (platform::ReplaceFileWhole(path, bytes, failure)) return true;
+  std::fprintf(stderr, "raster-picture-diff: %s\n", failure.Describe("cannot write", path).c_str());
+  return false;
+#endif
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -68,11 +86,7 @@ int main(int argc, char** argv) {
     }
   }
   if (same_size && differing == 0) return 0;
-  platform::ReplaceFailure failure;
-  if (!platform::ReplaceFileWhole(argv[3], png::Encode(diff), failure)) {
-    std::fprintf(stderr, "raster-picture-diff: %s\n", failure.Describe("cannot write", argv[3]).c_str());
-    return 2;
-  }
+  if (!write_picture(argv[3], png::Encode(diff))) return 2;
   if (same_size)
     std::printf("%llu of %llu pixels differ%s\n", static_cast<unsigned long long>(differing),
                 static_cast<unsigned long long>(uint64_t{diff.width} * diff.height), first.c_str());
