@@ -106,9 +106,7 @@ finish_probe "wait for a line of standard input"
 start_probe wait 3000
 wait_for_lines 4
 [ "$(sed -n 2p "$work/out.txt")" = "timeout" ] || fail "the 3 s wait ended with $(cat "$work/out.txt")"
-wakes=$(sed -n 's/^wakes //p' "$work/out.txt")
-echo "3 s of WaitEvent: the wait ended $wakes times, $(sed -n 's/^cpu //p' "$work/out.txt") microseconds of processor time"
-[ "$wakes" -le 30 ] || fail "3 s of WaitEvent woke $wakes times, more than 30: it looks again and again"
+expect_asleep
 finish_probe "wait asleep"
 echo "WaitEvent woke on a line of standard input, and slept through a wait nothing woke"
 
@@ -206,9 +204,7 @@ echo attach > "$work/attach"
 wait_for_lines 5
 [ "$(sed -n 2p "$work/out.txt")" = "connected 0" ] || fail "WaitEvent woke with $(cat "$work/out.txt"), not the pad"
 [ "$(sed -n 3p "$work/out.txt")" = "timeout" ] || fail "the 3 s wait with a pad ended with $(cat "$work/out.txt")"
-wakes=$(sed -n 's/^wakes //p' "$work/out.txt")
-echo "3 s of WaitEvent with a pad connected: the wait ended $wakes times, $(sed -n 's/^cpu //p' "$work/out.txt") microseconds of processor time"
-[ "$wakes" -le 30 ] || fail "3 s of WaitEvent with a pad connected woke $wakes times, more than 30"
+expect_asleep "with a pad connected"
 finish_probe "wait with a pad"
 echo "WaitEvent woke on a pad attached while it slept, and slept with the pad connected"
 

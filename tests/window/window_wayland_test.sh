@@ -98,8 +98,6 @@ echo "on Wayland WaitEvent woke on a key, a click and a line of standard input"
 start_on_wayland wait 3000
 wait_for_lines 5
 [ "$(sed -n 3p "$work/out.txt")" = "timeout" ] || fail "the 3 s wait ended with $(cat "$work/out.txt")"
-wakes=$(sed -n 's/^wakes //p' "$work/out.txt")
-echo "3 s of WaitEvent on Wayland: the wait ended $wakes times, $(sed -n 's/^cpu //p' "$work/out.txt") microseconds of processor time"
-[ "$wakes" -le 30 ] || fail "3 s of WaitEvent on Wayland woke $wakes times, more than 30"
+expect_asleep "on Wayland"
 finish_probe "wait asleep on Wayland"
 echo "PASS: the window on Wayland: its picture, clicks and keys in the queue, WaitEvent's wakes and its sleep"

@@ -159,6 +159,16 @@ finish_probe() {
   [ "$code" = 0 ] || fail "$1: exit code $code; stderr: $(cat "$work/err.txt")"
 }
 
+# expect_asleep [WHAT]: the probe's "wakes N" and "cpu N" lines of a 3 s
+# WaitEvent that nothing woke; the wait must have ended at most 30 times
+# (one that looks again every 10 ms ends about 300 times).
+expect_asleep() {
+  local wakes what=${1:+ $1}
+  wakes=$(sed -n 's/^wakes //p' "$work/out.txt")
+  echo "3 s of WaitEvent$what: the wait ended $wakes times, $(sed -n 's/^cpu //p' "$work/out.txt") microseconds of processor time"
+  [ "$wakes" -le 30 ] || fail "3 s of WaitEvent$what woke $wakes times, more than 30: it looks again and again"
+}
+
 # ends_with WHAT COMMAND... runs the command (a key or a click that WHAT
 # describes), after which the program must end with exit code 0.
 ends_with() {
