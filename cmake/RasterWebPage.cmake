@@ -39,6 +39,7 @@ function(raster_web_page_files font pre_js template)
 -sEXIT_RUNTIME=1 -sENVIRONMENT=web,node -sEXCEPTION_CATCHING_ALLOWED=[raster_exception_text] \
 -Wl,-u,raster_exception_text --embed-file ${font}@/font.ftb --pre-js ${pre_js}")
   set_property(GLOBAL PROPERTY raster_web_link_flags "${flags}")
+  set_property(GLOBAL PROPERTY raster_web_link_depends "${font};${pre_js}")
   set_property(GLOBAL PROPERTY raster_web_page_template "${template}")
 endfunction()
 
@@ -73,6 +74,9 @@ function(raster_add_web_page target)
     return()
   endif()
 
+  # A changed font or pre.js links the program again too.
+  get_property(link_depends GLOBAL PROPERTY raster_web_link_depends)
+  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${link_depends})
   # This project's own programs have the flags from CMAKE_EXE_LINKER_FLAGS.
   if(NOT CMAKE_EXE_LINKER_FLAGS MATCHES "-sASYNCIFY_IMPORTS=page_sleep")
     get_property(flags GLOBAL PROPERTY raster_web_link_flags)

@@ -71,7 +71,10 @@ function copyHostFileIn(name) {
   FS.writeFile(name, fs.readFileSync(name));
 }
 
-Module['onExit'] = function () {
+// After the page's own onExit, if it has one (it says how the program ended).
+var pageOnExit = Module['onExit'];
+Module['onExit'] = function (status) {
+  if (pageOnExit) pageOnExit(status);
   if (typeof process != 'object' || !process.env) return;
   var fs = require('fs');
   hostFilesOut(process.env).forEach(function (name) {
