@@ -76,9 +76,11 @@ TEST_F(Image8Test, OneTransparentIndexAnywhereInALongRowIsSkipped) {
         for (int32_t i = 0; i < width; ++i) row.push_back(static_cast<uint8_t>(i == skipped ? 200 : i + 1));
         reference::FillFrame(shapes_test::kUntouched);
         g::DrawPutImage8(-cut, 5, Image8(width, 1, row, 200), palette, tPutMode::kTransparent);
-        for (int32_t i = cut; i < width; ++i)
-          ASSERT_EQ(g::GetPixel(i - cut, 5), i == skipped ? shapes_test::kUntouched : palette[row[static_cast<size_t>(i)]])
+        for (int32_t i = cut; i < width; ++i) {
+          const g::tColor expected = i == skipped ? shapes_test::kUntouched : palette[row[static_cast<size_t>(i)]];
+          ASSERT_EQ(g::GetPixel(i - cut, 5), expected)
               << "width " << width << ", cut " << cut << ", skipped " << skipped << ", pixel " << i;
+        }
         EXPECT_EQ(reference::PixelsNot(shapes_test::kUntouched), static_cast<size_t>(width - cut - (skipped >= cut)));
       }
     }
