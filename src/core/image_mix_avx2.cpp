@@ -1,9 +1,9 @@
 // The mixed rows of PutImage, and the transparent rows of a tile map, sixteen
 // pixels at a time in 32-byte AVX2 lanes, for processors that have them; the
-// caller checks. Every header is included
-// before the switch to AVX2, so that only this file's own code (the mixer's,
-// of internal linkage) is compiled for it and nothing shared with the rest
-// of the program picks up AVX2 instructions.
+// caller checks. Every header is included before the switch to AVX2, so that
+// only this file's own code (the mixer's and the rows', of internal linkage)
+// is compiled for it and nothing shared with the rest of the program picks
+// up AVX2 instructions.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
