@@ -93,23 +93,29 @@ class FloorWalk {
 class Sampler {
  public:
   Sampler(const Picture& p, bool columns, int64_t first) noexcept
-      : p_(p), columns_(columns), turned_(columns ? p.turned_w : p.turned_h),
-        walk_(2 * turned_, turned_, 2 * (columns ? p.w : p.h), first) {}
+      : walk_(2 * (columns ? p.turned_w : p.turned_h), columns ? p.turned_w : p.turned_h, 2 * (columns ? p.w : p.h),
+              first) {
+    // Without the swap a column's term is the image column and a row's the
+    // image row's offset; with it the other way round: term = origin + k *
+    // step for the turned part's column (or row) k, flipped or not.
+    const bool offsets = columns == p.swap;
+    const int64_t base = offsets ? p.top * static_cast<int64_t>(p.stride) : p.left;
+    const int64_t scale = offsets ? static_cast<int64_t>(p.stride) : 1;
+    const int64_t turned = columns ? p.turned_w : p.turned_h;
+    const bool flip = columns ? p.flip_x : p.flip_y;
+    origin_ = flip ? base + scale * (turned - 1) : base;
+    step_ = flip ? -scale : scale;
+  }
   // The term of the next column (or row).
   [[nodiscard]] size_t next() noexcept {
-    int64_t k = walk_.value();
+    const int64_t k = walk_.value();
     walk_.step();
-    if (columns_ ? p_.flip_x : p_.flip_y) k = turned_ - 1 - k;
-    // Without the swap a column's term is the image column and a row's the
-    // image row's offset; with it the other way round.
-    return columns_ == p_.swap ? static_cast<size_t>(p_.top + k) * p_.stride : static_cast<size_t>(p_.left + k);
+    return static_cast<size_t>(origin_ + k * step_);
   }
 
  private:
-  const Picture& p_;
-  bool columns_;
-  int64_t turned_;
   FloorWalk walk_;
+  int64_t origin_, step_;
 };
 
 // A row gathered from the image: its pixels and, for an image with Alpha,
