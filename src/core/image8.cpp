@@ -66,6 +66,15 @@ template <bool Skips, bool UsePairs>
     if (!Skips || s[k] != skipped) d[k] = palette[s[k]];
 }
 
+// translate_row skipping, out of line: the loop of a long row, which likely
+// holds the transparent index, runs faster on its own than inlined into the
+// put's.
+template <bool UsePairs>
+[[gnu::noinline]] void translate_skipping(tColor* d, const uint8_t* s, size_t n, const tPalette& palette,
+                                          const uint32_t* pairs, uint8_t skipped) noexcept {
+  translate_row<true, UsePairs>(d, s, n, palette, pairs, skipped);
+}
+
 // Whether b is among s[0 .. n - 1], n >= 16: sixteen bytes compared at once,
 // the last sixteen overlapping those before, so that a row without the
 // transparent index is looked up with no test per eight.
@@ -143,7 +152,9 @@ void put_image8(int64_t x, int64_t y, const tImage8& image, const tPalette& pale
       constexpr size_t kScanned = 256;
       for (int64_t py = r.top; py <= r.bottom; ++py, s += stride) {
         tColor* d = detail::PixelAt(r.left, py);
-        if (decltype(skips)::value && (n < 16 || n > kScanned || holds(s, n, skipped)))
+        if (decltype(skips)::value && n > kScanned)
+          translate_skipping<kPairs>(d, s, n, palette, pairs, skipped);
+        else if (decltype(skips)::value && (n < 16 || holds(s, n, skipped)))
           translate_row<true, kPairs>(d, s, n, palette, pairs, skipped);
         else
           translate_row<false, kPairs>(d, s, n, palette, pairs, skipped);
