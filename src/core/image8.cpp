@@ -1,7 +1,8 @@
 // Palette images: each row of indices looked up in the palette into a row of
 // colour words, eight at a time, then put as PutImage puts a row
-// (image_mix.h); a copy looks them up straight onto the screen. A transparent put with no mixing is one
-// loop that looks up and skips at once; mixed, the skipped indices become an
+// (image_mix.h); a copy looks them up straight onto the screen. A transparent put with no mixing looks
+// up a row without the transparent index as a copy does, and one with it in
+// a loop that looks up and skips at once; mixed, the skipped indices become an
 // opacity of 0 for the row.
 #include <algorithm>
 #include <array>
@@ -39,8 +40,9 @@ template <bool UsePairs>
 // their colours stored as two; eight that are all skipped are left, and
 // eight of which some are, pixel by pixel.
 template <bool Skips, bool UsePairs>
-void translate_row(tColor* __restrict d, const uint8_t* __restrict s, size_t n, const tPalette& palette,
-                   const uint32_t* pairs, uint8_t skipped) noexcept {
+[[gnu::always_inline]] inline void translate_row(tColor* __restrict d, const uint8_t* __restrict s, size_t n,
+                                                 const tPalette& palette, const uint32_t* pairs,
+                                                 uint8_t skipped) noexcept {
   constexpr uint64_t kAllFound = 0x8080808080808080u;
   const uint64_t spread = uint64_t{skipped} * 0x0101010101010101u;
   size_t k = 0;
@@ -62,6 +64,34 @@ void translate_row(tColor* __restrict d, const uint8_t* __restrict s, size_t n, 
   }
   for (; k < n; ++k)
     if (!Skips || s[k] != skipped) d[k] = palette[s[k]];
+}
+
+// translate_row skipping, out of line: the loop of a long row, which likely
+// holds the transparent index, runs faster on its own than inlined into the
+// put's.
+template <bool UsePairs>
+[[gnu::noinline]] void translate_skipping(tColor* d, const uint8_t* s, size_t n, const tPalette& palette,
+                                          const uint32_t* pairs, uint8_t skipped) noexcept {
+  translate_row<true, UsePairs>(d, s, n, palette, pairs, skipped);
+}
+
+// Whether b is among s[0 .. n - 1], n >= 16: sixteen bytes compared at once,
+// the last sixteen overlapping those before, so that a row without the
+// transparent index is looked up with no test per eight.
+[[nodiscard]] inline bool holds(const uint8_t* s, size_t n, uint8_t b) noexcept {
+  using Bytes16 = uint8_t __attribute__((vector_size(16)));
+  const Bytes16 spread = Bytes16{} + b;
+  Bytes16 found{};
+  const auto sixteen = [&](size_t at) {
+    Bytes16 v;
+    std::memcpy(&v, s + at, sizeof v);
+    found |= static_cast<Bytes16>(v == spread);
+  };
+  for (size_t k = 0; k + 16 <= n; k += 16) sixteen(k);
+  if (n % 16 != 0) sixteen(n - 16);
+  uint64_t halves[2];
+  std::memcpy(halves, &found, sizeof halves);
+  return (halves[0] | halves[1]) != 0;
 }
 
 // translate_row with the choices made once for a put.
@@ -116,9 +146,19 @@ void put_image8(int64_t x, int64_t y, const tImage8& image, const tPalette& pale
   // chosen once for the call.
   if (c == 255 && (transparent || mode == tPutMode::kCopy)) {
     const auto rows = [&](auto skips, auto use_pairs) {
-      for (int64_t py = r.top; py <= r.bottom; ++py, s += stride)
-        translate_row<decltype(skips)::value, decltype(use_pairs)::value>(detail::PixelAt(r.left, py), s, n, palette,
-                                                                          pairs, skipped);
+      constexpr bool kPairs = decltype(use_pairs)::value;
+      // A row of up to kScanned pixels is first searched for the transparent
+      // index; a longer one likely holds it and is tested eight at a time.
+      constexpr size_t kScanned = 256;
+      for (int64_t py = r.top; py <= r.bottom; ++py, s += stride) {
+        tColor* d = detail::PixelAt(r.left, py);
+        if (decltype(skips)::value && n > kScanned)
+          translate_skipping<kPairs>(d, s, n, palette, pairs, skipped);
+        else if (decltype(skips)::value && (n < 16 || holds(s, n, skipped)))
+          translate_row<true, kPairs>(d, s, n, palette, pairs, skipped);
+        else
+          translate_row<false, kPairs>(d, s, n, palette, pairs, skipped);
+      }
     };
     using Yes = std::true_type;
     using No = std::false_type;

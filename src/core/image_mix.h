@@ -54,6 +54,23 @@ void PutBlock(const MixedBlock& b, tPutMode mode, tColor transparent, uint32_t c
 void PutMixedRowsWide(const MixedBlock& b, tPutMode mode, tColor transparent, uint32_t c) noexcept;
 #endif
 
+// The visible part of one cell of a row of tile-map cells: where it starts
+// in the sheet (kNoCell for an empty cell), how many pixels of it are
+// visible, and the screen column they start at.
+struct Cell {
+  size_t from, n;
+  int64_t left;
+};
+inline constexpr size_t kNoCell = SIZE_MAX;
+
+#if RASTER_HAVE_WIDE_SPANS
+// One screen row d of count cells put transparent from the sheet's pixels,
+// down pixels below each cell's start, in 16 lanes under AVX2
+// (image_mix_avx2.cpp).
+void TransparentCellsWide(tColor* d, const tColor* pixels, const Cell* cells, size_t count, size_t down,
+                          tColor transparent) noexcept;
+#endif
+
 namespace {
 
 // Eight 16-bit lanes (eight pixels, or a field of each) and eight bytes, in
@@ -73,25 +90,34 @@ inline void combine_row(tColor* __restrict d, const tColor* __restrict s, size_t
   for (; i < n; ++i) d[i] = combine(d[i], s[i]);
 }
 
-// d[i] := s[i] except where s[i] is transparent, i < n: eight pixels a step
-// in lanes, and a last eight that may overlap the step before, which is
-// harmless since putting a pixel twice gives what putting it once does.
-inline void transparent_row(tColor* __restrict d, const tColor* __restrict s, size_t n, tColor transparent) noexcept {
-  if (n < 8) {
+// d[i] := s[i] except where s[i] is transparent, i < n: as many pixels a
+// step as Lanes holds, and a last step that may overlap the one before,
+// which is harmless since putting a pixel twice gives what putting it once
+// does; a row shorter than one step pixel by pixel.
+template <typename Lanes>
+inline void transparent_row_in(tColor* __restrict d, const tColor* __restrict s, size_t n,
+                               tColor transparent) noexcept {
+  constexpr size_t kStep = sizeof(Lanes) / sizeof(tColor);
+  if (n < kStep) {
     for (size_t k = 0; k < n; ++k)
       if (s[k] != transparent) d[k] = s[k];
     return;
   }
-  const auto eight = [&](size_t at) {
-    Lanes8 under, over;
+  const auto step = [&](size_t at) {
+    Lanes under, over;
     std::memcpy(&under, d + at, sizeof under);
     std::memcpy(&over, s + at, sizeof over);
-    const auto skipped = static_cast<Lanes8>(over == transparent);
-    const Lanes8 put = (under & skipped) | (over & ~skipped);
+    const auto skipped = static_cast<Lanes>(over == transparent);
+    const Lanes put = (under & skipped) | (over & ~skipped);
     std::memcpy(d + at, &put, sizeof put);
   };
-  for (size_t k = 0; k + 8 <= n; k += 8) eight(k);
-  if (n % 8 != 0) eight(n - 8);
+  for (size_t k = 0; k + kStep <= n; k += kStep) step(k);
+  if (n % kStep != 0) step(n - kStep);
+}
+
+// transparent_row_in eight pixels a step.
+inline void transparent_row(tColor* __restrict d, const tColor* __restrict s, size_t n, tColor transparent) noexcept {
+  transparent_row_in<Lanes8>(d, s, n, transparent);
 }
 
 // out[0 .. n - 1] := from[0 .. n - 1]: a short row inline, in a few moves

@@ -1,8 +1,9 @@
-// The mixed rows of PutImage sixteen pixels at a time in 32-byte AVX2 lanes,
-// for processors that have them; the caller checks. Every header is included
-// before the switch to AVX2, so that only this file's own code (the mixer's,
-// of internal linkage) is compiled for it and nothing shared with the rest
-// of the program picks up AVX2 instructions.
+// The mixed rows of PutImage, and the transparent rows of a tile map, sixteen
+// pixels at a time in 32-byte AVX2 lanes, for processors that have them; the
+// caller checks. Every header is included before the switch to AVX2, so that
+// only this file's own code (the mixer's and the rows', of internal linkage)
+// is compiled for it and nothing shared with the rest of the program picks
+// up AVX2 instructions.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -30,6 +31,15 @@ using Bytes16 = uint8_t __attribute__((vector_size(16)));
 
 void PutMixedRowsWide(const MixedBlock& b, tPutMode mode, tColor transparent, uint32_t c) noexcept {
   put_mixed_rows<Mixer<Lanes16, Bytes16>>(b, mode, transparent, c);
+}
+
+void TransparentCellsWide(tColor* d, const tColor* pixels, const Cell* cells, size_t count, size_t down,
+                          tColor transparent) noexcept {
+  for (size_t m = 0; m < count; ++m) {
+    const Cell& cell = cells[m];
+    if (cell.from != kNoCell)
+      transparent_row_in<Lanes16>(d + cell.left, pixels + cell.from + down, cell.n, transparent);
+  }
 }
 
 }  // namespace graphics::detail

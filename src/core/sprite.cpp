@@ -93,23 +93,29 @@ class FloorWalk {
 class Sampler {
  public:
   Sampler(const Picture& p, bool columns, int64_t first) noexcept
-      : p_(p), columns_(columns), turned_(columns ? p.turned_w : p.turned_h),
-        walk_(2 * turned_, turned_, 2 * (columns ? p.w : p.h), first) {}
+      : walk_(2 * (columns ? p.turned_w : p.turned_h), columns ? p.turned_w : p.turned_h, 2 * (columns ? p.w : p.h),
+              first) {
+    // Without the swap a column's term is the image column and a row's the
+    // image row's offset; with it the other way round: term = origin + k *
+    // step for the turned part's column (or row) k, flipped or not.
+    const bool offsets = columns == p.swap;
+    const int64_t base = offsets ? p.top * static_cast<int64_t>(p.stride) : p.left;
+    const int64_t scale = offsets ? static_cast<int64_t>(p.stride) : 1;
+    const int64_t turned = columns ? p.turned_w : p.turned_h;
+    const bool flip = columns ? p.flip_x : p.flip_y;
+    origin_ = flip ? base + scale * (turned - 1) : base;
+    step_ = flip ? -scale : scale;
+  }
   // The term of the next column (or row).
   [[nodiscard]] size_t next() noexcept {
-    int64_t k = walk_.value();
+    const int64_t k = walk_.value();
     walk_.step();
-    if (columns_ ? p_.flip_x : p_.flip_y) k = turned_ - 1 - k;
-    // Without the swap a column's term is the image column and a row's the
-    // image row's offset; with it the other way round.
-    return columns_ == p_.swap ? static_cast<size_t>(p_.top + k) * p_.stride : static_cast<size_t>(p_.left + k);
+    return static_cast<size_t>(origin_ + k * step_);
   }
 
  private:
-  const Picture& p_;
-  bool columns_;
-  int64_t turned_;
   FloorWalk walk_;
+  int64_t origin_, step_;
 };
 
 // A row gathered from the image: its pixels and, for an image with Alpha,
@@ -376,15 +382,29 @@ struct Walk {
   }
   // The same straight onto the screen row d, skipping the transparent
   // colour when Skips: the opaque copy and transparent modes need no row.
-  template <bool Skips>
+  // When Packed, U and V are below 2^32 (a picture under 2^15 pixels wide
+  // and high).
+  template <bool Skips, bool Packed>
   void put(tColor* __restrict d, const tColor* __restrict from, size_t n, tColor transparent) const noexcept {
     const size_t* __restrict across = columns;
     const size_t* __restrict down = rows;
-    uint64_t at_u = static_cast<uint64_t>(u), at_v = static_cast<uint64_t>(v);
-    const auto step_u = static_cast<uint64_t>(du), step_v = static_cast<uint64_t>(dv);
+    if (!Packed) {
+      uint64_t at_u = static_cast<uint64_t>(u), at_v = static_cast<uint64_t>(v);
+      const auto step_u = static_cast<uint64_t>(du), step_v = static_cast<uint64_t>(dv);
+      for (size_t k = 0; k < n; ++k, at_u += step_u, at_v += step_v) {
+        const tColor p = from[across[at_u >> 17] + down[at_v >> 17]];
+        if (!Skips || p != transparent) d[k] = p;
+      }
+      return;
+    }
+    // U and V both in one word, U in the high half: one addition steps
+    // both, exactly, since V + dV stays within 0 .. 2^32 - 1 along the row
+    // and so never carries into U or borrows from it.
+    uint64_t at = static_cast<uint64_t>(u) << 32 | static_cast<uint64_t>(v);
+    const uint64_t step = static_cast<uint64_t>(du) * (uint64_t{1} << 32) + static_cast<uint64_t>(dv);
 #pragma GCC unroll 4
-    for (size_t k = 0; k < n; ++k, at_u += step_u, at_v += step_v) {
-      const tColor p = from[across[at_u >> 17] + down[at_v >> 17]];
+    for (size_t k = 0; k < n; ++k, at += step) {
+      const tColor p = from[across[at >> 49] + down[static_cast<uint32_t>(at) >> 17]];
       if (!Skips || p != transparent) d[k] = p;
     }
   }
@@ -427,6 +447,7 @@ void rotate_sprite(int64_t cx, int64_t cy, const tImage& image, const tSprite& s
   Span along_u(2 * c, 2 * s, u0, kUnit * p.w, r.top), along_v(-2 * s, 2 * c, v0, kUnit * p.h, r.top);
   const bool direct = alpha == nullptr && put.c == 255 &&
                       (sprite.Mode == tPutMode::kCopy || sprite.Mode == tPutMode::kTransparent);
+  const bool packed = std::max(p.w, p.h) <= (int64_t{1} << 32) / kUnit;  // U and V below 2^32
   Row row;
   for (int64_t py = r.top; py <= r.bottom; ++py, along_u.step(), along_v.step()) {
     int64_t first = r.left, last = r.right;
@@ -438,8 +459,14 @@ void rotate_sprite(int64_t cx, int64_t cy, const tImage& image, const tSprite& s
     const auto n = static_cast<size_t>(last - first + 1);
     tColor* d = detail::PixelAt(first, py);
     if (direct) {
-      sprite.Mode == tPutMode::kCopy ? walk.put<false>(d, pixels, n, image.Transparent)
-                                     : walk.put<true>(d, pixels, n, image.Transparent);
+      const bool copy = sprite.Mode == tPutMode::kCopy;
+      if (packed) {
+        copy ? walk.put<false, true>(d, pixels, n, image.Transparent)
+             : walk.put<true, true>(d, pixels, n, image.Transparent);
+      } else {
+        copy ? walk.put<false, false>(d, pixels, n, image.Transparent)
+             : walk.put<true, false>(d, pixels, n, image.Transparent);
+      }
       continue;
     }
     walk.gather(row.pixels.data(), pixels, n);

@@ -1,7 +1,8 @@
 // Tile maps: every cell that reaches the clip rectangle, row of cells by row
 // of cells, its tile put row by row straight from the sheet. The mode and the
 // opacity are chosen once for the call (image_mix.h), so a cell costs its
-// rows and no call or choice of its own.
+// rows and no call or choice of its own; put transparent, unmixed, a screen
+// row of cells goes through 16-lane rows where the processor has AVX2.
 #include <algorithm>
 #include <array>
 #include <cstdint>
@@ -35,14 +36,13 @@ void put_tile_map(int64_t x, int64_t y, const tImage& sheet, const tTileMap& map
   // The visible cells of one row of cells: where each starts on the screen,
   // how many of its columns are visible, and where its visible part starts
   // in the sheet (kEmpty for an empty cell).
-  constexpr size_t kEmpty = SIZE_MAX;
-  struct Cell {
-    size_t from, n;
-    int64_t left;
-  };
+  constexpr size_t kEmpty = detail::kNoCell;
+  using detail::Cell;
   std::array<Cell, kScreenWidth> cells;
   const size_t count = static_cast<size_t>(last_i - first_i + 1);
-  detail::with_row_putter(mode, sheet.Transparent, opacity != nullptr, c, [&](auto row) {
+  // Each row of cells, then its screen rows, each put by screen_row(d,
+  // down): the screen row d, down pixels below the cells' tops in the sheet.
+  const auto rows_of = [&](auto screen_row) {
     for (int64_t j = first_j; j <= last_j; ++j) {
       const int32_t* number = map.Tiles.data() + static_cast<size_t>(j) * static_cast<size_t>(map.Columns);
       for (size_t m = 0; m < count; ++m) {
@@ -57,17 +57,29 @@ void put_tile_map(int64_t x, int64_t y, const tImage& sheet, const tTileMap& map
       }
       // The screen rows of the cell row, each across all its cells.
       const int64_t top = std::max(y + j * th, r.top), bottom = std::min(y + j * th + th - 1, r.bottom);
-      for (int64_t py = top; py <= bottom; ++py) {
-        const size_t down = static_cast<size_t>(py - (y + j * th)) * stride;
-        tColor* d = detail::PixelAt(0, py);
-        for (size_t m = 0; m < count; ++m) {
-          const Cell& cell = cells[m];
-          if (cell.from == kEmpty) continue;
-          const size_t from = cell.from + down;
-          row(d + cell.left, pixels + from, opacity == nullptr ? nullptr : opacity + from, cell.n);
-        }
-      }
+      for (int64_t py = top; py <= bottom; ++py)
+        screen_row(detail::PixelAt(0, py), static_cast<size_t>(py - (y + j * th)) * stride);
     }
+  };
+#if RASTER_HAVE_WIDE_SPANS
+  // Put transparent with no mixing, cells 16 pixels wide or more go through
+  // 16-lane rows where the processor has them.
+  if (detail::use_wide_spans && mode == tPutMode::kTransparent && opacity == nullptr && c == 255 && tw >= 16) {
+    rows_of([&](tColor* d, size_t down) {
+      detail::TransparentCellsWide(d, pixels, cells.data(), count, down, sheet.Transparent);
+    });
+    return;
+  }
+#endif
+  detail::with_row_putter(mode, sheet.Transparent, opacity != nullptr, c, [&](auto row) {
+    rows_of([&](tColor* d, size_t down) {
+      for (size_t m = 0; m < count; ++m) {
+        const Cell& cell = cells[m];
+        if (cell.from == kEmpty) continue;
+        const size_t from = cell.from + down;
+        row(d + cell.left, pixels + from, opacity == nullptr ? nullptr : opacity + from, cell.n);
+      }
+    });
   });
 }
 

@@ -1,6 +1,6 @@
 // Palette images: each index drawn as its palette colour, a changed palette
 // recolouring the same image, the transparent index skipped whatever its
-// colour, images that draw nothing, and random images in every mode against
+// colour and wherever it lies in a long row, images that draw nothing, and random images in every mode against
 // the reference.
 #include <gtest/gtest.h>
 
@@ -61,6 +61,29 @@ TEST_F(Image8Test, TheTransparentIndexIsSkippedWhateverItsColour) {
     EXPECT_EQ(g::GetPixel(1, 0), g::MixColor(shapes_test::kUntouched, palette[4], alpha)) << alpha;
     EXPECT_EQ(g::GetPixel(2, 0), shapes_test::kUntouched) << alpha;
     EXPECT_EQ(g::GetPixel(3, 0), g::MixColor(shapes_test::kUntouched, palette[1], alpha)) << alpha;
+  }
+}
+
+// A row looked up whole when it holds no transparent index: one index
+// anywhere in a row of 16 to 47 (in its last, overlapping sixteen too), or
+// none, with the row's start cut off by the screen's edge or not.
+TEST_F(Image8Test, OneTransparentIndexAnywhereInALongRowIsSkipped) {
+  const tPalette palette = Palette();
+  for (const int32_t width : {16, 17, 23, 31, 32, 33, 47}) {
+    for (const int32_t cut : {0, 3}) {
+      for (int32_t skipped = -1; skipped < width; ++skipped) {
+        std::vector<uint8_t> row;
+        for (int32_t i = 0; i < width; ++i) row.push_back(static_cast<uint8_t>(i == skipped ? 200 : i + 1));
+        reference::FillFrame(shapes_test::kUntouched);
+        g::DrawPutImage8(-cut, 5, Image8(width, 1, row, 200), palette, tPutMode::kTransparent);
+        for (int32_t i = cut; i < width; ++i) {
+          const g::tColor expected = i == skipped ? shapes_test::kUntouched : palette[row[static_cast<size_t>(i)]];
+          ASSERT_EQ(g::GetPixel(i - cut, 5), expected)
+              << "width " << width << ", cut " << cut << ", skipped " << skipped << ", pixel " << i;
+        }
+        EXPECT_EQ(reference::PixelsNot(shapes_test::kUntouched), static_cast<size_t>(width - cut - (skipped >= cut)));
+      }
+    }
   }
 }
 

@@ -169,6 +169,24 @@ TEST_F(SpriteTest, AHugeScaleCostsOnlyWhatIsOnTheScreen) {
   EXPECT_EQ(reference::PixelsNot(shapes_test::kUntouched), 640u * 480u) << "the screen is inside the picture";
 }
 
+// A rotated picture of 2^15 pixels across or more, whose U and V along a row
+// reach 2^32 and more in the walk's fixed point: what the screen shows of it
+// agrees with the reference, copied and put transparent.
+TEST_F(SpriteTest, AVeryLargeRotatedPictureAgreesWithTheReference) {
+  tImage image;
+  image.Width = 3;
+  image.Height = 2;
+  image.Pixels = {1, 2, 3, 4, g::kDefaultTransparent, 6};
+  for (const int32_t scale : {32767, 32768, 40000, 100000})
+    for (const tPutMode mode : {tPutMode::kCopy, tPutMode::kTransparent})
+      for (const double angle : {30.0, 200.0}) {
+        const tSprite sprite{.ScaledWidth = scale, .ScaledHeight = scale - 1000, .Mode = mode};
+        Reference().DrawRotateSprite(320 + scale / 3, 240 - scale / 4, image, sprite, angle);
+        g::DrawRotateSprite(320 + scale / 3, 240 - scale / 4, image, sprite, angle);
+        ASSERT_TRUE(AsReference()) << "scale " << scale << ", mode " << static_cast<int>(mode) << ", angle " << angle;
+      }
+}
+
 // Rotating a square picture by a quarter turn about its centre draws what
 // the turn does; angle 0 draws what PutSprite does at the unrotated top-left,
 // at any size and scale.

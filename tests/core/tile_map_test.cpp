@@ -113,6 +113,29 @@ TEST_F(TileMapTest, AHugeMapCostsOnlyItsVisibleCells) {
   EXPECT_EQ(reference::PixelsNot(shapes_test::kUntouched), 640u * 4u);
 }
 
+// Tiles 16 pixels wide and more put transparent, sixteen pixels a step on
+// processors that can: cells cut by the screen's edges to any width, a
+// quarter of the pixels transparent, against the reference.
+TEST_F(TileMapTest, WideTilesPutTransparentAgreeWithTheReference) {
+  std::mt19937 random(16);
+  for (const int32_t width : {16, 17, 31, 32, 40}) {
+    tImage sheet;
+    sheet.Width = 3 * width;
+    sheet.Height = 5;
+    sheet.Transparent = 77;
+    for (int32_t i = 0; i < sheet.Width * sheet.Height; ++i)
+      sheet.Pixels.push_back(random() % 4 == 0 ? sheet.Transparent : static_cast<g::tColor>(random()));
+    const int32_t columns = 640 / width + 2;
+    tTileMap map{.Columns = columns, .Rows = 3, .TileWidth = width, .TileHeight = 5, .Tiles = {}};
+    for (int32_t i = 0; i < columns * 3; ++i) map.Tiles.push_back(i % 4 - 1);
+    for (const int32_t x : {0, -5, -width - 3, 7}) {
+      Reference().DrawPutTileMap(x, -2, sheet, map, tPutMode::kTransparent);
+      g::DrawPutTileMap(x, -2, sheet, map, tPutMode::kTransparent);
+      ASSERT_TRUE(AsReference()) << "tiles " << width << " wide at " << x;
+    }
+  }
+}
+
 TEST_F(TileMapTest, RandomMapsAgreeWithTheReference) {
   std::mt19937 random(28);
   const auto pick = [&random](int32_t n) { return static_cast<int32_t>(random() % static_cast<uint32_t>(n)); };
