@@ -24,7 +24,7 @@ Module['preRun'] = [].concat(Module['preRun'] || [], function () {
     for (var name in process.env)
       if (name.indexOf('RASTER_') == 0 || name.indexOf('GTEST_') == 0) ENV[name] = process.env[name];
     copyHostFileIn(process.env['RASTER_REPLAY']);
-    kHostFilesOut.forEach(function (setting) {
+    kFilesOut.forEach(function (setting) {
       if (process.env[setting]) hostFolderMade(process.env[setting]);
     });
   } else if (typeof location == 'object') {
@@ -41,14 +41,14 @@ Module['exceptionText'] = function (thrown) {
   return String(thrown);
 };
 
-var kHostFilesOut = ['RASTER_RECORD', 'RASTER_SNAPSHOT', 'RASTER_CAPTURE'];
+var kFilesOut = ['RASTER_RECORD', 'RASTER_SNAPSHOT', 'RASTER_CAPTURE'];
 
 // The files the program may have written: those the settings name, and
 // NAME-N.EXT for each present N of RASTER_SNAPSHOT_FRAMES beside the
 // snapshot NAME.EXT (EXT .png when it has none), as the library names them.
 function filesOut(env) {
   var names = [];
-  kHostFilesOut.forEach(function (setting) {
+  kFilesOut.forEach(function (setting) {
     if (env[setting]) names.push(env[setting]);
   });
   var snapshot = env['RASTER_SNAPSHOT'], frames = env['RASTER_SNAPSHOT_FRAMES'];
