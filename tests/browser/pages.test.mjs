@@ -610,7 +610,8 @@ function gifFrames(bytes) {
   const work = fs.mkdtempSync(path.join(os.tmpdir(), 'raster-gif-'));
   try {
     fs.writeFileSync(path.join(work, 'in.gif'), bytes);
-    execFileSync('convert', [path.join(work, 'in.gif'), '-coalesce', '+adjoin', '-define', 'png:exclude-chunks=all', path.join(work, 'frame-%d.png')]);
+    execFileSync('convert', [path.join(work, 'in.gif'), '-coalesce', '+adjoin', '-define', 'png:exclude-chunks=all',
+                             path.join(work, 'frame-%d.png')]);
     const count = fs.readdirSync(work).filter((name) => name.startsWith('frame-')).length;
     return Array.from({length: count}, (_, k) => fs.readFileSync(path.join(work, `frame-${k}.png`)));
   } finally {
@@ -629,6 +630,7 @@ async function pointer(page) {
   return (x, y) => [box.x + x + 0.5, box.y + y + 0.5];
 }
 
+// Waits until the program has ended, which must be with exit code 0.
 async function ended(page) {
   await page.waitForFunction(() => /ended|stopped/.test(document.getElementById('status').textContent), null,
                              {timeout: 20000});

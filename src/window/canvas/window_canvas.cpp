@@ -64,7 +64,8 @@ EM_JS(int, canvas_open, (), {
   const key = (event, down) => {
     if (event.code == 'F5' || (event.ctrlKey && event.code == 'KeyR')) return;
     if (event.target && event.target.id == 'stdin') return;
-    const modifiers = (event.shiftKey ? 1 : 0) | (event.ctrlKey ? 2 : 0) | (event.altKey ? 4 : 0) | (event.metaKey ? 8 : 0);
+    const modifiers = (event.shiftKey ? 1 : 0) | (event.ctrlKey ? 2 : 0) | (event.altKey ? 4 : 0) |
+                      (event.metaKey ? 8 : 0);
     push({kind: down ? 1 : 0, code: event.code, values: [modifiers, event.repeat ? 1 : 0]});
     event.preventDefault();
   };
