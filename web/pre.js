@@ -9,7 +9,12 @@
 // are the host's: RASTER_REPLAY's record is copied into the program's file
 // system before it starts, and RASTER_RECORD's record, RASTER_SNAPSHOT's
 // picture, the pictures of RASTER_SNAPSHOT_FRAMES' presents beside it and
-// RASTER_CAPTURE's GIF out of it when it ends, at the same paths.
+// RASTER_CAPTURE's GIF out of it when it ends, at the same paths. On a page,
+// RASTER_REPLAY's record is fetched from the page's own origin (the name is
+// resolved against the page's address) before the program starts, into its
+// file system at that name; the files the program leaves are offered as
+// downloads when it ends, named by their base names, and so is the GIF of a
+// capture that the page's Shift+F12 started (Module.rasterKeyCapture).
 //
 // Module.exceptionText(thrown) says what an error that ended the program
 // was: a C++ exception that no catch took arrives as a bare number, which
@@ -19,13 +24,14 @@ Module['preRun'] = [].concat(Module['preRun'] || [], function () {
     for (var name in process.env)
       if (name.indexOf('RASTER_') == 0 || name.indexOf('GTEST_') == 0) ENV[name] = process.env[name];
     copyHostFileIn(process.env['RASTER_REPLAY']);
-    kHostFilesOut.forEach(function (setting) {
+    kFilesOut.forEach(function (setting) {
       if (process.env[setting]) hostFolderMade(process.env[setting]);
     });
   } else if (typeof location == 'object') {
     new URLSearchParams(location.search).forEach(function (value, key) {
       if (key.indexOf('RASTER_') == 0) ENV[key] = value;
     });
+    if (ENV['RASTER_REPLAY']) fetchRecord(ENV['RASTER_REPLAY']);
   }
 });
 
@@ -35,14 +41,14 @@ Module['exceptionText'] = function (thrown) {
   return String(thrown);
 };
 
-var kHostFilesOut = ['RASTER_RECORD', 'RASTER_SNAPSHOT', 'RASTER_CAPTURE'];
+var kFilesOut = ['RASTER_RECORD', 'RASTER_SNAPSHOT', 'RASTER_CAPTURE'];
 
 // The files the program may have written: those the settings name, and
 // NAME-N.EXT for each present N of RASTER_SNAPSHOT_FRAMES beside the
 // snapshot NAME.EXT (EXT .png when it has none), as the library names them.
-function hostFilesOut(env) {
+function filesOut(env) {
   var names = [];
-  kHostFilesOut.forEach(function (setting) {
+  kFilesOut.forEach(function (setting) {
     if (env[setting]) names.push(env[setting]);
   });
   var snapshot = env['RASTER_SNAPSHOT'], frames = env['RASTER_SNAPSHOT_FRAMES'];
@@ -64,6 +70,62 @@ function hostFolderMade(name) {
   if (folder && require('fs').existsSync(folder)) FS.mkdirTree(folder);
 }
 
+// The record the page's address names, fetched while the program waits to
+// start (a run dependency). One on another origin is not fetched; one that
+// cannot be had stops the page before the program starts, said as a record
+// that cannot be read natively is (exit code 91's message).
+function fetchRecord(name) {
+  var url = new URL(name, location.href);
+  var refuse = function (why) { notStarted('cannot read the record ' + name + ': ' + why); };
+  // Removed once the record is in place: until then the program waits.
+  addRunDependency('raster-replay');
+  if (url.origin != location.origin) {
+    refuse(url.href + ' is not on the page\'s origin, ' + location.origin + ', so it is not fetched');
+    return;
+  }
+  var failed = function (error) {
+    refuse('fetching ' + url.href + ' failed: ' + (error && error.message ? error.message : String(error)));
+  };
+  fetch(url.href, {mode: 'same-origin', cache: 'no-cache'}).then(function (response) {
+    if (!response.ok) {
+      refuse('fetching ' + url.href + ' gave ' + response.status + (response.statusText ? ' ' + response.statusText : ''));
+      return;
+    }
+    response.arrayBuffer().then(function (bytes) {
+      // Where the program opens the name, from its current directory.
+      var file = PATH_FS.resolve(name);
+      try {
+        FS.mkdirTree(file.substring(0, file.lastIndexOf('/')));
+        FS.writeFile(file, new Uint8Array(bytes));
+      } catch (e) {
+        refuse('it cannot be put at ' + file + ' in the program\'s file system');
+        return;
+      }
+      // The program starts: what it throws is the page's (a rejected promise).
+      removeRunDependency('raster-replay');
+    }, failed);
+  }, failed);
+}
+
+// Says why the program does not start: on standard error (the page shows it
+// and the console has it) and on the page's status line.
+function notStarted(message) {
+  (Module['printErr'] || console.error)(Module['thisProgram'] + ': ' + message);
+  if (Module['rasterNotStarted']) Module['rasterNotStarted'](message);
+}
+
+// Offers the file at path in the program's file system as a download named
+// name; false when there is no such file.
+Module['rasterDownload'] = function (path, name) {
+  if (!FS.analyzePath(path).exists) return false;
+  var link = document.createElement('a');
+  link.href = URL.createObjectURL(new Blob([FS.readFile(path)], {type: 'application/octet-stream'}));
+  link.download = name;
+  link.click();
+  setTimeout(function () { URL.revokeObjectURL(link.href); }, 10000);
+  return true;
+};
+
 function copyHostFileIn(name) {
   var fs = require('fs');
   if (!name || !fs.existsSync(name)) return;
@@ -75,9 +137,15 @@ function copyHostFileIn(name) {
 var pageOnExit = Module['onExit'];
 Module['onExit'] = function (status) {
   if (pageOnExit) pageOnExit(status);
-  if (typeof process != 'object' || !process.env) return;
+  if (typeof process != 'object' || !process.env) {
+    if (typeof document != 'object') return;
+    var names = filesOut(ENV);
+    if (Module['rasterKeyCapture']) names.push(Module['rasterKeyCapture']);
+    names.forEach(function (name) { Module['rasterDownload'](name, name.substring(name.lastIndexOf('/') + 1)); });
+    return;
+  }
   var fs = require('fs');
-  hostFilesOut(process.env).forEach(function (name) {
+  filesOut(process.env).forEach(function (name) {
     try {
       fs.writeFileSync(name, FS.readFile(name));
     } catch (e) {

@@ -13,7 +13,10 @@
 namespace platform {
 namespace {
 
-std::string program_name = "program";
+// Lives until the very end of the program: what the display says as the
+// program exits (a capture written then) names it after the static
+// objects are gone.
+std::string& program_name = *new std::string("program");
 int exit_code_asked = 0;
 
 #if defined(_WIN32)

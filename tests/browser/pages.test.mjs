@@ -5,9 +5,11 @@
 // snapshots); Enter typed into the page ends the program and the page says
 // so; a failure is shown on the page and the console; a run of presents
 // paints frames while it lasts; what Web Audio plays is the program's
-// audio snapshot; and the page of a project of one's own on the
+// audio snapshot; the page of a project of one's own on the
 // installed package (built by ctest's BrowserPackage test) shows the sprite
-// put into it.
+// put into it; a page records a run and replays it from a record on its own
+// origin to the same pictures, downloads what the program left and the
+// capture of Shift+F12, and refuses a record it cannot have.
 //
 //   RASTER_WASM_BUILD=build-wasm node --test tests/browser/
 //
@@ -19,6 +21,7 @@ import assert from 'node:assert/strict';
 import {execFileSync} from 'node:child_process';
 import fs from 'node:fs';
 import http from 'node:http';
+import os from 'node:os';
 import path from 'node:path';
 import {fileURLToPath} from 'node:url';
 import {chromium} from 'playwright-core';
@@ -31,13 +34,19 @@ const types = {'.html': 'text/html', '.js': 'text/javascript', '.wasm': 'applica
 let server;
 let port;
 let browser;
+// Records a test puts under /replays/ for a page to fetch, and the paths
+// the server was asked for.
+const replays = fs.mkdtempSync(path.join(os.tmpdir(), 'raster-replays-'));
+const requested = [];
 
-// Serves the build folder, and docs/ under /docs/.
+// Serves the build folder, docs/ under /docs/ and the records under /replays/.
 function serve() {
   return new Promise((resolve) => {
     server = http.createServer((request, response) => {
       const url = decodeURIComponent(new URL(request.url, 'http://localhost').pathname);
-      const file = url.startsWith('/docs/') ? path.join(source, url) : path.join(build, url);
+      requested.push(url);
+      const file = url.startsWith('/docs/') ? path.join(source, url)
+          : url.startsWith('/replays/') ? path.join(replays, url.slice('/replays/'.length)) : path.join(build, url);
       fs.readFile(file, (error, data) => {
         if (error) {
           response.writeHead(404);
@@ -79,16 +88,19 @@ before(async () => {
 after(async () => {
   if (browser) await browser.close();
   if (server) server.close();
+  fs.rmSync(replays, {recursive: true, force: true});
 });
 
-// Opens a program's page at scale 1 and waits until the program runs.
+// Opens a program's page at scale 1 and waits until the program runs; its
+// downloads are collected from the start (downloadsOf).
 async function open(program, query = '') {
   const page = await browser.newPage({viewport: {width: 800, height: 700}, deviceScaleFactor: 1});
   const errors = [];
   page.on('pageerror', (error) => errors.push(String(error)));
+  const downloads = downloadsOf(page);
   await page.goto(`http://127.0.0.1:${port}/${program}.html?scale=1${query}`);
   await page.waitForFunction(() => /running|ended|stopped/.test(document.getElementById('status').textContent));
-  return {page, errors};
+  return {page, errors, downloads};
 }
 
 // The pixels that differ between two PNGs, both decoded by the browser: their
@@ -567,4 +579,202 @@ test('the page plays its audio snapshot: the frames an AudioWorklet taps are the
   } finally {
     await page.close();
   }
+});
+
+// The page's downloads as they come: wait(count) gives the first count of
+// them, by name, once they are saved (failing after 10 s without them).
+function downloadsOf(page) {
+  const files = [];
+  let arrived = () => {};
+  page.on('download', (download) => {
+    files.push(download.path().then((file) => [download.suggestedFilename(), fs.readFileSync(file)]));
+    arrived();
+  });
+  return async (count) => {
+    let timer;
+    const late = new Promise((_, reject) => {
+      timer = setTimeout(() => reject(new Error(`${files.length} of ${count} downloads came`)), 10000);
+    });
+    try {
+      while (files.length < count) await Promise.race([new Promise((resolve) => { arrived = resolve; }), late]);
+    } finally {
+      clearTimeout(timer);
+    }
+    return Object.fromEntries(await Promise.all(files.slice(0, count)));
+  };
+}
+
+// The frames of a GIF as ImageMagick composes them, as PNGs without the
+// gamma and chromaticity chunks it adds (the browser would correct by them).
+function gifFrames(bytes) {
+  const work = fs.mkdtempSync(path.join(os.tmpdir(), 'raster-gif-'));
+  try {
+    fs.writeFileSync(path.join(work, 'in.gif'), bytes);
+    execFileSync('convert', [path.join(work, 'in.gif'), '-coalesce', '+adjoin', '-define', 'png:exclude-chunks=all',
+                             path.join(work, 'frame-%d.png')]);
+    const count = fs.readdirSync(work).filter((name) => name.startsWith('frame-')).length;
+    return Array.from({length: count}, (_, k) => fs.readFileSync(path.join(work, `frame-${k}.png`)));
+  } finally {
+    fs.rmSync(work, {recursive: true, force: true});
+  }
+}
+
+async function assertSame(page, actual, expected, what) {
+  const diff = await differences(page, actual, expected);
+  assert.equal(diff.count, 0, `${what}: first ${diff.first}`);
+}
+
+// Screen pixel (x, y) of a page at scale 1.
+async function pointer(page) {
+  const box = await page.locator('#screen').boundingBox();
+  return (x, y) => [box.x + x + 0.5, box.y + y + 0.5];
+}
+
+// Waits until the program has ended, which must be with exit code 0.
+async function ended(page) {
+  await page.waitForFunction(() => /ended|stopped/.test(document.getElementById('status').textContent), null,
+                             {timeout: 20000});
+  assert.match(await page.textContent('#status'), /ended with exit code 0/);
+}
+
+// The paint example recorded on a page (a stroke of the mouse, a colour, the
+// arrows, Esc), its files downloaded when it ends; then the record, served
+// from the page's origin by a name relative to its address, replayed on
+// another page as fast as it goes: the snapshot and the first present's
+// picture the recorded run's, pixel for pixel, and the recorded run's
+// capture ending on its snapshot.
+test('a page records a run of keys and the mouse, and a page replays the record from its origin to the same pictures', async () => {
+  const pictures = '&RASTER_SNAPSHOT=shot.png&RASTER_SNAPSHOT_FRAMES=1';
+  const {page, errors, downloads} = await open('examples/raster-paint', `&RASTER_RECORD=run.txt&RASTER_CAPTURE=clip.gif${pictures}`);
+  let recorded;
+  try {
+    await page.waitForFunction(() => (window.Module.rasterPictures || 0) >= 1);
+    const at = await pointer(page);
+    await page.mouse.move(...at(100, 100));
+    await page.mouse.down();
+    await page.mouse.move(...at(300, 220), {steps: 8});
+    await page.mouse.up();
+    await page.locator('#screen').focus();
+    for (const key of ['F3', 'ArrowRight', 'ArrowRight', 'ArrowDown', 'Escape']) await page.keyboard.press(key);
+    await ended(page);
+    recorded = await downloads(4);
+    assert.deepEqual(Object.keys(recorded).sort(), ['clip.gif', 'run.txt', 'shot-1.png', 'shot.png']);
+    const record = recorded['run.txt'].toString();
+    assert.match(record, /^raster-record 1\n/);
+    assert.match(record, /^\d+ mouse down 0$/m);
+    assert.match(record, /^\d+ key down 01 /m);
+    assert.ok((await differences(page, recorded['shot.png'], recorded['shot-1.png'])).count > 0,
+              'the run drew nothing after its first present');
+    const frames = gifFrames(recorded['clip.gif']);
+    assert.ok(frames.length >= 2, `the capture has ${frames.length} frames`);
+    await assertSame(page, frames.at(-1), recorded['shot.png'], 'the capture\'s last frame differs from the snapshot');
+    assert.deepEqual(errors, []);
+  } finally {
+    await page.close();
+  }
+  fs.writeFileSync(path.join(replays, 'run.txt'), recorded['run.txt']);
+  const again = await open('examples/raster-paint', `&RASTER_REPLAY=../replays/run.txt&RASTER_REPLAY_SPEED=max${pictures}`);
+  try {
+    await ended(again.page);
+    const replayed = await again.downloads(2);
+    assert.deepEqual(Object.keys(replayed).sort(), ['shot-1.png', 'shot.png']);
+    await assertSame(again.page, replayed['shot.png'], recorded['shot.png'], 'the replay\'s snapshot differs');
+    await assertSame(again.page, replayed['shot-1.png'], recorded['shot-1.png'], 'the replay\'s first present differs');
+    assert.ok(requested.includes('/replays/run.txt'));
+    assert.deepEqual(again.errors, []);
+  } finally {
+    await again.page.close();
+  }
+});
+
+// Shift+F12 on the page: a capture from the picture on show, ended by the
+// key again and downloaded, its last frame what F12's screenshot then has;
+// a capture still running when the program ends is downloaded then.
+test('Shift+F12 on a page captures a GIF and downloads it when pressed again or when the program ends', async () => {
+  const {page, errors, downloads} = await open('examples/raster-paint');
+  try {
+    await page.waitForFunction(() => (window.Module.rasterPictures || 0) >= 1);
+    const at = await pointer(page);
+    const stroke = async (from, to) => {
+      await page.mouse.move(...at(...from));
+      await page.mouse.down();
+      await page.mouse.move(...at(...to), {steps: 6});
+      await page.mouse.up();
+    };
+    // A colour's key: once its swatch (on the second row of text) shows the
+    // colour, the program has drawn everything that came before the key.
+    const drawn = async (key, colour) => {
+      await page.keyboard.press(key);
+      await page.waitForFunction((rgb) => Array.from(document.getElementById('screen').getContext('2d')
+                                     .getImageData(90, 24, 1, 1).data.slice(0, 3)).join() == rgb, colour);
+    };
+    await stroke([100, 100], [300, 150]);
+    await page.locator('#screen').focus();
+    await drawn('F2', '255,0,0');
+    await page.keyboard.press('Shift+F12');
+    await page.waitForFunction(() => /capture started, to raster-\d{8}-\d{6}-\d{3}\.gif/.test(
+        document.getElementById('output').textContent));
+    await stroke([100, 300], [400, 320]);
+    await drawn('F4', '255,251,0');
+    await page.keyboard.press('Shift+F12');
+    const [clip] = Object.values(await downloads(1));
+    await page.keyboard.press('F12');
+    const files = await downloads(2);
+    const [clipName, shotName] = Object.keys(files);
+    assert.match(clipName, /^raster-\d{8}-\d{6}-\d{3}\.gif$/);
+    assert.match(shotName, /^raster-\d{8}-\d{6}-\d{3}\.png$/);
+    const frames = gifFrames(clip);
+    assert.ok(frames.length >= 2, `the capture has ${frames.length} frames`);
+    await assertSame(page, frames.at(-1), files[shotName], 'the capture\'s last frame differs from the screenshot');
+    assert.ok((await differences(page, frames[0], files[shotName])).count > 0,
+              'the capture\'s first frame has the second stroke');
+    await page.keyboard.press('Shift+F12');
+    await page.keyboard.press('Escape');
+    await ended(page);
+    const atExit = await downloads(3);
+    const [lastName] = Object.keys(atExit).filter((name) => name != clipName && name != shotName);
+    assert.match(lastName, /^raster-\d{8}-\d{6}-\d{3}\.gif$/);
+    await assertSame(page, gifFrames(atExit[lastName]).at(-1), files[shotName],
+                     'the capture written at the end differs from the screenshot');
+    const said = await lines(page);
+    assert.deepEqual(said.filter((line) => /capture/.test(line)).map((line) => line.replace(/raster-[-\d]+\.gif/, 'NAME')), [
+      'raster-paint: capture started, to NAME (Shift+F12 again ends it)', 'raster-paint: capture saved as NAME',
+      'raster-paint: capture downloaded as NAME', 'raster-paint: capture started, to NAME (Shift+F12 again ends it)',
+      'raster-paint: capture saved as NAME']);
+    assert.deepEqual(errors, []);
+  } finally {
+    await page.close();
+  }
+});
+
+// A record the page cannot have: on another origin (not asked for), missing,
+// or cut off by the network. The page says so on its status line, beneath
+// the canvas and on the console, and the program never starts.
+test('a page refuses a record on another origin and says why a record it cannot fetch stops it', async () => {
+  const cases = [
+    {name: `http://localhost:${port}/replays/elsewhere.txt`,
+     shown: `http://localhost:${port}/replays/elsewhere.txt is not on the page's origin, http://127.0.0.1:${port}, so it is not fetched`},
+    {name: 'missing.txt', shown: `fetching http://127.0.0.1:${port}/examples/missing.txt gave 404 Not Found`},
+    {name: 'cut.txt', cut: true, shown: `fetching http://127.0.0.1:${port}/examples/cut.txt failed: Failed to fetch`},
+  ];
+  for (const {name, cut, shown} of cases) {
+    const page = await browser.newPage();
+    const logged = [];
+    page.on('console', (message) => { if (message.type() == 'error') logged.push(message.text()); });
+    if (cut) await page.route('**/cut.txt', (route) => route.abort());
+    try {
+      await page.goto(`http://127.0.0.1:${port}/examples/raster-example.html?RASTER_REPLAY=${encodeURIComponent(name)}`);
+      await page.waitForFunction(() => /not started|running|ended|stopped/.test(document.getElementById('status').textContent));
+      const message = `cannot read the record ${name}: ${shown}`;
+      assert.equal(await page.textContent('#status'), `raster-example: not started: ${message}`);
+      assert.equal(await page.getAttribute('#status', 'class'), 'error');
+      assert.deepEqual(await lines(page), [`raster-example: ${message}`]);
+      assert.ok(logged.includes(`raster-example: ${message}`), logged.join('|'));
+      assert.deepEqual(await page.evaluate(() => [window.Module.calledRun === true, window.Module.rasterPictures ?? 0]),
+                       [false, 0], 'the program started');
+    } finally {
+      await page.close();
+    }
+  }
+  assert.ok(!requested.includes('/replays/elsewhere.txt'), 'the record on another origin was asked for');
 });

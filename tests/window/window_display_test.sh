@@ -3,7 +3,8 @@
 # of 1600 x 1200: it opens at scale 2 (1280 x 960) with every emulated pixel an
 # exact 2 x 2 block; resized, it keeps a whole scale, centred on black; F12
 # saves a timestamped PNG equal to the RASTER_SNAPSHOT picture, Shift+F12
-# twice a timestamped GIF of one frame equal to it too; below 640 x
+# twice a timestamped GIF of one frame equal to it too, and once more a GIF
+# that the program's end writes; below 640 x
 # 480 the picture is filtered, at whole scales never; F11 and
 # Alt+Enter switch fullscreen and back, the picture whole and centred each
 # time, without a window manager and with openbox where it is installed; none of these keys ends the line
@@ -28,6 +29,7 @@ finish() {
   end_with_enter
   [ -s "$work/snapshot.png" ] || fail "no RASTER_SNAPSHOT picture was written"
 }
+second_capture_started() { [ "$(grep -c ': capture started, to ' "$work/err.txt")" -ge 2 ]; }
 
 # Without a window manager: opening scale, resizing, the screenshot key.
 start
@@ -65,7 +67,13 @@ check_filtered 480 360 "$work/opened.png"
 xdotool windowsize "$window" 1000 700
 await_geometry 1000x700 "resized"
 check_picture 1 180 110 "$work/resized-1.png"
+# A capture still running when the program ends is written then, and said
+# under the program's name.
+key shift+F12
+wait_until "no second capture start on standard error: $(cat "$work/err.txt")" second_capture_started
 finish
+grep -q "^$name: capture saved as raster-[0-9]\{8\}-[0-9]\{6\}-[0-9]\{3\}\.gif\r\?\$" "$work/err.txt" ||
+  fail "no capture saved at the end under the name $name: $(cat "$work/err.txt")"
 same_picture "$work/$screenshot" "$work/snapshot.png" "the F12 screenshot against the RASTER_SNAPSHOT picture"
 # The program shows one picture, so the capture is one frame of it.
 [ "$(ls "$work" | grep -c '^capture-[0-9]*\.png$')" = 1 ] || fail "the Shift+F12 capture has other frames than the one picture"

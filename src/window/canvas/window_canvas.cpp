@@ -4,7 +4,9 @@
 // (the page scales the canvas by whole steps, with pixelated rendering).
 // Every key pressed or released on the page goes to the emulated keyboard by
 // its set-1 code (browser_keys.h), except F12, which downloads a PNG of the
-// screen unless the program keeps the key (LeaveWindowKeysToProgram); the
+// screen, and Shift+F12, which starts an animated capture and, pressed again,
+// ends it and downloads its GIF, unless the program keeps the keys
+// (LeaveWindowKeysToProgram); the
 // pointer, its buttons and the wheel over the canvas go to the emulated
 // mouse through the canvas's scale, and the page being left (pagehide) is
 // the close request; so is its being hidden (visibilitychange), for a program
@@ -44,7 +46,9 @@
 // on it. What comes waits in a queue on the module until a wait takes it;
 // the page's own keys (F5, Ctrl+R) are left to it, and so are the keys typed
 // into the page's text field (its standard input). Pointer positions are
-// screen pixels: the canvas's place on the page scaled to 640 x 480.
+// screen pixels: the canvas's place on the page scaled to 640 x 480. A key
+// comes with its modifiers (1 Shift, 2 Ctrl, 4 Alt, 8 Meta) and whether it
+// is the browser's repeat of a held key.
 EM_JS(int, canvas_open, (), {
   if (typeof document != 'object') return 0;
   const canvas = document.getElementById('screen');
@@ -60,7 +64,9 @@ EM_JS(int, canvas_open, (), {
   const key = (event, down) => {
     if (event.code == 'F5' || (event.ctrlKey && event.code == 'KeyR')) return;
     if (event.target && event.target.id == 'stdin') return;
-    push({kind: down ? 1 : 0, code: event.code});
+    const modifiers = (event.shiftKey ? 1 : 0) | (event.ctrlKey ? 2 : 0) | (event.altKey ? 4 : 0) |
+                      (event.metaKey ? 8 : 0);
+    push({kind: down ? 1 : 0, code: event.code, values: [modifiers, event.repeat ? 1 : 0]});
     event.preventDefault();
   };
   const at = (event) => {
@@ -166,16 +172,19 @@ EM_JS(int, canvas_next_input, (char* code, int size, int* values), {
 });
 
 // Offers the file at path in the module's file system as a download named
-// name, then removes it.
-EM_JS(void, canvas_download, (const char* path, const char* name), {
+// name (web/pre.js), then removes it; 0 when there is no such file.
+EM_JS(int, canvas_download, (const char* path, const char* name), {
   const file = UTF8ToString(path);
-  const blob = new Blob([FS.readFile(file)], {type: 'image/png'});
-  const link = document.createElement('a');
-  link.href = URL.createObjectURL(blob);
-  link.download = UTF8ToString(name);
-  link.click();
-  setTimeout(() => URL.revokeObjectURL(link.href), 10000);
+  if (!Module.rasterDownload(file, UTF8ToString(name))) return 0;
   FS.unlink(file);
+  return 1;
+});
+
+// The capture key's GIF (name, in the current directory) while it runs,
+// which the page downloads if the program ends first (web/pre.js); "" when
+// none runs.
+EM_JS(void, canvas_key_capture, (const char* name), {
+  Module.rasterKeyCapture = UTF8ToString(name);
 });
 
 namespace display {
@@ -203,6 +212,25 @@ void download_screenshot() {
   } else {
     std::fprintf(stderr, "%s: screenshot failed: %s\n", platform::ProgramName().c_str(), error.c_str());
   }
+}
+
+// The capture key's GIF while it runs.
+std::string key_capture;
+
+// Shift+F12: starts a capture (display.h's ToggleCapture), or ends it and
+// downloads its GIF.
+void toggle_capture() {
+  if (key_capture.empty()) {
+    key_capture = CaptureName();
+    canvas_key_capture(key_capture.c_str());
+    ToggleCapture(key_capture);
+    return;
+  }
+  ToggleCapture(key_capture);
+  if (canvas_download(key_capture.c_str(), key_capture.c_str()) != 0)
+    std::fprintf(stderr, "%s: capture downloaded as %s\n", platform::ProgramName().c_str(), key_capture.c_str());
+  key_capture.clear();
+  canvas_key_capture("");
 }
 
 class Canvas final : public Display {
@@ -251,7 +279,7 @@ class Canvas final : public Display {
       switch (kind) {
         case kKeyUp:
         case kKeyDown:
-          Key(code.data(), kind == kKeyDown);
+          Key(code.data(), kind == kKeyDown, values[0], values[1] != 0);
           break;
         case kFocusLost:
           platform::ReleaseAllKeys();
@@ -295,14 +323,20 @@ class Canvas final : public Display {
     return pads;
   }
 
-  static void Key(std::string_view name, bool down) {
+  static void Key(std::string_view name, bool down, int modifiers, bool repeat) {
     const std::optional<Set1Code> set1 = Set1CodeOfBrowserKey(name);
     if (!set1) return;
     // The page keeps fullscreen for the browser: of the window's keys it
-    // takes only the screenshot, and the page's keys come without
-    // modifiers.
-    if (WindowKeyOf(set1->code, false, true, false) == WindowKey::kScreenshot) {
-      if (down) download_screenshot();
+    // takes only the screenshot and the capture, each once for a press
+    // however long the key is held.
+    constexpr int kShift = 1;
+    const WindowKey role = WindowKeyOf(set1->code, false, modifiers == 0, modifiers == kShift);
+    if (role == WindowKey::kScreenshot || role == WindowKey::kCapture) {
+      if (!down || repeat) return;
+      if (role == WindowKey::kScreenshot)
+        download_screenshot();
+      else
+        toggle_capture();
     } else {
       platform::KeyboardEvent(set1->code, set1->extended, down);
     }
