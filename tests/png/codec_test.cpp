@@ -14,6 +14,7 @@
 
 #include "file_bytes.h"
 #include "fuzz/png_seeds.h"
+#include "png/deflate_check.h"
 #include "png/png.h"
 #include "png_samples.h"
 
@@ -272,13 +273,18 @@ std::vector<CodeLength> Plainly(const std::vector<int>& lengths) {
   return plain;
 }
 
-// A dynamic block's header: litlen_count and distance_count lengths, given
-// as code_lengths, in a precode of all 19 symbols.
-void DynamicHeader(DeflateBits& out, bool last, size_t litlen_count, size_t distance_count,
-                   const std::vector<CodeLength>& code_lengths) {
-  static constexpr std::array<size_t, 19> kOrder = {16, 17, 18, 0, 8, 7, 9, 6, 10, 5, 11, 4, 12, 3, 13, 2, 14, 1, 15};
+// A precode of all 19 symbols, 13 of 4 bits and 6 of 5: complete.
+std::vector<int> FullPrecode() {
   std::vector<int> precode(19, 5);
-  std::fill_n(precode.begin(), 13, 4);  // 13 of 4 bits and 6 of 5: complete
+  std::fill_n(precode.begin(), 13, 4);
+  return precode;
+}
+
+// A dynamic block's header: litlen_count and distance_count lengths, given
+// as code_lengths, in the precode given.
+void DynamicHeader(DeflateBits& out, bool last, size_t litlen_count, size_t distance_count,
+                   const std::vector<CodeLength>& code_lengths, const std::vector<int>& precode = FullPrecode()) {
+  static constexpr std::array<size_t, 19> kOrder = {16, 17, 18, 0, 8, 7, 9, 6, 10, 5, 11, 4, 12, 3, 13, 2, 14, 1, 15};
   out.Bits(last ? 1 : 0, 1).Bits(2, 2);
   out.Bits(static_cast<uint32_t>(litlen_count - 257), 5).Bits(static_cast<uint32_t>(distance_count - 1), 5).Bits(15, 4);
   for (const size_t symbol : kOrder) out.Bits(static_cast<uint32_t>(precode[symbol]), 3);
@@ -352,10 +358,11 @@ TEST(PngCodec, DeflateDataOnlyAsZlibTakesIt) {
   // A dynamic block whose code lengths are given as precode symbols, its
   // match's distance the code of distance_bits zeros.
   const auto lengths_given = [&](size_t distance_count, const std::vector<CodeLength>& code_lengths,
-                                 int distance_bits = 1) {
+                                 int distance_bits = 1, const Alphabet* codes = nullptr,
+                                 const std::vector<int>& precode = FullPrecode()) {
     DeflateBits out;
-    DynamicHeader(out, true, 286, distance_count, code_lengths);
-    block(out, literals, kLength258, [&](DeflateBits& o) { o.Code(0, distance_bits); });
+    DynamicHeader(out, true, 286, distance_count, code_lengths, precode);
+    block(out, codes != nullptr ? *codes : literals, kLength258, [&](DeflateBits& o) { o.Code(0, distance_bits); });
     return rgb(kWidth, ZlibOf(out.Bytes(), rows));
   };
   const auto plain_with = [&](std::vector<int> distance_lengths) {
@@ -368,8 +375,18 @@ TEST(PngCodec, DeflateDataOnlyAsZlibTakesIt) {
   leading_repeat.insert(leading_repeat.begin(), {16, 0});  // the first three lengths as repeats of none
   std::vector<CodeLength> over_full = plain_with(two_distances);
   over_full[1] = {2};  // five literal and length codes of 2 bits
-  std::vector<CodeLength> zeros_past_end = plain_with(one_distance);
-  zeros_past_end.push_back({17, 0});  // three zeros more than the lengths
+  std::vector<CodeLength> repeat_past_end = plain_with(one_distance);
+  repeat_past_end.push_back({16, 0});  // the second distance code's 1 bit, and two lengths past the end
+  const std::vector<int> incomplete_lengths = LengthsOf(286, {{0, 2}, {5, 2}, {kEnd, 2}, {kLength258, 3}});
+  std::vector<int> incomplete_with_distances = incomplete_lengths;
+  incomplete_with_distances.insert(incomplete_with_distances.end(), two_distances.begin(), two_distances.end());
+  const std::vector<CodeLength> incomplete_code = Plainly(incomplete_with_distances);
+  const Alphabet incomplete(incomplete_lengths);
+  const std::vector<int> incomplete_precode = [] {
+    std::vector<int> precode = FullPrecode();
+    precode[18] = 0;  // a repeat of zeros, never used
+    return precode;
+  }();
   std::vector<CodeLength> repeat_across = plain_with({2, 2, 2, 2});
   repeat_across.resize(repeat_across.size() - 4);
   repeat_across.push_back({16, 1});  // the last literal code's 2 bits, for the four distance codes
@@ -388,10 +405,15 @@ TEST(PngCodec, DeflateDataOnlyAsZlibTakesIt) {
     fixed.Put(out, kEnd);
     return rgb(kWide, ZlibOf(out.Bytes(), wide_rows));
   };
+  // 360 bits before the end of block: its 7 zero bits are the last byte.
   const std::vector<uint8_t> good = fixed_block(kLength258, 0);
+  ASSERT_EQ(good.size(), 46u);
+  ASSERT_EQ(good.back(), 0);
   std::vector<uint8_t> small_window = ZlibOf(good, rows);
   small_window[0] = 0x08;  // a window of 256 bytes, which no decoder holds the distances to
   small_window[1] = 0x1D;
+  std::vector<uint8_t> bad_complement = DeflateBits().Stored(rows, true).Bytes();
+  bad_complement[3] ^= 1;
   DeflateBits not_last;
   not_last.Stored(rows, false);
   struct Case {
@@ -404,8 +426,10 @@ TEST(PngCodec, DeflateDataOnlyAsZlibTakesIt) {
       {"a zlib header's window smaller than the distances", rgb(kWidth, small_window), Decoded::kDone},
       {"a length code past the alphabet (286)", rgb(kWidth, ZlibOf(fixed_block(286, 0), rows)), Decoded::kNotPng},
       {"a length code past the alphabet (287)", rgb(kWidth, ZlibOf(fixed_block(287, 0), rows)), Decoded::kNotPng},
-      {"a match before the data it copies", rgb(kWidth, ZlibOf(fixed_block(kLength258, 1), rows)), Decoded::kNotPng},
+      {"a match before the data it copies", rgb(kWidth, ZlibOf(fixed_block(kLength258, 2), rows)), Decoded::kNotPng},
       {"a match that inflates to more bytes", rgb(kWidth, ZlibOf(fixed_block(kLength258, 0, 1), rows_of(kWidth))),
+       Decoded::kNotPng},
+      {"the stream without its last byte, the end of block's zeros", rgb(kWidth, ZlibOf(std::vector<uint8_t>(good.begin(), good.end() - 1), rows)),
        Decoded::kNotPng},
       {"the stream cut in its last block", rgb(kWidth, ZlibOf(std::vector<uint8_t>(good.begin(), good.end() - 3), rows)),
        Decoded::kNotPng},
@@ -425,12 +449,27 @@ TEST(PngCodec, DeflateDataOnlyAsZlibTakesIt) {
       {"only an end of block, its 1 bit; no distance code", rgb(kWidth, ZlibOf(only_end(0), rows)), Decoded::kDone},
       {"only an end of block, the other bit", rgb(kWidth, ZlibOf(only_end(1), rows)), Decoded::kNotPng},
       {"no end of block", lengths_given(1, Plainly(LengthsOf(287, {{0, 1}, {5, 1}}))), Decoded::kNotPng},
+      {"an incomplete code", lengths_given(2, incomplete_code, 1, &incomplete), Decoded::kNotPng},
+      {"a reserved block type last", rgb(kWidth, ZlibOf(DeflateBits().Stored(rows, false).Bits(1, 1).Bits(3, 2).Bytes(), rows)),
+       Decoded::kNotPng},
+      {"a stored block's length not its complement's", rgb(kWidth, ZlibOf(bad_complement, rows)), Decoded::kNotPng},
       {"a length repeated across to the distances", lengths_given(4, repeat_across, 2), Decoded::kDone},
       {"a repeat of no length", lengths_given(2, leading_repeat), Decoded::kNotPng},
       {"an over-full code", lengths_given(2, over_full), Decoded::kNotPng},
-      {"zeros repeated past the lengths", lengths_given(1, zeros_past_end), Decoded::kNotPng},
+      {"a length repeated past the lengths", lengths_given(2, repeat_past_end), Decoded::kNotPng},
+      {"an incomplete precode", lengths_given(2, plain_with(two_distances), 1, nullptr, incomplete_precode),
+       Decoded::kNotPng},
   };
-  for (const Case& c : cases) EXPECT_EQ(Name(DecodeBytes(c.file).verdict), Name(c.verdict)) << c.name;
+  for (const Case& c : cases) {
+    EXPECT_EQ(Name(DecodeBytes(c.file).verdict), Name(c.verdict)) << c.name;
+    // The codec's own check of the deflate data (between the zlib header
+    // and the Adler-32) alone, where a library's refusal does not hide it.
+    const std::vector<uint8_t> idat(c.file.begin() + 41, c.file.end() - 16);  // one IDAT, then IEND
+    const size_t width = size_t{c.file[18]} << 8 | c.file[19];
+    EXPECT_EQ(png::ZlibTakes(std::span<const uint8_t>(idat).subspan(2, idat.size() - 6), 1 + 3 * width),
+              c.verdict == Decoded::kDone)
+        << c.name;
+  }
 }
 
 TEST(PngCodec, EmptyIdatChunksAreSkipped) {
