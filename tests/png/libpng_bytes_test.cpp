@@ -1,5 +1,5 @@
 // The codec on libpng's build writes on zlib with its own row filters and
-// reads 8-bit RGB and RGBA the same way: its files are byte for byte the ones
+// reads 8-bit RGB and RGBA with them (inflated by libdeflate): its files are byte for byte the ones
 // libpng writes at its defaults, and what libpng writes, with every filter,
 // decodes to the picture it was written from; its Adler-32 is zlib's, and its
 // judgement of deflate data zlib's.
