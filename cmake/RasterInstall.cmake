@@ -109,7 +109,7 @@ file(RELATIVE_PATH raster_pc_to_prefix ${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_L
 string(REGEX REPLACE "/$" "" raster_pc_to_prefix "${raster_pc_to_prefix}")
 set(raster_pc_requires "")
 if(NOT RASTER_PNG_WITH_STB)
-  string(APPEND raster_pc_requires " libpng zlib")
+  string(APPEND raster_pc_requires " libpng zlib libdeflate")
 endif()
 if(RASTER_GIF_WITH_GIFLIB)
   string(APPEND raster_pc_requires " libgif")

@@ -17,6 +17,10 @@ if(RASTER_PNG_WITH_STB)
             NO_CMAKE_FIND_ROOT_PATH REQUIRED)
 else()
   find_package(PNG REQUIRED)
+  # libdeflate inflates the image data of 8-bit RGB and RGBA files. Debian's
+  # package has no CMake files, only pkg-config's.
+  find_package(PkgConfig REQUIRED)
+  pkg_check_modules(LIBDEFLATE REQUIRED IMPORTED_TARGET libdeflate)
   find_path(RASTER_STB_INCLUDE_DIR stb_image_write.h PATHS /usr/include /usr/local/include PATH_SUFFIXES stb
             NO_CMAKE_FIND_ROOT_PATH)
 endif()
@@ -26,7 +30,8 @@ function(raster_use_png target)
   if(RASTER_PNG_WITH_STB)
     target_include_directories(${target} SYSTEM PRIVATE ${RASTER_STB_INCLUDE_DIR})
   else()
-    # The codec on libpng checks the image data with zlib itself too.
-    target_link_libraries(${target} PRIVATE PNG::PNG ZLIB::ZLIB)
+    # The codec on libpng writes with zlib itself too, and reads 8-bit RGB
+    # and RGBA with libdeflate.
+    target_link_libraries(${target} PRIVATE PNG::PNG ZLIB::ZLIB PkgConfig::LIBDEFLATE)
   endif()
 endfunction()

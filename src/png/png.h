@@ -86,7 +86,9 @@ class RowSink {
   virtual void Row(uint32_t y, const uint8_t* samples, uint32_t channels) = 0;
 };
 // Decode's verdict for the file, its pixels handed to sink row by row: no
-// picture of the whole file is kept where the codec need not make one.
+// picture of the whole file is kept where the codec need not make one (the
+// codec on libpng inflates the image data of 8-bit RGB and RGBA whole, and
+// undoes the filters in it).
 [[nodiscard]] Decoded DecodeRows(const ReadBytes& read, uint64_t max_pixels, RowSink& sink);
 [[nodiscard]] Decoded DecodeRows(std::span<const uint8_t> file, uint64_t max_pixels, RowSink& sink);
 

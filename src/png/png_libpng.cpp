@@ -1,10 +1,11 @@
 // The PNG codec on libpng and zlib, reading from and writing to memory.
-// Files of 8-bit RGB or RGBA, the ones this library writes, are read and
-// written on zlib alone, with the filters of row_filters.h: libpng's
-// row-at-a-time filtering and transforms cost as much as the inflating or
-// more. Writing keeps libpng's defaults (its filter choice, zlib's default
+// Files of 8-bit RGB or RGBA, the ones this library writes, are read on
+// libdeflate (twice zlib's speed at inflating) and written on zlib alone,
+// with the filters of row_filters.h: libpng's row-at-a-time filtering and
+// transforms cost as much as the inflating or more. Writing keeps libpng's defaults (its filter choice, zlib's default
 // level, its strategy and window), so the file is byte for byte the one
 // libpng writes.
+#include <libdeflate.h>
 #include <png.h>
 #include <zlib.h>
 
@@ -12,10 +13,13 @@
 #include <array>
 #include <csetjmp>
 #include <cstring>
+#include <memory>
+#include <new>
 #include <utility>
 #include <vector>
 
 #include "png/chunks.h"
+#include "png/deflate_check.h"
 #include "png/png.h"
 #include "png/row_filters.h"
 
@@ -173,87 +177,55 @@ Decoded read_png(png_structp png, png_infop info, Picture& rgba, std::vector<png
   return Decoded::kDone;
 }
 
-// The image data of a checked file inflated row by row, each row's filter
-// byte and samples, by the codec's rules: one zlib stream with its right
-// Adler-32, exactly the bytes the rows need, nothing after it. zlib inflates
-// the deflate data inside the stream; its header and check are read here,
-// the check computed 16 bytes a step (Adler32), faster than zlib's own.
-class RowInflater {
+// The image data of a checked file inflated whole, by the codec's rules: one
+// zlib stream, exactly the bytes the rows need, nothing after it. The
+// header's rules are zlib's: deflate, a window of at most 32 KiB, the check
+// bits, no preset dictionary. libdeflate inflates the deflate data inside
+// it, into a buffer of exactly the bytes the rows need (it refuses a stream
+// that would write one more), and ZlibTakes refuses what zlib would of what
+// libdeflate takes; the Adler-32 after it is left to the caller.
+class ImageData {
  public:
-  explicit RowInflater(std::span<const uint8_t> checked) {
-    ForEachChunk(checked, [this](std::string_view type, std::span<const uint8_t> data) {
-      if (type == "IDAT") chunks_.push_back(data);
+  ImageData(std::span<const uint8_t> checked, size_t needed) {
+    std::span<const uint8_t> stream;
+    size_t chunks = 0;
+    ForEachChunk(checked, [&](std::string_view type, std::span<const uint8_t> data) {
+      if (type != "IDAT") return;
+      if (++chunks == 1) stream = data;
+      else if (chunks == 2) joined_.assign(stream.begin(), stream.end());
+      if (chunks >= 2) joined_.insert(joined_.end(), data.begin(), data.end());
     });
-    // zlib's rules for the header: deflate, a window of at most 32 KiB, the
-    // check bits, no preset dictionary.
-    std::array<uint8_t, 2> head{};
-    ready_ = take(head.data(), head.size()) && (head[0] & 0x0F) == Z_DEFLATED && head[0] >> 4 <= 7 &&
-             (head[0] << 8 | head[1]) % 31 == 0 && (head[1] & 0x20) == 0 && inflateInit2(&z_, -MAX_WBITS) == Z_OK;
-    initialised_ = ready_;
-  }
-  RowInflater(const RowInflater&) = delete;
-  RowInflater& operator=(const RowInflater&) = delete;
-  ~RowInflater() {
-    if (initialised_) inflateEnd(&z_);
-  }
-
-  // Fills count bytes of out; false when the stream is damaged or ends first.
-  bool Read(uint8_t* out, size_t count) {
-    z_.next_out = out;
-    z_.avail_out = static_cast<uInt>(count);
-    while (ready_ && z_.avail_out > 0) {
-      if (z_.avail_in == 0 && !next_chunk()) return false;
-      const int result = inflate(&z_, Z_NO_FLUSH);
-      if (result == Z_STREAM_END) {
-        ended_ = true;
-        break;
-      }
-      if (result != Z_OK) return false;
-    }
-    adler_ = Adler32(adler_, out, count - z_.avail_out);
-    return ready_ && z_.avail_out == 0;
+    if (chunks >= 2) stream = joined_;
+    constexpr size_t kHeadBytes = 2, kCheckBytes = 4;
+    if (stream.size() < kHeadBytes + kCheckBytes || (stream[0] & 0x0F) != Z_DEFLATED || stream[0] >> 4 > 7 ||
+        (stream[0] << 8 | stream[1]) % 31 != 0 || (stream[1] & 0x20) != 0)
+      return;
+    const std::unique_ptr<libdeflate_decompressor, void (*)(libdeflate_decompressor*)> inflater(
+        libdeflate_alloc_decompressor(), libdeflate_free_decompressor);
+    // Not zeroed: every byte is written before it is read.
+    bytes_.reset(new (std::nothrow) uint8_t[needed]);
+    if (inflater == nullptr || bytes_ == nullptr) return;
+    size_t taken = 0, inflated = 0;
+    const std::span<const uint8_t> deflate = stream.subspan(kHeadBytes, stream.size() - kHeadBytes - kCheckBytes);
+    if (libdeflate_deflate_decompress_ex(inflater.get(), deflate.data(), deflate.size(), bytes_.get(), needed, &taken,
+                                         &inflated) != LIBDEFLATE_SUCCESS ||
+        inflated != needed || taken != deflate.size() || !ZlibTakes(deflate, needed))
+      return;
+    adler_ = BigEndian32(stream.data() + stream.size() - kCheckBytes);
+    whole_ = true;
   }
 
-  // True when the stream ends here with its right check and nothing after it.
-  bool AtEnd() {
-    uint8_t more = 0;
-    if (!ready_) return false;
-    while (!ended_) {
-      z_.next_out = &more;
-      z_.avail_out = 1;
-      const int result = inflate(&z_, Z_NO_FLUSH);
-      if (result == Z_STREAM_END && z_.avail_out == 1) break;
-      if (result != Z_OK && result != Z_BUF_ERROR) return false;
-      if (z_.avail_out == 0 || (z_.avail_in == 0 && !next_chunk())) return false;
-    }
-    std::array<uint8_t, 4> check{};
-    return take(check.data(), check.size()) && BigEndian32(check.data()) == adler_ && z_.avail_in == 0 &&
-           next_ == chunks_.size();
-  }
+  // False unless the stream was whole, of the bytes needed.
+  [[nodiscard]] bool Whole() const { return whole_; }
+  [[nodiscard]] uint8_t* Bytes() { return bytes_.get(); }
+  // The Adler-32 the stream ends in.
+  [[nodiscard]] uint32_t Adler() const { return adler_; }
 
  private:
-  bool next_chunk() {
-    if (next_ == chunks_.size()) return false;
-    z_.next_in = const_cast<Bytef*>(chunks_[next_].data());
-    z_.avail_in = static_cast<uInt>(chunks_[next_].size());
-    ++next_;
-    return true;
-  }
-  // The next count bytes of the stream itself, from one chunk or more.
-  bool take(uint8_t* out, size_t count) {
-    for (size_t k = 0; k < count; ++k) {
-      if (z_.avail_in == 0 && !next_chunk()) return false;
-      out[k] = *z_.next_in++;
-      --z_.avail_in;
-    }
-    return true;
-  }
-
-  std::vector<std::span<const uint8_t>> chunks_;
-  size_t next_ = 0;
-  z_stream z_{};
-  uint32_t adler_ = 1;
-  bool ready_ = false, initialised_ = false, ended_ = false;
+  std::vector<uint8_t> joined_;  // the IDAT chunks' data, when there are more than one
+  std::unique_ptr<uint8_t[]> bytes_;
+  uint32_t adler_ = 0;
+  bool whole_ = false;
 };
 
 // Whether the file is one that decode_true_colour reads: 8-bit RGB or RGBA,
@@ -266,23 +238,26 @@ bool true_colour_8(std::span<const uint8_t> checked, const Header& header) {
   return !key;
 }
 
-// An 8-bit RGB or RGBA picture decoded on zlib: each row inflated into one of
-// two buffers, unfiltered against the other, and handed to sink.
+// An 8-bit RGB or RGBA picture decoded on libdeflate: the image data
+// inflated whole, then each row checked into the Adler-32, unfiltered in
+// place against the one above and handed to sink while it is in the cache.
 Decoded decode_true_colour(std::span<const uint8_t> checked, const Header& header, RowSink& sink) {
   const uint32_t channels = header.color_type == kColorRgba ? 4 : 3;
   const size_t row_bytes = size_t{header.width} * channels;
-  RowInflater inflater(checked);
-  std::vector<uint8_t> rows(2 * (row_bytes + 1));
-  uint8_t* row = rows.data();
-  uint8_t* above = rows.data() + row_bytes + 1;
+  ImageData data(checked, (row_bytes + 1) * header.height);
+  if (!data.Whole()) return Decoded::kNotPng;
+  const std::vector<uint8_t> zeros(row_bytes);
+  const uint8_t* above = zeros.data();
+  uint32_t adler = 1;
   sink.Start(header.width, header.height);
-  for (uint32_t y = 0; y < header.height; ++y) {
-    if (!inflater.Read(row, row_bytes + 1) || !Unfilter(row[0], row + 1, above + 1, row_bytes, channels))
-      return Decoded::kNotPng;
+  uint8_t* row = data.Bytes();
+  for (uint32_t y = 0; y < header.height; ++y, row += row_bytes + 1) {
+    adler = Adler32(adler, row, row_bytes + 1);
+    if (!Unfilter(row[0], row + 1, above, row_bytes, channels)) return Decoded::kNotPng;
     sink.Row(y, row + 1, channels);
-    std::swap(row, above);
+    above = row + 1;
   }
-  return inflater.AtEnd() ? Decoded::kDone : Decoded::kNotPng;
+  return adler == data.Adler() ? Decoded::kDone : Decoded::kNotPng;
 }
 
 // The rows widened to the RGBA picture that Decode gives.

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "png/chunks.h"
+#include "png/deflate_check.h"
 #include "png/png.h"
 
 // Static: a program that brings its own stb keeps it.
@@ -64,8 +65,9 @@ std::vector<uint8_t> image_data_of(std::span<const uint8_t> checked) {
 // True when the image data is one whole zlib stream, no byte after it, that
 // inflates to exactly the bytes the picture needs and ends in their
 // Adler-32, as zlib checks it under libpng: stb's inflater checks no
-// Adler-32, no window size, and takes a stream of any length with anything
-// after it. This inflation is bounded by the picture's size, and so is stb's
+// Adler-32, no window size, takes a stream of any length with anything
+// after it, and more codes than the alphabets have (ZlibTakes refuses
+// them). This inflation is bounded by the picture's size, and so is stb's
 // own after it.
 bool image_data_whole(std::span<const uint8_t> data, const Header& header) {
   const uint64_t needed = FilteredBytes(header);
@@ -83,7 +85,8 @@ bool image_data_whole(std::span<const uint8_t> data, const Header& header) {
   // bytes after it in its bit buffer.
   const auto end = static_cast<size_t>(z.zbuffer - data.data()) - static_cast<size_t>(z.num_bits / 8);
   inflated.pop_back();
-  return end + 4 == data.size() && adler32(inflated) == BigEndian32(&data[end]);
+  return end + 4 == data.size() && adler32(inflated) == BigEndian32(&data[end]) &&
+         ZlibTakes(data.subspan(2, end - 2), needed);
 }
 
 // A chunk appended to a file.

@@ -14,6 +14,7 @@
 
 #include "file_bytes.h"
 #include "fuzz/png_seeds.h"
+#include "png/deflate_check.h"
 #include "png/png.h"
 #include "png_samples.h"
 
@@ -196,6 +197,279 @@ TEST(PngCodec, TrueColourImageDataIsJudgedByTheSameRules) {
   const std::vector<uint8_t> rgba =
       PngBytes({{"IHDR", HeaderData(1, 1, 8, 6)}, {"IDAT", ZlibStored({0, 1, 2, 3, 4})}, {"IEND", {}}});
   EXPECT_EQ(DecodeBytes(rgba).rgba, (std::vector<uint8_t>{1, 2, 3, 4}));
+}
+
+// Deflate data written bit by bit, for streams no compressor writes.
+class DeflateBits {
+ public:
+  // count bits of value, the lowest first.
+  DeflateBits& Bits(uint32_t value, int count) {
+    for (int k = 0; k < count; ++k) {
+      if (used_ == 0) bytes_.push_back(0);
+      bytes_.back() = static_cast<uint8_t>(bytes_.back() | ((value >> k) & 1) << used_);
+      used_ = (used_ + 1) % 8;
+    }
+    return *this;
+  }
+  // A Huffman code of length bits, its highest bit first.
+  DeflateBits& Code(uint32_t code, int length) {
+    for (int k = length - 1; k >= 0; --k) Bits(code >> k, 1);
+    return *this;
+  }
+  // A stored block of data.
+  DeflateBits& Stored(const std::vector<uint8_t>& data, bool last) {
+    Bits(last ? 1 : 0, 1).Bits(0, 2);
+    used_ = 0;
+    const auto length = static_cast<uint16_t>(data.size());
+    for (const uint16_t v : {length, static_cast<uint16_t>(~length)}) bytes_.insert(bytes_.end(), {uint8_t(v & 0xFF), uint8_t(v >> 8)});
+    bytes_.insert(bytes_.end(), data.begin(), data.end());
+    return *this;
+  }
+  [[nodiscard]] const std::vector<uint8_t>& Bytes() const { return bytes_; }
+
+ private:
+  std::vector<uint8_t> bytes_;
+  int used_ = 0;
+};
+
+// A Huffman code given by its lengths, with the canonical codes of deflate.
+struct Alphabet {
+  explicit Alphabet(std::vector<int> of) : lengths(std::move(of)), codes(lengths.size()) {
+    std::array<uint32_t, 17> count{}, next{};
+    for (const int length : lengths) count[static_cast<size_t>(length)] += length > 0 ? 1 : 0;
+    for (size_t bits = 1, code = 0; bits <= 16; ++bits) next[bits] = static_cast<uint32_t>(code = (code + count[bits - 1]) << 1);
+    for (size_t s = 0; s < lengths.size(); ++s)
+      if (lengths[s] > 0) codes[s] = next[static_cast<size_t>(lengths[s])]++;
+  }
+  void Put(DeflateBits& out, size_t symbol) const { out.Code(codes[symbol], lengths[symbol]); }
+  std::vector<int> lengths;
+  std::vector<uint32_t> codes;
+};
+
+// Lengths of count symbols, those given set.
+std::vector<int> LengthsOf(size_t count, const std::vector<std::pair<size_t, int>>& set) {
+  std::vector<int> lengths(count);
+  for (const auto& [symbol, length] : set) lengths[symbol] = length;
+  return lengths;
+}
+
+// The fixed codes of deflate: their lengths, all 288 and 32 symbols of them.
+Alphabet FixedLiterals() {
+  std::vector<int> lengths(288, 8);
+  std::fill(lengths.begin() + 144, lengths.begin() + 256, 9);
+  std::fill(lengths.begin() + 256, lengths.begin() + 280, 7);
+  return Alphabet(lengths);
+}
+
+// A code length in a dynamic block's header: a symbol of its precode, with
+// the extra bits of a repeat (16 to 18).
+struct CodeLength {
+  size_t symbol;
+  uint32_t extra = 0;
+};
+std::vector<CodeLength> Plainly(const std::vector<int>& lengths) {
+  std::vector<CodeLength> plain;
+  for (const int length : lengths) plain.push_back({static_cast<size_t>(length)});
+  return plain;
+}
+
+// A precode of all 19 symbols, 13 of 4 bits and 6 of 5: complete.
+std::vector<int> FullPrecode() {
+  std::vector<int> precode(19, 5);
+  std::fill_n(precode.begin(), 13, 4);
+  return precode;
+}
+
+// A dynamic block's header: litlen_count and distance_count lengths, given
+// as code_lengths, in the precode given.
+void DynamicHeader(DeflateBits& out, bool last, size_t litlen_count, size_t distance_count,
+                   const std::vector<CodeLength>& code_lengths, const std::vector<int>& precode = FullPrecode()) {
+  static constexpr std::array<size_t, 19> kOrder = {16, 17, 18, 0, 8, 7, 9, 6, 10, 5, 11, 4, 12, 3, 13, 2, 14, 1, 15};
+  out.Bits(last ? 1 : 0, 1).Bits(2, 2);
+  out.Bits(static_cast<uint32_t>(litlen_count - 257), 5).Bits(static_cast<uint32_t>(distance_count - 1), 5).Bits(15, 4);
+  for (const size_t symbol : kOrder) out.Bits(static_cast<uint32_t>(precode[symbol]), 3);
+  const Alphabet alphabet(precode);
+  for (const CodeLength& length : code_lengths) {
+    alphabet.Put(out, length.symbol);
+    if (length.symbol >= 16) out.Bits(length.extra, length.symbol == 16 ? 2 : length.symbol == 17 ? 3 : 7);
+  }
+}
+
+// Image data whose deflate streams the codecs (libpng's zlib, libdeflate, stb)
+// might judge apart: each is refused unless zlib takes it. The picture is
+// 8-bit RGB, its row a filter byte 0 and bytes of 5; most streams put a
+// literal 0, a literal 5, a match of 258 bytes at distance 1, then literals,
+// with the Adler-32 of those bytes, so that only the deflate data is wrong.
+TEST(PngCodec, DeflateDataOnlyAsZlibTakesIt) {
+  using png::Decoded;
+  constexpr uint32_t kWidth = 100;
+  const auto rows_of = [](uint32_t width) {
+    std::vector<uint8_t> rows(1 + 3 * size_t{width}, 5);
+    rows[0] = 0;
+    return rows;
+  };
+  const std::vector<uint8_t> rows = rows_of(kWidth);
+  const auto rgb = [](uint32_t width, const std::vector<uint8_t>& stream) {
+    return PngBytes({{"IHDR", HeaderData(width, 1, 8, 2)}, {"IDAT", stream}, {"IEND", {}}});
+  };
+  constexpr size_t kEnd = 256, kLength258 = 285;
+  // The rows in one block of the codes given: the match's distance written by
+  // distance(), extra literals after them.
+  const auto block = [&](DeflateBits& out, const Alphabet& literals, size_t length_symbol, const auto& distance,
+                         size_t extra = 0) {
+    literals.Put(out, 0);
+    literals.Put(out, 5);
+    literals.Put(out, length_symbol);
+    distance(out);
+    for (size_t k = 260; k < rows.size() + extra; ++k) literals.Put(out, 5);
+    literals.Put(out, kEnd);
+  };
+  const Alphabet fixed = FixedLiterals(), fixed_distances(std::vector<int>(32, 5));
+  const auto fixed_block = [&](size_t length_symbol, size_t distance_symbol, size_t extra = 0) {
+    DeflateBits out;
+    out.Bits(1, 1).Bits(1, 2);
+    block(out, fixed, length_symbol, [&](DeflateBits& o) { fixed_distances.Put(o, distance_symbol); }, extra);
+    return out.Bytes();
+  };
+  // A dynamic block of four literal and length codes of 2 bits, the
+  // distances' code as given, the match's distance code written as bits.
+  const std::vector<int> literal_lengths = LengthsOf(286, {{0, 2}, {5, 2}, {kEnd, 2}, {kLength258, 2}});
+  const Alphabet literals(literal_lengths);
+  const auto dynamic = [&](size_t litlen_count, const std::vector<int>& distance_lengths, uint32_t distance_code,
+                           int distance_bits) {
+    DeflateBits out;
+    std::vector<int> lengths = literal_lengths;
+    lengths.resize(litlen_count);
+    lengths.insert(lengths.end(), distance_lengths.begin(), distance_lengths.end());
+    DynamicHeader(out, true, litlen_count, distance_lengths.size(), Plainly(lengths));
+    block(out, literals, kLength258, [&](DeflateBits& o) { o.Code(distance_code, distance_bits); });
+    return out.Bytes();
+  };
+  const std::vector<int> two_distances = {1, 1}, one_distance = {1}, no_distance = {0};
+  // The rows in a stored block, then a dynamic block of only its end, the
+  // one code of 1 bit written as bit.
+  const auto only_end = [&](uint32_t bit) {
+    DeflateBits out;
+    out.Stored(rows, false);
+    DynamicHeader(out, true, 257, 1, Plainly(LengthsOf(258, {{kEnd, 1}})));
+    out.Bits(bit, 1);
+    return out.Bytes();
+  };
+  // A dynamic block whose code lengths are given as precode symbols, its
+  // match's distance the code of distance_bits zeros.
+  const auto lengths_given = [&](size_t distance_count, const std::vector<CodeLength>& code_lengths,
+                                 int distance_bits = 1, const Alphabet* codes = nullptr,
+                                 const std::vector<int>& precode = FullPrecode()) {
+    DeflateBits out;
+    DynamicHeader(out, true, 286, distance_count, code_lengths, precode);
+    block(out, codes != nullptr ? *codes : literals, kLength258, [&](DeflateBits& o) { o.Code(0, distance_bits); });
+    return rgb(kWidth, ZlibOf(out.Bytes(), rows));
+  };
+  const auto plain_with = [&](std::vector<int> distance_lengths) {
+    std::vector<int> lengths = literal_lengths;
+    lengths.insert(lengths.end(), distance_lengths.begin(), distance_lengths.end());
+    return Plainly(lengths);
+  };
+  std::vector<CodeLength> leading_repeat = plain_with(two_distances);
+  leading_repeat.erase(leading_repeat.begin(), leading_repeat.begin() + 3);
+  leading_repeat.insert(leading_repeat.begin(), {16, 0});  // the first three lengths as repeats of none
+  std::vector<CodeLength> over_full = plain_with(two_distances);
+  over_full[1] = {2};  // five literal and length codes of 2 bits
+  std::vector<CodeLength> repeat_past_end = plain_with(one_distance);
+  repeat_past_end.push_back({16, 0});  // the second distance code's 1 bit, and two lengths past the end
+  const std::vector<int> incomplete_lengths = LengthsOf(286, {{0, 2}, {5, 2}, {kEnd, 2}, {kLength258, 3}});
+  std::vector<int> incomplete_with_distances = incomplete_lengths;
+  incomplete_with_distances.insert(incomplete_with_distances.end(), two_distances.begin(), two_distances.end());
+  const std::vector<CodeLength> incomplete_code = Plainly(incomplete_with_distances);
+  const Alphabet incomplete(incomplete_lengths);
+  const std::vector<int> incomplete_precode = [] {
+    std::vector<int> precode = FullPrecode();
+    precode[18] = 0;  // a repeat of zeros, never used
+    return precode;
+  }();
+  std::vector<CodeLength> repeat_across = plain_with({2, 2, 2, 2});
+  repeat_across.resize(repeat_across.size() - 4);
+  repeat_across.push_back({16, 1});  // the last literal code's 2 bits, for the four distance codes
+  // A stored block of 25,000 bytes, then a fixed block of a match of 258 at the
+  // distance of the symbol given (24,577 with no extra bits), then literals.
+  constexpr uint32_t kWide = 10000;
+  const std::vector<uint8_t> wide_rows = rows_of(kWide);
+  const auto far_match = [&](size_t distance_symbol) {
+    DeflateBits out;
+    out.Stored(std::vector<uint8_t>(wide_rows.begin(), wide_rows.begin() + 25000), false);
+    out.Bits(1, 1).Bits(1, 2);
+    fixed.Put(out, kLength258);
+    fixed_distances.Put(out, distance_symbol);
+    out.Bits(0, 13);
+    for (size_t k = 25258; k < wide_rows.size(); ++k) fixed.Put(out, 5);
+    fixed.Put(out, kEnd);
+    return rgb(kWide, ZlibOf(out.Bytes(), wide_rows));
+  };
+  // 360 bits before the end of block: its 7 zero bits are the last byte.
+  const std::vector<uint8_t> good = fixed_block(kLength258, 0);
+  ASSERT_EQ(good.size(), 46u);
+  ASSERT_EQ(good.back(), 0);
+  std::vector<uint8_t> small_window = ZlibOf(good, rows);
+  small_window[0] = 0x08;  // a window of 256 bytes, which no decoder holds the distances to
+  small_window[1] = 0x1D;
+  std::vector<uint8_t> bad_complement = DeflateBits().Stored(rows, true).Bytes();
+  bad_complement[3] ^= 1;
+  DeflateBits not_last;
+  not_last.Stored(rows, false);
+  struct Case {
+    const char* name;
+    std::vector<uint8_t> file;
+    Decoded verdict;
+  };
+  const std::vector<Case> cases = {
+      {"fixed codes", rgb(kWidth, ZlibOf(good, rows)), Decoded::kDone},
+      {"a zlib header's window smaller than the distances", rgb(kWidth, small_window), Decoded::kDone},
+      {"a length code past the alphabet (286)", rgb(kWidth, ZlibOf(fixed_block(286, 0), rows)), Decoded::kNotPng},
+      {"a length code past the alphabet (287)", rgb(kWidth, ZlibOf(fixed_block(287, 0), rows)), Decoded::kNotPng},
+      {"a match before the data it copies", rgb(kWidth, ZlibOf(fixed_block(kLength258, 2), rows)), Decoded::kNotPng},
+      {"a match that inflates to more bytes", rgb(kWidth, ZlibOf(fixed_block(kLength258, 0, 1), rows_of(kWidth))),
+       Decoded::kNotPng},
+      {"the stream without its last byte, the end of block's zeros", rgb(kWidth, ZlibOf(std::vector<uint8_t>(good.begin(), good.end() - 1), rows)),
+       Decoded::kNotPng},
+      {"the stream cut in its last block", rgb(kWidth, ZlibOf(std::vector<uint8_t>(good.begin(), good.end() - 3), rows)),
+       Decoded::kNotPng},
+      {"the stream without its Adler-32", rgb(kWidth, Join({0x78, 0x01}, good)), Decoded::kNotPng},
+      {"no last block", rgb(kWidth, ZlibOf(not_last.Bytes(), rows)), Decoded::kNotPng},
+      {"a distance of 24,577", far_match(29), Decoded::kDone},
+      {"a distance code past the alphabet (30)", far_match(30), Decoded::kNotPng},
+      {"a distance code past the alphabet (31)", far_match(31), Decoded::kNotPng},
+      {"dynamic codes", rgb(kWidth, ZlibOf(dynamic(286, two_distances, 0, 1), rows)), Decoded::kDone},
+      {"287 literal and length codes", rgb(kWidth, ZlibOf(dynamic(287, two_distances, 0, 1), rows)), Decoded::kNotPng},
+      {"31 distance codes", rgb(kWidth, ZlibOf(dynamic(286, LengthsOf(31, {{0, 1}, {1, 1}}), 0, 1), rows)),
+       Decoded::kNotPng},
+      {"one distance code, of 1 bit", rgb(kWidth, ZlibOf(dynamic(286, one_distance, 0, 1), rows)), Decoded::kDone},
+      {"one distance code, the other bit", rgb(kWidth, ZlibOf(dynamic(286, one_distance, 1, 1), rows)),
+       Decoded::kNotPng},
+      {"no distance code, used", rgb(kWidth, ZlibOf(dynamic(286, no_distance, 0, 1), rows)), Decoded::kNotPng},
+      {"only an end of block, its 1 bit; no distance code", rgb(kWidth, ZlibOf(only_end(0), rows)), Decoded::kDone},
+      {"only an end of block, the other bit", rgb(kWidth, ZlibOf(only_end(1), rows)), Decoded::kNotPng},
+      {"no end of block", lengths_given(1, Plainly(LengthsOf(287, {{0, 1}, {5, 1}}))), Decoded::kNotPng},
+      {"an incomplete code", lengths_given(2, incomplete_code, 1, &incomplete), Decoded::kNotPng},
+      {"a reserved block type last", rgb(kWidth, ZlibOf(DeflateBits().Stored(rows, false).Bits(1, 1).Bits(3, 2).Bytes(), rows)),
+       Decoded::kNotPng},
+      {"a stored block's length not its complement's", rgb(kWidth, ZlibOf(bad_complement, rows)), Decoded::kNotPng},
+      {"a length repeated across to the distances", lengths_given(4, repeat_across, 2), Decoded::kDone},
+      {"a repeat of no length", lengths_given(2, leading_repeat), Decoded::kNotPng},
+      {"an over-full code", lengths_given(2, over_full), Decoded::kNotPng},
+      {"a length repeated past the lengths", lengths_given(2, repeat_past_end), Decoded::kNotPng},
+      {"an incomplete precode", lengths_given(2, plain_with(two_distances), 1, nullptr, incomplete_precode),
+       Decoded::kNotPng},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Name(DecodeBytes(c.file).verdict), Name(c.verdict)) << c.name;
+    // The codec's own check of the deflate data (between the zlib header
+    // and the Adler-32) alone, where a library's refusal does not hide it.
+    const std::vector<uint8_t> idat(c.file.begin() + 41, c.file.end() - 16);  // one IDAT, then IEND
+    const size_t width = size_t{c.file[18]} << 8 | c.file[19];
+    EXPECT_EQ(png::ZlibTakes(std::span<const uint8_t>(idat).subspan(2, idat.size() - 6), 1 + 3 * width),
+              c.verdict == Decoded::kDone)
+        << c.name;
+  }
 }
 
 TEST(PngCodec, EmptyIdatChunksAreSkipped) {

@@ -1,17 +1,21 @@
 // The codec on libpng's build writes on zlib with its own row filters and
-// reads 8-bit RGB and RGBA the same way: its files are byte for byte the ones
+// reads 8-bit RGB and RGBA with them (inflated by libdeflate): its files are byte for byte the ones
 // libpng writes at its defaults, and what libpng writes, with every filter,
-// decodes to the picture it was written from; its Adler-32 is zlib's.
+// decodes to the picture it was written from; its Adler-32 is zlib's, and its
+// judgement of deflate data zlib's.
 #include <png.h>
 #include <zlib.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
+#include <random>
 #include <string>
 #include <vector>
 
+#include "png/deflate_check.h"
 #include "png/png.h"
 #include "png/row_filters.h"
 
@@ -129,3 +133,64 @@ TEST(PngLibpngBytes, Adler32IsZlibs) {
 }
 
 }  // namespace
+
+namespace {
+
+// zlib's verdict on raw deflate data: it inflates without error to exactly
+// size bytes, its last block ending in the data's last byte.
+bool ZlibInflates(const std::vector<uint8_t>& deflate, size_t size) {
+  z_stream z{};
+  if (inflateInit2(&z, -MAX_WBITS) != Z_OK) return false;
+  std::vector<uint8_t> out(size + 1);
+  z.next_in = const_cast<Bytef*>(deflate.data());
+  z.avail_in = static_cast<uInt>(deflate.size());
+  z.next_out = out.data();
+  z.avail_out = static_cast<uInt>(out.size());
+  const bool whole = inflate(&z, Z_FINISH) == Z_STREAM_END && z.avail_in == 0 && z.total_out == size;
+  inflateEnd(&z);
+  return whole;
+}
+
+}  // namespace
+
+// The codec's check of deflate data against zlib itself, on what zlib writes
+// at every level and strategy, then damaged: bits flipped or bytes changed
+// (in the block headers more often than anywhere), cut short, lengthened,
+// and asked for a byte more or fewer. The same seed every run.
+TEST(PngLibpngBytes, ZlibTakesWhatZlibInflatesAndNothingElse) {
+  std::mt19937 random(29);
+  size_t taken = 0, refused = 0;
+  for (int k = 0; k < 20000; ++k) {
+    const size_t size = 1 + random() % (k % 16 == 0 ? 20000 : 400);
+    std::vector<uint8_t> data(size);
+    for (size_t i = 0; i < size; ++i)
+      data[i] = i > 0 && random() % 3 != 0 ? data[i - 1] : static_cast<uint8_t>(random() % 4 == 0 ? random() : 7);
+    z_stream z{};
+    ASSERT_EQ(deflateInit2(&z, static_cast<int>(random() % 10), Z_DEFLATED, -MAX_WBITS, 8,
+                           static_cast<int>(random() % 5)), Z_OK);
+    std::vector<uint8_t> stream(deflateBound(&z, static_cast<uLong>(size)));
+    z.next_in = data.data();
+    z.avail_in = static_cast<uInt>(size);
+    z.next_out = stream.data();
+    z.avail_out = static_cast<uInt>(stream.size());
+    ASSERT_EQ(deflate(&z, Z_FINISH), Z_STREAM_END);
+    stream.resize(stream.size() - z.avail_out);
+    deflateEnd(&z);
+    for (uint32_t changes = random() % 4; changes > 0; --changes) {
+      const size_t at = random() % std::min<size_t>(stream.size(), random() % 2 == 0 ? 40 : stream.size());
+      switch (random() % 4) {
+        case 0: stream[at] = static_cast<uint8_t>(stream[at] ^ 1u << random() % 8); break;
+        case 1: stream[at] = static_cast<uint8_t>(random()); break;
+        case 2: if (stream.size() > 1) stream.pop_back(); break;
+        default: stream.push_back(static_cast<uint8_t>(random())); break;
+      }
+    }
+    const size_t asked = random() % 8 == 0 ? size + random() % 3 - 1 : size;
+    const bool zlib = ZlibInflates(stream, asked);
+    ASSERT_EQ(png::ZlibTakes(stream, asked), zlib) << "case " << k << ": " << stream.size() << " bytes, " << asked;
+    (zlib ? taken : refused) += 1;
+  }
+  // Both verdicts, many times each.
+  EXPECT_GT(taken, 4000u);
+  EXPECT_GT(refused, 4000u);
+}

@@ -110,6 +110,13 @@ std::vector<uint8_t> ZlibStored(const std::vector<uint8_t>& data) {
   return stream;
 }
 
+std::vector<uint8_t> ZlibOf(const std::vector<uint8_t>& deflate, const std::vector<uint8_t>& inflated) {
+  std::vector<uint8_t> stream = {0x78, 0x01};
+  stream.insert(stream.end(), deflate.begin(), deflate.end());
+  put_big_endian(stream, adler32(inflated));
+  return stream;
+}
+
 namespace {
 
 // The CRC-32 of the PNG format (and of zlib), bit by bit.

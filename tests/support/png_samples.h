@@ -29,6 +29,9 @@ std::vector<uint8_t> PngSamplesBytes(const PngSamples& png);
 
 // A zlib stream of data in stored (uncompressed) deflate blocks.
 std::vector<uint8_t> ZlibStored(const std::vector<uint8_t>& data);
+// A zlib stream of the deflate data given: zlib's usual header, the data, and
+// the Adler-32 of inflated, the bytes it should inflate to.
+std::vector<uint8_t> ZlibOf(const std::vector<uint8_t>& deflate, const std::vector<uint8_t>& inflated);
 
 // The bytes of a PNG file: the signature and the chunks given, each as its
 // four-letter type and data, with length and CRC added.
