@@ -11,8 +11,13 @@
 #include <type_traits>
 
 #include "core/clip_rect.h"
+#include "core/image8.h"
 #include "core/image_mix.h"
 #include <raster/core.h>
+
+#if RASTER_HAVE_WIDE_LOOK_UP
+#include <immintrin.h>
+#endif
 
 namespace graphics {
 namespace {
@@ -106,6 +111,81 @@ void translate(tColor* d, const uint8_t* s, size_t n, const tPalette& palette, c
   }
 }
 
+#if RASTER_HAVE_WIDE_LOOK_UP
+// The AVX-512 look-up (core/image8.h). Every function here is compiled for
+// AVX-512 and called only once the processor is known to have it.
+#define RASTER_WIDE __attribute__((target("avx512f,avx512bw,avx512vl")))
+
+// The colours of 32 indices, one in each 16-bit lane: entries 64k .. 64k + 63
+// of the palette, from tables 2k and 2k + 1, picked by each index's low six
+// bits, then one of the four quarters by its top two.
+RASTER_WIDE [[gnu::always_inline]] inline __m512i look_up(__m512i indices, const __m512i* tables) noexcept {
+  const __m512i q0 = _mm512_permutex2var_epi16(tables[0], indices, tables[1]);
+  const __m512i q1 = _mm512_permutex2var_epi16(tables[2], indices, tables[3]);
+  const __m512i q2 = _mm512_permutex2var_epi16(tables[4], indices, tables[5]);
+  const __m512i q3 = _mm512_permutex2var_epi16(tables[6], indices, tables[7]);
+  const __mmask32 odd = _mm512_test_epi16_mask(indices, _mm512_set1_epi16(64));
+  const __mmask32 high = _mm512_test_epi16_mask(indices, _mm512_set1_epi16(128));
+  return _mm512_mask_blend_epi16(high, _mm512_mask_blend_epi16(odd, q0, q1), _mm512_mask_blend_epi16(odd, q2, q3));
+}
+
+// The lanes of c that are to be stored of those in want: all, or, when
+// Skips, those whose index is not the transparent one.
+template <bool Skips>
+RASTER_WIDE [[gnu::always_inline]] inline __mmask32 kept(__mmask32 want, __m512i indices, __m512i skipped) noexcept {
+  return Skips ? _mm512_mask_cmpneq_epi16_mask(want, indices, skipped) : want;
+}
+
+// d[k] := palette[s[k]], k < n, on each of rows rows, s and d moving on by
+// stride and kScreenWidth, or, when Skips, only where s[k] is not skipped.
+// Rows of up to 16 pixels go two at a time, one in each half of the lanes;
+// longer ones 32 pixels a step and their last, partial step masked. Masked
+// loads and stores touch no byte outside the lanes they keep.
+template <bool Skips>
+RASTER_WIDE void put_rows_wide(tColor* d, const uint8_t* s, size_t stride, size_t n, size_t rows,
+                               const tPalette& palette, uint8_t skipped) noexcept {
+  __m512i tables[8];
+  for (size_t k = 0; k < 8; ++k) tables[k] = _mm512_loadu_si512(palette.data() + 32 * k);
+  const __m512i key = _mm512_set1_epi16(skipped);
+  constexpr size_t kPitch = kScreenWidth;
+  if (n <= 16) {
+    const auto half = static_cast<__mmask32>((uint32_t{1} << n) - 1);
+    const __mmask32 both = half | half << 16;
+    // The second row's indices are loaded into lanes 16 .. 31 and its colours
+    // stored from them, through addresses 16 lanes before its own.
+    for (; rows >= 2; rows -= 2, s += 2 * stride, d += 2 * kPitch) {
+      const auto second = reinterpret_cast<const void*>(reinterpret_cast<uintptr_t>(s + stride) - 16);
+      const __m256i pair = _mm256_mask_loadu_epi8(_mm256_maskz_loadu_epi8(half, s), both & ~__mmask32{0xFFFF}, second);
+      const __m512i indices = _mm512_cvtepu8_epi16(pair);
+      const __m512i c = look_up(indices, tables);
+      const __mmask32 keep = kept<Skips>(both, indices, key);
+      _mm512_mask_storeu_epi16(d, keep & 0xFFFF, c);
+      _mm512_mask_storeu_epi16(d + kPitch - 16, keep & ~__mmask32{0xFFFF}, c);
+    }
+    if (rows == 1) {
+      const __m512i indices = _mm512_cvtepu8_epi16(_mm256_maskz_loadu_epi8(half, s));
+      _mm512_mask_storeu_epi16(d, kept<Skips>(half, indices, key), look_up(indices, tables));
+    }
+    return;
+  }
+  const auto last = static_cast<__mmask32>((uint64_t{1} << ((n - 1) % 32 + 1)) - 1);
+  for (; rows > 0; --rows, s += stride, d += kPitch) {
+    size_t k = 0;
+    for (; k + 32 < n; k += 32) {
+      const __m512i indices = _mm512_cvtepu8_epi16(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + k)));
+      const __m512i c = look_up(indices, tables);
+      if (Skips)
+        _mm512_mask_storeu_epi16(d + k, kept<true>(~__mmask32{0}, indices, key), c);
+      else
+        _mm512_storeu_si512(d + k, c);
+    }
+    const __m512i indices = _mm512_cvtepu8_epi16(_mm256_maskz_loadu_epi8(last, s + k));
+    _mm512_mask_storeu_epi16(d + k, kept<Skips>(last, indices, key), look_up(indices, tables));
+  }
+}
+#undef RASTER_WIDE
+#endif
+
 // Pairs of colours of the palette that a large put last used: entry (hi << 8)
 // | lo is palette[lo] | palette[hi] << 16, two pixels in one load. The unit's
 // own storage, as Buf is (it runs on one thread).
@@ -141,6 +221,15 @@ void put_image8(int64_t x, int64_t y, const tImage8& image, const tPalette& pale
   const uint8_t* s = image.Pixels.data() + static_cast<size_t>(r.top - y) * stride + static_cast<size_t>(r.left - x);
   const uint8_t skipped = image.Transparent;
   const bool transparent = mode == tPutMode::kTransparent;
+#if RASTER_HAVE_WIDE_LOOK_UP
+  if (c == 255 && (transparent || mode == tPutMode::kCopy) && detail::use_wide_look_up) {
+    const auto rows = static_cast<size_t>(r.bottom - r.top + 1);
+    tColor* d = detail::PixelAt(r.left, r.top);
+    transparent ? put_rows_wide<true>(d, s, stride, n, rows, palette, skipped)
+                : put_rows_wide<false>(d, s, stride, n, rows, palette, skipped);
+    return;
+  }
+#endif
   const uint32_t* pairs = pairs_for(palette, n * static_cast<size_t>(r.bottom - r.top + 1));
   // Copied or put transparent, straight onto the screen, the row's loop
   // chosen once for the call.
@@ -184,6 +273,15 @@ void put_image8(int64_t x, int64_t y, const tImage8& image, const tPalette& pale
 }
 
 }  // namespace
+
+#if RASTER_HAVE_WIDE_LOOK_UP
+bool detail::use_wide_look_up = [] {
+  __builtin_cpu_init();
+  return __builtin_cpu_supports("avx512bw") != 0 && __builtin_cpu_supports("avx512vl") != 0;
+}();
+#else
+bool detail::use_wide_look_up = false;
+#endif
 
 void PutImage8(int32_t x, int32_t y, const tImage8& image, const tPalette& palette, tPutMode mode) noexcept {
   PutImage8(x, y, image, palette, mode, 255);
