@@ -119,7 +119,7 @@ void translate(tColor* d, const uint8_t* s, size_t n, const tPalette& palette, c
 // The colours of 32 indices, one in each 16-bit lane: entries 64k .. 64k + 63
 // of the palette, from tables 2k and 2k + 1, picked by each index's low six
 // bits, then one of the four quarters by its top two.
-RASTER_WIDE [[gnu::always_inline]] inline __m512i look_up(__m512i indices, const __m512i* tables) noexcept {
+[[gnu::always_inline]] RASTER_WIDE inline __m512i look_up(__m512i indices, const __m512i* tables) noexcept {
   const __m512i q0 = _mm512_permutex2var_epi16(tables[0], indices, tables[1]);
   const __m512i q1 = _mm512_permutex2var_epi16(tables[2], indices, tables[3]);
   const __m512i q2 = _mm512_permutex2var_epi16(tables[4], indices, tables[5]);
@@ -132,7 +132,7 @@ RASTER_WIDE [[gnu::always_inline]] inline __m512i look_up(__m512i indices, const
 // The lanes of c that are to be stored of those in want: all, or, when
 // Skips, those whose index is not the transparent one.
 template <bool Skips>
-RASTER_WIDE [[gnu::always_inline]] inline __mmask32 kept(__mmask32 want, __m512i indices, __m512i skipped) noexcept {
+[[gnu::always_inline]] RASTER_WIDE inline __mmask32 kept(__mmask32 want, __m512i indices, __m512i skipped) noexcept {
   return Skips ? _mm512_mask_cmpneq_epi16_mask(want, indices, skipped) : want;
 }
 
