@@ -3,7 +3,8 @@
 // (image_mix.h); a copy looks them up straight onto the screen. A transparent put with no mixing looks
 // up a row without the transparent index as a copy does, and one with it in
 // a loop that looks up and skips at once; mixed, the skipped indices become an
-// opacity of 0 for the row.
+// opacity of 0 for the row. With AVX-512, copies and transparent puts without
+// mixing look up 32 indices at a time instead, skipping by a store's mask.
 #include <algorithm>
 #include <array>
 #include <cstdint>
@@ -17,6 +18,8 @@
 
 #if RASTER_HAVE_WIDE_LOOK_UP
 #include <immintrin.h>
+#elif defined(__wasm_simd128__)
+#include <wasm_simd128.h>
 #endif
 
 namespace graphics {
@@ -63,9 +66,36 @@ template <bool Skips, bool UsePairs>
         continue;
       }
     }
+#if defined(__wasm_simd128__)
+    // Each colour, or pair of colours, loaded straight into its lane of the
+    // eight stored.
+    v128_t colours = wasm_i16x8_splat(0);
+    if (UsePairs) {
+      const auto pair = [&](size_t j) {
+        uint16_t two;
+        std::memcpy(&two, s + k + 2 * j, sizeof two);
+        return &pairs[two];
+      };
+      colours = wasm_v128_load32_lane(pair(0), colours, 0);
+      colours = wasm_v128_load32_lane(pair(1), colours, 1);
+      colours = wasm_v128_load32_lane(pair(2), colours, 2);
+      colours = wasm_v128_load32_lane(pair(3), colours, 3);
+    } else {
+      colours = wasm_v128_load16_lane(&palette[s[k]], colours, 0);
+      colours = wasm_v128_load16_lane(&palette[s[k + 1]], colours, 1);
+      colours = wasm_v128_load16_lane(&palette[s[k + 2]], colours, 2);
+      colours = wasm_v128_load16_lane(&palette[s[k + 3]], colours, 3);
+      colours = wasm_v128_load16_lane(&palette[s[k + 4]], colours, 4);
+      colours = wasm_v128_load16_lane(&palette[s[k + 5]], colours, 5);
+      colours = wasm_v128_load16_lane(&palette[s[k + 6]], colours, 6);
+      colours = wasm_v128_load16_lane(&palette[s[k + 7]], colours, 7);
+    }
+    wasm_v128_store(d + k, colours);
+#else
     const uint64_t colours[2] = {colours_of<UsePairs>(eight, palette, pairs),
                                  colours_of<UsePairs>(eight >> 32, palette, pairs)};
     std::memcpy(d + k, colours, sizeof colours);
+#endif
   }
   for (; k < n; ++k)
     if (!Skips || s[k] != skipped) d[k] = palette[s[k]];
@@ -129,8 +159,8 @@ void translate(tColor* d, const uint8_t* s, size_t n, const tPalette& palette, c
   return _mm512_mask_blend_epi16(high, _mm512_mask_blend_epi16(odd, q0, q1), _mm512_mask_blend_epi16(odd, q2, q3));
 }
 
-// The lanes of c that are to be stored of those in want: all, or, when
-// Skips, those whose index is not the transparent one.
+// The lanes of want to be stored: all, or, when Skips, those whose index is
+// not skipped.
 template <bool Skips>
 [[gnu::always_inline]] RASTER_WIDE inline __mmask32 kept(__mmask32 want, __m512i indices, __m512i skipped) noexcept {
   return Skips ? _mm512_mask_cmpneq_epi16_mask(want, indices, skipped) : want;
@@ -155,7 +185,7 @@ RASTER_WIDE void put_rows_wide(tColor* d, const uint8_t* s, size_t stride, size_
     // stored from them, through addresses 16 lanes before its own.
     for (; rows >= 2; rows -= 2, s += 2 * stride, d += 2 * kPitch) {
       const auto second = reinterpret_cast<const void*>(reinterpret_cast<uintptr_t>(s + stride) - 16);
-      const __m256i pair = _mm256_mask_loadu_epi8(_mm256_maskz_loadu_epi8(half, s), both & ~__mmask32{0xFFFF}, second);
+      const __m256i pair = _mm256_mask_loadu_epi8(_mm256_maskz_loadu_epi8(half, s), half << 16, second);
       const __m512i indices = _mm512_cvtepu8_epi16(pair);
       const __m512i c = look_up(indices, tables);
       const __mmask32 keep = kept<Skips>(both, indices, key);

@@ -130,8 +130,8 @@ TEST_F(Image8Test, RandomImagesAgreeWithTheReference) {
 // Copied and put transparent, through the AVX-512 look-up where the processor
 // has it and the plain one: rows of up to 16 pixels two at a time with an odd
 // last row, longer rows with a partial last step of 32 or none, images cut by
-// every edge of the screen (so a row is shorter than the image's), against
-// the reference.
+// every edge of the screen (so a row is shorter than the image's), and puts
+// large enough for the plain look-up's table of pairs, against the reference.
 TEST_F(Image8Test, CopiesAndTransparentPutsOfEveryRowShapeAgreeWithTheReference) {
   std::mt19937 random(16);
   tPalette palette;
@@ -146,7 +146,7 @@ TEST_F(Image8Test, CopiesAndTransparentPutsOfEveryRowShapeAgreeWithTheReference)
   for (const bool wide : look_ups) {
     g::detail::use_wide_look_up = wide;
     for (const int32_t width : {1, 2, 7, 15, 16, 17, 31, 32, 33, 63, 64, 65, 640}) {
-      for (const int32_t height : {1, 2, 3, 5}) {
+      for (const int32_t height : {1, 2, 3, 5, 8}) {
         tImage8 image = Image8(width, height, {}, 77);
         for (int32_t i = 0; i < width * height; ++i)
           image.Pixels.push_back(random() % 4 == 0 ? image.Transparent : static_cast<uint8_t>(random()));
