@@ -36,6 +36,36 @@ template <bool UsePairs>
          uint64_t{palette[four >> 16 & 0xFF]} << 32 | uint64_t{palette[four >> 24 & 0xFF]} << 48;
 }
 
+#if defined(__wasm_simd128__)
+// The colours of the eight indices at s, each, or each pair through the
+// table of pairs when UsePairs, loaded straight into its lanes.
+template <bool UsePairs>
+[[nodiscard]] inline v128_t eight_colours(const uint8_t* s, const tPalette& palette, const uint32_t* pairs) noexcept {
+  v128_t colours = wasm_i16x8_splat(0);
+  if (UsePairs) {
+    const auto pair = [&](size_t j) {
+      uint16_t two;
+      std::memcpy(&two, s + 2 * j, sizeof two);
+      return &pairs[two];
+    };
+    colours = wasm_v128_load32_lane(pair(0), colours, 0);
+    colours = wasm_v128_load32_lane(pair(1), colours, 1);
+    colours = wasm_v128_load32_lane(pair(2), colours, 2);
+    colours = wasm_v128_load32_lane(pair(3), colours, 3);
+  } else {
+    colours = wasm_v128_load16_lane(&palette[s[0]], colours, 0);
+    colours = wasm_v128_load16_lane(&palette[s[1]], colours, 1);
+    colours = wasm_v128_load16_lane(&palette[s[2]], colours, 2);
+    colours = wasm_v128_load16_lane(&palette[s[3]], colours, 3);
+    colours = wasm_v128_load16_lane(&palette[s[4]], colours, 4);
+    colours = wasm_v128_load16_lane(&palette[s[5]], colours, 5);
+    colours = wasm_v128_load16_lane(&palette[s[6]], colours, 6);
+    colours = wasm_v128_load16_lane(&palette[s[7]], colours, 7);
+  }
+  return colours;
+}
+#endif
+
 // 80h in each byte of x that is 0, 00h in the others, exactly (no borrow
 // crosses between bytes).
 [[nodiscard]] inline uint64_t zero_bytes(uint64_t x) noexcept {
@@ -45,8 +75,9 @@ template <bool UsePairs>
 
 // d[k] := palette[s[k]], k < n, or, when Skips, only where s[k] is not the
 // transparent index: eight pixels a step, their indices read as one word and
-// their colours stored as two; eight that are all skipped are left, and
-// eight of which some are, pixel by pixel.
+// their colours stored as two (in the browser build, as one vector); eight
+// that are all skipped are left, and eight of which some are, pixel by pixel
+// (in the browser build, looked up and the skipped lanes kept).
 template <bool Skips, bool UsePairs>
 [[gnu::always_inline]] inline void translate_row(tColor* __restrict d, const uint8_t* __restrict s, size_t n,
                                                  const tPalette& palette, const uint32_t* pairs,
@@ -61,36 +92,21 @@ template <bool Skips, bool UsePairs>
       const uint64_t found = zero_bytes(eight ^ spread);
       if (found == kAllFound) continue;
       if (found != 0) {
+#if defined(__wasm_simd128__)
+        // The eight looked up, the skipped ones' lanes then taken from the
+        // screen.
+        const v128_t skip = wasm_i16x8_extend_low_i8x16(wasm_i8x16_shr(wasm_u64x2_splat(found), 7));
+        wasm_v128_store(d + k, wasm_v128_bitselect(wasm_v128_load(d + k),
+                                                   eight_colours<UsePairs>(s + k, palette, pairs), skip));
+#else
         for (size_t j = k; j < k + 8; ++j)
           if (s[j] != skipped) d[j] = palette[s[j]];
+#endif
         continue;
       }
     }
 #if defined(__wasm_simd128__)
-    // Each colour, or pair of colours, loaded straight into its lane of the
-    // eight stored.
-    v128_t colours = wasm_i16x8_splat(0);
-    if (UsePairs) {
-      const auto pair = [&](size_t j) {
-        uint16_t two;
-        std::memcpy(&two, s + k + 2 * j, sizeof two);
-        return &pairs[two];
-      };
-      colours = wasm_v128_load32_lane(pair(0), colours, 0);
-      colours = wasm_v128_load32_lane(pair(1), colours, 1);
-      colours = wasm_v128_load32_lane(pair(2), colours, 2);
-      colours = wasm_v128_load32_lane(pair(3), colours, 3);
-    } else {
-      colours = wasm_v128_load16_lane(&palette[s[k]], colours, 0);
-      colours = wasm_v128_load16_lane(&palette[s[k + 1]], colours, 1);
-      colours = wasm_v128_load16_lane(&palette[s[k + 2]], colours, 2);
-      colours = wasm_v128_load16_lane(&palette[s[k + 3]], colours, 3);
-      colours = wasm_v128_load16_lane(&palette[s[k + 4]], colours, 4);
-      colours = wasm_v128_load16_lane(&palette[s[k + 5]], colours, 5);
-      colours = wasm_v128_load16_lane(&palette[s[k + 6]], colours, 6);
-      colours = wasm_v128_load16_lane(&palette[s[k + 7]], colours, 7);
-    }
-    wasm_v128_store(d + k, colours);
+    wasm_v128_store(d + k, eight_colours<UsePairs>(s + k, palette, pairs));
 #else
     const uint64_t colours[2] = {colours_of<UsePairs>(eight, palette, pairs),
                                  colours_of<UsePairs>(eight >> 32, palette, pairs)};
