@@ -3,7 +3,8 @@
 // (image_mix.h); a copy looks them up straight onto the screen. A transparent put with no mixing looks
 // up a row without the transparent index as a copy does, and one with it in
 // a loop that looks up and skips at once; mixed, the skipped indices become an
-// opacity of 0 for the row.
+// opacity of 0 for the row. With AVX-512, copies and transparent puts without
+// mixing look up 32 indices at a time instead, skipping by a store's mask.
 #include <algorithm>
 #include <array>
 #include <cstdint>
@@ -11,8 +12,15 @@
 #include <type_traits>
 
 #include "core/clip_rect.h"
+#include "core/image8.h"
 #include "core/image_mix.h"
 #include <raster/core.h>
+
+#if RASTER_HAVE_WIDE_LOOK_UP
+#include <immintrin.h>
+#elif defined(__wasm_simd128__)
+#include <wasm_simd128.h>
+#endif
 
 namespace graphics {
 namespace {
@@ -28,6 +36,36 @@ template <bool UsePairs>
          uint64_t{palette[four >> 16 & 0xFF]} << 32 | uint64_t{palette[four >> 24 & 0xFF]} << 48;
 }
 
+#if defined(__wasm_simd128__)
+// The colours of the eight indices at s, each, or each pair through the
+// table of pairs when UsePairs, loaded straight into its lanes.
+template <bool UsePairs>
+[[nodiscard]] inline v128_t eight_colours(const uint8_t* s, const tPalette& palette, const uint32_t* pairs) noexcept {
+  v128_t colours = wasm_i16x8_splat(0);
+  if (UsePairs) {
+    const auto pair = [&](size_t j) {
+      uint16_t two;
+      std::memcpy(&two, s + 2 * j, sizeof two);
+      return &pairs[two];
+    };
+    colours = wasm_v128_load32_lane(pair(0), colours, 0);
+    colours = wasm_v128_load32_lane(pair(1), colours, 1);
+    colours = wasm_v128_load32_lane(pair(2), colours, 2);
+    colours = wasm_v128_load32_lane(pair(3), colours, 3);
+  } else {
+    colours = wasm_v128_load16_lane(&palette[s[0]], colours, 0);
+    colours = wasm_v128_load16_lane(&palette[s[1]], colours, 1);
+    colours = wasm_v128_load16_lane(&palette[s[2]], colours, 2);
+    colours = wasm_v128_load16_lane(&palette[s[3]], colours, 3);
+    colours = wasm_v128_load16_lane(&palette[s[4]], colours, 4);
+    colours = wasm_v128_load16_lane(&palette[s[5]], colours, 5);
+    colours = wasm_v128_load16_lane(&palette[s[6]], colours, 6);
+    colours = wasm_v128_load16_lane(&palette[s[7]], colours, 7);
+  }
+  return colours;
+}
+#endif
+
 // 80h in each byte of x that is 0, 00h in the others, exactly (no borrow
 // crosses between bytes).
 [[nodiscard]] inline uint64_t zero_bytes(uint64_t x) noexcept {
@@ -37,8 +75,9 @@ template <bool UsePairs>
 
 // d[k] := palette[s[k]], k < n, or, when Skips, only where s[k] is not the
 // transparent index: eight pixels a step, their indices read as one word and
-// their colours stored as two; eight that are all skipped are left, and
-// eight of which some are, pixel by pixel.
+// their colours stored as two (in the browser build, as one vector); eight
+// that are all skipped are left, and eight of which some are, pixel by pixel
+// (in the browser build, looked up and the skipped lanes kept).
 template <bool Skips, bool UsePairs>
 [[gnu::always_inline]] inline void translate_row(tColor* __restrict d, const uint8_t* __restrict s, size_t n,
                                                  const tPalette& palette, const uint32_t* pairs,
@@ -53,14 +92,26 @@ template <bool Skips, bool UsePairs>
       const uint64_t found = zero_bytes(eight ^ spread);
       if (found == kAllFound) continue;
       if (found != 0) {
+#if defined(__wasm_simd128__)
+        // The eight looked up, the skipped ones' lanes then taken from the
+        // screen.
+        const v128_t skip = wasm_i16x8_extend_low_i8x16(wasm_i8x16_shr(wasm_u64x2_splat(found), 7));
+        wasm_v128_store(d + k, wasm_v128_bitselect(wasm_v128_load(d + k),
+                                                   eight_colours<UsePairs>(s + k, palette, pairs), skip));
+#else
         for (size_t j = k; j < k + 8; ++j)
           if (s[j] != skipped) d[j] = palette[s[j]];
+#endif
         continue;
       }
     }
+#if defined(__wasm_simd128__)
+    wasm_v128_store(d + k, eight_colours<UsePairs>(s + k, palette, pairs));
+#else
     const uint64_t colours[2] = {colours_of<UsePairs>(eight, palette, pairs),
                                  colours_of<UsePairs>(eight >> 32, palette, pairs)};
     std::memcpy(d + k, colours, sizeof colours);
+#endif
   }
   for (; k < n; ++k)
     if (!Skips || s[k] != skipped) d[k] = palette[s[k]];
@@ -106,6 +157,81 @@ void translate(tColor* d, const uint8_t* s, size_t n, const tPalette& palette, c
   }
 }
 
+#if RASTER_HAVE_WIDE_LOOK_UP
+// The AVX-512 look-up (core/image8.h). Every function here is compiled for
+// AVX-512 and called only once the processor is known to have it.
+#define RASTER_WIDE __attribute__((target("avx512f,avx512bw,avx512vl")))
+
+// The colours of 32 indices, one in each 16-bit lane: entries 64k .. 64k + 63
+// of the palette, from tables 2k and 2k + 1, picked by each index's low six
+// bits, then one of the four quarters by its top two.
+[[gnu::always_inline]] RASTER_WIDE inline __m512i look_up(__m512i indices, const __m512i* tables) noexcept {
+  const __m512i q0 = _mm512_permutex2var_epi16(tables[0], indices, tables[1]);
+  const __m512i q1 = _mm512_permutex2var_epi16(tables[2], indices, tables[3]);
+  const __m512i q2 = _mm512_permutex2var_epi16(tables[4], indices, tables[5]);
+  const __m512i q3 = _mm512_permutex2var_epi16(tables[6], indices, tables[7]);
+  const __mmask32 odd = _mm512_test_epi16_mask(indices, _mm512_set1_epi16(64));
+  const __mmask32 high = _mm512_test_epi16_mask(indices, _mm512_set1_epi16(128));
+  return _mm512_mask_blend_epi16(high, _mm512_mask_blend_epi16(odd, q0, q1), _mm512_mask_blend_epi16(odd, q2, q3));
+}
+
+// The lanes of want to be stored: all, or, when Skips, those whose index is
+// not skipped.
+template <bool Skips>
+[[gnu::always_inline]] RASTER_WIDE inline __mmask32 kept(__mmask32 want, __m512i indices, __m512i skipped) noexcept {
+  return Skips ? _mm512_mask_cmpneq_epi16_mask(want, indices, skipped) : want;
+}
+
+// d[k] := palette[s[k]], k < n, on each of rows rows, s and d moving on by
+// stride and kScreenWidth, or, when Skips, only where s[k] is not skipped.
+// Rows of up to 16 pixels go two at a time, one in each half of the lanes;
+// longer ones 32 pixels a step and their last, partial step masked. Masked
+// loads and stores touch no byte outside the lanes they keep.
+template <bool Skips>
+RASTER_WIDE void put_rows_wide(tColor* d, const uint8_t* s, size_t stride, size_t n, size_t rows,
+                               const tPalette& palette, uint8_t skipped) noexcept {
+  __m512i tables[8];
+  for (size_t k = 0; k < 8; ++k) tables[k] = _mm512_loadu_si512(palette.data() + 32 * k);
+  const __m512i key = _mm512_set1_epi16(skipped);
+  constexpr size_t kPitch = kScreenWidth;
+  if (n <= 16) {
+    const auto half = static_cast<__mmask32>((uint32_t{1} << n) - 1);
+    const __mmask32 both = half | half << 16;
+    // The second row's indices are loaded into lanes 16 .. 31 and its colours
+    // stored from them, through addresses 16 lanes before its own.
+    for (; rows >= 2; rows -= 2, s += 2 * stride, d += 2 * kPitch) {
+      const auto second = reinterpret_cast<const void*>(reinterpret_cast<uintptr_t>(s + stride) - 16);
+      const __m256i pair = _mm256_mask_loadu_epi8(_mm256_maskz_loadu_epi8(half, s), half << 16, second);
+      const __m512i indices = _mm512_cvtepu8_epi16(pair);
+      const __m512i c = look_up(indices, tables);
+      const __mmask32 keep = kept<Skips>(both, indices, key);
+      _mm512_mask_storeu_epi16(d, keep & 0xFFFF, c);
+      _mm512_mask_storeu_epi16(d + kPitch - 16, keep & ~__mmask32{0xFFFF}, c);
+    }
+    if (rows == 1) {
+      const __m512i indices = _mm512_cvtepu8_epi16(_mm256_maskz_loadu_epi8(half, s));
+      _mm512_mask_storeu_epi16(d, kept<Skips>(half, indices, key), look_up(indices, tables));
+    }
+    return;
+  }
+  const auto last = static_cast<__mmask32>((uint64_t{1} << ((n - 1) % 32 + 1)) - 1);
+  for (; rows > 0; --rows, s += stride, d += kPitch) {
+    size_t k = 0;
+    for (; k + 32 < n; k += 32) {
+      const __m512i indices = _mm512_cvtepu8_epi16(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + k)));
+      const __m512i c = look_up(indices, tables);
+      if (Skips)
+        _mm512_mask_storeu_epi16(d + k, kept<true>(~__mmask32{0}, indices, key), c);
+      else
+        _mm512_storeu_si512(d + k, c);
+    }
+    const __m512i indices = _mm512_cvtepu8_epi16(_mm256_maskz_loadu_epi8(last, s + k));
+    _mm512_mask_storeu_epi16(d + k, kept<Skips>(last, indices, key), look_up(indices, tables));
+  }
+}
+#undef RASTER_WIDE
+#endif
+
 // Pairs of colours of the palette that a large put last used: entry (hi << 8)
 // | lo is palette[lo] | palette[hi] << 16, two pixels in one load. The unit's
 // own storage, as Buf is (it runs on one thread).
@@ -141,6 +267,15 @@ void put_image8(int64_t x, int64_t y, const tImage8& image, const tPalette& pale
   const uint8_t* s = image.Pixels.data() + static_cast<size_t>(r.top - y) * stride + static_cast<size_t>(r.left - x);
   const uint8_t skipped = image.Transparent;
   const bool transparent = mode == tPutMode::kTransparent;
+#if RASTER_HAVE_WIDE_LOOK_UP
+  if (c == 255 && (transparent || mode == tPutMode::kCopy) && detail::use_wide_look_up) {
+    const auto rows = static_cast<size_t>(r.bottom - r.top + 1);
+    tColor* d = detail::PixelAt(r.left, r.top);
+    transparent ? put_rows_wide<true>(d, s, stride, n, rows, palette, skipped)
+                : put_rows_wide<false>(d, s, stride, n, rows, palette, skipped);
+    return;
+  }
+#endif
   const uint32_t* pairs = pairs_for(palette, n * static_cast<size_t>(r.bottom - r.top + 1));
   // Copied or put transparent, straight onto the screen, the row's loop
   // chosen once for the call.
@@ -184,6 +319,15 @@ void put_image8(int64_t x, int64_t y, const tImage8& image, const tPalette& pale
 }
 
 }  // namespace
+
+#if RASTER_HAVE_WIDE_LOOK_UP
+bool detail::use_wide_look_up = [] {
+  __builtin_cpu_init();
+  return __builtin_cpu_supports("avx512bw") != 0 && __builtin_cpu_supports("avx512vl") != 0;
+}();
+#else
+bool detail::use_wide_look_up = false;
+#endif
 
 void PutImage8(int32_t x, int32_t y, const tImage8& image, const tPalette& palette, tPutMode mode) noexcept {
   PutImage8(x, y, image, palette, mode, 255);

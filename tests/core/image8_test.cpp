@@ -1,7 +1,8 @@
 // Palette images: each index drawn as its palette colour, a changed palette
 // recolouring the same image, the transparent index skipped whatever its
-// colour and wherever it lies in a long row, images that draw nothing, and random images in every mode against
-// the reference.
+// colour and wherever it lies in a long row, images that draw nothing, random
+// images in every mode against the reference, and copies and transparent puts
+// of every shape of row through both look-ups.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,9 +10,11 @@
 #include <random>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include <raster/core.h>
+#include "core/image8.h"
 #include "reference/drawing.h"
 #include "reference/frame.h"
 #include "shapes_test_support.h"
@@ -121,6 +124,44 @@ TEST_F(Image8Test, RandomImagesAgreeWithTheReference) {
     g::PutImage8(x, y, image, palette, mode, alpha);
     ASSERT_TRUE(AsReference()) << "image " << k << " at " << x << ", " << y << " of " << image.Width << " x "
                                << image.Height << ", mode " << static_cast<int>(mode) << ", alpha " << alpha;
+  }
+}
+
+// Copied and put transparent, through the AVX-512 look-up where the processor
+// has it and the plain one: rows of up to 16 pixels two at a time with an odd
+// last row, longer rows with a partial last step of 32 or none, images cut by
+// every edge of the screen (so a row is shorter than the image's), and puts
+// large enough for the plain look-up's table of pairs, against the reference.
+TEST_F(Image8Test, CopiesAndTransparentPutsOfEveryRowShapeAgreeWithTheReference) {
+  std::mt19937 random(16);
+  tPalette palette;
+  for (g::tColor& c : palette) c = static_cast<g::tColor>(random());
+  std::vector<bool> look_ups = {false};
+  if (g::detail::use_wide_look_up) look_ups.push_back(true);
+  // The processor's choice back for the tests after, however this one ends.
+  struct Restore {
+    bool found = g::detail::use_wide_look_up;
+    ~Restore() { g::detail::use_wide_look_up = found; }
+  } restore;
+  for (const bool wide : look_ups) {
+    g::detail::use_wide_look_up = wide;
+    for (const int32_t width : {1, 2, 7, 15, 16, 17, 31, 32, 33, 63, 64, 65, 640}) {
+      for (const int32_t height : {1, 2, 3, 5, 8}) {
+        tImage8 image = Image8(width, height, {}, 77);
+        for (int32_t i = 0; i < width * height; ++i)
+          image.Pixels.push_back(random() % 4 == 0 ? image.Transparent : static_cast<uint8_t>(random()));
+        for (const auto& [x, y] : {std::pair{3, 7}, std::pair{-2, -1}, std::pair{g::kScreenWidth - width + 1, 0},
+                                   std::pair{0, g::kScreenHeight - 1}}) {
+          for (const tPutMode mode : {tPutMode::kCopy, tPutMode::kTransparent}) {
+            reference::FillFrame(shapes_test::kUntouched);
+            Reference().PutImage8(x, y, image, palette, mode, 255);
+            g::PutImage8(x, y, image, palette, mode);
+            ASSERT_TRUE(AsReference()) << (wide ? "wide" : "plain") << " look-up, " << width << " x " << height
+                                       << " at " << x << ", " << y << ", mode " << static_cast<int>(mode);
+          }
+        }
+      }
+    }
   }
 }
 
