@@ -2,7 +2,9 @@
 // of cells, its tile put row by row straight from the sheet. The mode and the
 // opacity are chosen once for the call (image_mix.h), so a cell costs its
 // rows and no call or choice of its own; put transparent, unmixed, a screen
-// row of cells goes through 16-lane rows where the processor has AVX2.
+// row of cells goes through 16-lane rows where the processor has AVX2. The
+// browser build copies or puts transparent, unmixed, in SIMD rows of its own,
+// cell by cell down a cell row's rows (tile_rows_simd128.cpp).
 #include <algorithm>
 #include <array>
 #include <cstdint>

@@ -3,11 +3,16 @@
 // throughout, so nothing is checked at run time). A row of n >= 8 pixels
 // takes eight pixels a move and a last move that may overlap the one before,
 // which is harmless since putting a pixel twice gives what putting it once
-// does; a row of 4 to 7 pixels takes two 8-byte moves. The engine's
-// memory.copy is a call of native code, dearer than a few moves for the rows
-// of a tile, and the vector-extension loops of image_mix.h, inlined into a
-// large caller, keep their pointers on the stack: here each loop is a small
-// function's own.
+// does; a row of 4 to 7 pixels takes two 8-byte moves.
+//
+// A block of rows of one of the common tiles' widths takes a loop of that
+// width's moves, fixed, down its rows, so that a row costs its moves and the
+// step to the next. Under the engine, whose code keeps few values in
+// registers and checks for an interrupt at every loop's back edge, a map of
+// 16-pixel tiles put screen row by screen row, each cell's row worked out and
+// its moves chosen every time, took 3.6 times as long; and the engine's
+// memory.copy is a call of native code, dearer than the few moves of a
+// tile's row.
 #include "core/tile_rows_simd128.h"
 
 #if defined(__wasm_simd128__)
@@ -30,7 +35,9 @@ struct Skip {
   [[nodiscard]] v128_t put(v128_t under, v128_t over) const noexcept {
     return wasm_v128_bitselect(under, over, wasm_i16x8_eq(over, key));
   }
-  void eight(tColor* d, const tColor* s) const noexcept { wasm_v128_store(d, put(wasm_v128_load(d), wasm_v128_load(s))); }
+  void eight(tColor* d, const tColor* s) const noexcept {
+    wasm_v128_store(d, put(wasm_v128_load(d), wasm_v128_load(s)));
+  }
   void four(tColor* d, const tColor* s) const noexcept {
     wasm_v128_store64_lane(d, put(wasm_v128_load64_zero(d), wasm_v128_load64_zero(s)), 0);
   }
@@ -38,6 +45,9 @@ struct Skip {
     if (*s != transparent) *d = *s;
   }
 };
+
+// The transparent colour in each lane.
+[[nodiscard]] v128_t skip_key(tColor transparent) noexcept { return wasm_i16x8_splat(static_cast<int16_t>(transparent)); }
 
 // d[0 .. n - 1] from s[0 .. n - 1] by put's moves.
 template <typename Put>
@@ -93,19 +103,19 @@ void cell_rows(tColor* d, size_t rows, const tColor* pixels, const Cell* cells, 
 
 }  // namespace
 
-[[gnu::noinline]] void CellRowsSimd128(tColor* d, size_t rows, const tColor* pixels, const Cell* cells, size_t count,
-                                       size_t down, size_t stride, bool skips, tColor transparent) noexcept {
+void CellRowsSimd128(tColor* d, size_t rows, const tColor* pixels, const Cell* cells, size_t count, size_t down,
+                     size_t stride, bool skips, tColor transparent) noexcept {
   if (skips) {
-    cell_rows(d, rows, pixels, cells, count, down, stride, Skip{wasm_i16x8_splat(static_cast<int16_t>(transparent)), transparent});
+    cell_rows(d, rows, pixels, cells, count, down, stride, Skip{skip_key(transparent), transparent});
   } else {
     cell_rows(d, rows, pixels, cells, count, down, stride, Copy{});
   }
 }
 
-[[gnu::noinline]] void BlockRowsSimd128(tColor* d, const tColor* s, size_t n, size_t rows, ptrdiff_t stride, bool skips,
-                                        tColor transparent) noexcept {
+void BlockRowsSimd128(tColor* d, const tColor* s, size_t n, size_t rows, ptrdiff_t stride, bool skips,
+                      tColor transparent) noexcept {
   if (skips) {
-    block_rows(d, s, n, rows, stride, Skip{wasm_i16x8_splat(static_cast<int16_t>(transparent)), transparent});
+    block_rows(d, s, n, rows, stride, Skip{skip_key(transparent), transparent});
   } else {
     block_rows(d, s, n, rows, stride, Copy{});
   }

@@ -14,9 +14,9 @@ namespace graphics::detail {
 
 // The screen rows d, d + kScreenWidth, ... (rows of them) of count cells,
 // copied, or put transparent when skips, from the sheet's pixels: the first
-// row down pixels below each cell's start, the next stride further on. The
-// loops live in a small function of their own so that the engine keeps their
-// pointers in registers.
+// row down pixels below each cell's start, the next stride further on: cell
+// by cell, each down the rows (which lie within the first-level cache), so
+// that a cell chooses its loop once rather than once a row.
 void CellRowsSimd128(tColor* d, size_t rows, const tColor* pixels, const Cell* cells, size_t count, size_t down,
                      size_t stride, bool skips, tColor transparent) noexcept;
 
