@@ -43,9 +43,10 @@ const g::tImage& ZoomSource(const SpriteSize& size, const Zoom& zoom) {
 
 namespace {
 
-// The floor of a copied tile map: the same rows of the sheet memcpy'd to the
-// same places of the frame in the same order (screen row by screen row,
-// cell by cell), with nothing worked out during the call.
+// The floor of a copied tile map of wide tiles: the same rows of the sheet
+// memcpy'd to the same places of the frame in the same order (screen row by
+// screen row, cell by cell), with nothing worked out during the call. (For
+// narrow tiles a call of memcpy a row costs more than the row.)
 void register_tile_rows(const g::tImage& sheet, const g::tTileMap& map) {
   struct Move {
     g::tColor* to;
@@ -95,7 +96,7 @@ void register_tile_map(const char* workload, int32_t size, g::tPutMode mode) {
         g::DrawPutImage(i * size - 5, j * size - 3, tiles[static_cast<size_t>(map.Tiles[static_cast<size_t>(j * map.Columns + i)])],
                         mode);
   });
-  if (mode == g::tPutMode::kCopy) register_tile_rows(sheet, map);
+  if (mode == g::tPutMode::kCopy && size >= 64) register_tile_rows(sheet, map);
 }
 
 }  // namespace
