@@ -2,6 +2,8 @@
 // mixed by their Alpha plane, by a constant alpha, added and multiplied;
 // flipped, turned, zoomed and rotated. The peers draw the same pictures
 // (allegro_bench.cpp, sdl_sprites_bench.cpp).
+#include <algorithm>
+#include <cstring>
 #include <map>
 #include <string>
 #include <string_view>
@@ -41,6 +43,34 @@ const g::tImage& ZoomSource(const SpriteSize& size, const Zoom& zoom) {
 
 namespace {
 
+// The floor of a copied tile map of wide tiles: the same rows of the sheet
+// memcpy'd to the same places of the frame in the same order (screen row by
+// screen row, cell by cell), with nothing worked out during the call. (For
+// narrow tiles a call of memcpy a row costs more than the row.)
+void register_tile_rows(const g::tImage& sheet, const g::tTileMap& map) {
+  struct Move {
+    g::tColor* to;
+    const g::tColor* from;
+    size_t bytes;
+  };
+  std::vector<Move> moves;
+  const int32_t tw = map.TileWidth, th = map.TileHeight, across = sheet.Width / tw;
+  for (int32_t py = 0; py < g::kScreenHeight; ++py)
+    for (int32_t i = 0; i < map.Columns; ++i) {
+      const int32_t j = (py + 3) / th, left = std::max(i * tw - 5, 0);
+      const int32_t right = std::min(i * tw - 5 + tw, g::kScreenWidth);
+      const int32_t k = map.Tiles[static_cast<size_t>(j * map.Columns + i)];
+      const int32_t column = k % across * tw + (left - (i * tw - 5)), line = k / across * th + (py + 3) % th;
+      if (left < right)
+        moves.push_back({&g::Buf[static_cast<size_t>(py)][static_cast<size_t>(left)],
+                         &sheet.Pixels[static_cast<size_t>(line * sheet.Width + column)],
+                         static_cast<size_t>(right - left) * sizeof(g::tColor)});
+    }
+  Add("PutTileMapRows/limit:memcpy/size:" + std::to_string(tw), kFramePixels, RasterState, [moves] {
+    for (const Move& m : moves) std::memcpy(m.to, m.from, m.bytes);
+  });
+}
+
 // A screen of tiles of size x size from a sheet of 8 x 8 of them, scrolled 5
 // pixels left and 3 up so that the edge cells are cut, in mode; and the same
 // tiles put one DrawPutImage at a time, each tile an image of its own.
@@ -66,6 +96,7 @@ void register_tile_map(const char* workload, int32_t size, g::tPutMode mode) {
         g::DrawPutImage(i * size - 5, j * size - 3, tiles[static_cast<size_t>(map.Tiles[static_cast<size_t>(j * map.Columns + i)])],
                         mode);
   });
+  if (mode == g::tPutMode::kCopy && size >= 64) register_tile_rows(sheet, map);
 }
 
 }  // namespace

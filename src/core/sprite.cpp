@@ -16,6 +16,7 @@
 
 #include "core/clip_rect.h"
 #include "core/image_mix.h"
+#include "core/tile_rows_simd128.h"
 #include <raster/core.h>
 
 namespace graphics {
@@ -150,6 +151,17 @@ void put_runs(const Picture& p, const Put& put, const Rect& r, int64_t x, int64_
   if (p.h == p.turned_h) {
     const size_t first = rows.next() + column;
     const auto stride = static_cast<ptrdiff_t>(p.stride);
+#if defined(__wasm_simd128__)
+    // Copied or put transparent with no mixing, in the browser build's own
+    // SIMD rows.
+    const tPutMode mode = put.sprite.Mode;
+    if ((mode == tPutMode::kCopy || mode == tPutMode::kTransparent) && alpha == nullptr && put.c == 255) {
+      detail::BlockRowsSimd128(detail::PixelAt(r.left, r.top), pixels + first, n,
+                               static_cast<size_t>(r.bottom - r.top + 1), p.flip_y ? -stride : stride,
+                               mode == tPutMode::kTransparent, put.image.Transparent);
+      return;
+    }
+#endif
     detail::PutBlock({detail::PixelAt(r.left, r.top), pixels + first, alpha == nullptr ? nullptr : alpha + first, n,
                       static_cast<size_t>(r.bottom - r.top + 1), p.flip_y ? -stride : stride},
                      put.sprite.Mode, put.image.Transparent, put.c);

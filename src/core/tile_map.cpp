@@ -2,13 +2,16 @@
 // of cells, its tile put row by row straight from the sheet. The mode and the
 // opacity are chosen once for the call (image_mix.h), so a cell costs its
 // rows and no call or choice of its own; put transparent, unmixed, a screen
-// row of cells goes through 16-lane rows where the processor has AVX2.
+// row of cells goes through 16-lane rows where the processor has AVX2. The
+// browser build copies or puts transparent, unmixed, in SIMD rows of its own,
+// cell by cell down a cell row's rows (tile_rows_simd128.cpp).
 #include <algorithm>
 #include <array>
 #include <cstdint>
 
 #include "core/clip_rect.h"
 #include "core/image_mix.h"
+#include "core/tile_rows_simd128.h"
 #include <raster/core.h>
 
 namespace graphics {
@@ -40,9 +43,10 @@ void put_tile_map(int64_t x, int64_t y, const tImage& sheet, const tTileMap& map
   using detail::Cell;
   std::array<Cell, kScreenWidth> cells;
   const size_t count = static_cast<size_t>(last_i - first_i + 1);
-  // Each row of cells, then its screen rows, each put by screen_row(d,
-  // down): the screen row d, down pixels below the cells' tops in the sheet.
-  const auto rows_of = [&](auto screen_row) {
+  // Each row of cells, its screen rows put by cell_rows(d, rows, down): the
+  // rows screen rows from d, the first down pixels below the cells' tops in
+  // the sheet.
+  const auto rows_of = [&](auto cell_rows) {
     for (int64_t j = first_j; j <= last_j; ++j) {
       const int32_t* number = map.Tiles.data() + static_cast<size_t>(j) * static_cast<size_t>(map.Columns);
       for (size_t m = 0; m < count; ++m) {
@@ -55,24 +59,41 @@ void put_tile_map(int64_t x, int64_t y, const tImage& sheet, const tTileMap& map
         const int64_t column = int64_t{tile % wide} * tw + (left - (x + i * tw)), line = int64_t{tile / wide} * th;
         cells[m].from = static_cast<size_t>(line) * stride + static_cast<size_t>(column);
       }
-      // The screen rows of the cell row, each across all its cells.
       const int64_t top = std::max(y + j * th, r.top), bottom = std::min(y + j * th + th - 1, r.bottom);
-      for (int64_t py = top; py <= bottom; ++py)
-        screen_row(detail::PixelAt(0, py), static_cast<size_t>(py - (y + j * th)) * stride);
+      cell_rows(detail::PixelAt(0, top), static_cast<size_t>(bottom - top + 1),
+                static_cast<size_t>(top - (y + j * th)) * stride);
     }
   };
+  // The same with each screen row put by screen_row(d, down), across all
+  // the cells.
+  const auto screen_rows_of = [&](auto screen_row) {
+    rows_of([&](tColor* d, size_t rows, size_t down) {
+      for (size_t k = 0; k < rows; ++k, d += kScreenWidth, down += stride) screen_row(d, down);
+    });
+  };
+#if defined(__wasm_simd128__)
+  // Copied or put transparent with no mixing, in the browser build's own
+  // SIMD rows.
+  if ((mode == tPutMode::kCopy || mode == tPutMode::kTransparent) && opacity == nullptr && c == 255) {
+    rows_of([&](tColor* d, size_t rows, size_t down) {
+      detail::CellRowsSimd128(d, rows, pixels, cells.data(), count, down, stride, mode == tPutMode::kTransparent,
+                              sheet.Transparent);
+    });
+    return;
+  }
+#endif
 #if RASTER_HAVE_WIDE_SPANS
   // Put transparent with no mixing, cells 16 pixels wide or more go through
   // 16-lane rows where the processor has them.
   if (detail::use_wide_spans && mode == tPutMode::kTransparent && opacity == nullptr && c == 255 && tw >= 16) {
-    rows_of([&](tColor* d, size_t down) {
+    screen_rows_of([&](tColor* d, size_t down) {
       detail::TransparentCellsWide(d, pixels, cells.data(), count, down, sheet.Transparent);
     });
     return;
   }
 #endif
   detail::with_row_putter(mode, sheet.Transparent, opacity != nullptr, c, [&](auto row) {
-    rows_of([&](tColor* d, size_t down) {
+    screen_rows_of([&](tColor* d, size_t down) {
       for (size_t m = 0; m < count; ++m) {
         const Cell& cell = cells[m];
         if (cell.from == kEmpty) continue;

@@ -277,6 +277,30 @@ TEST_F(SpriteTest, AMirroredTransparentSpriteKeepsWhatIsUnderItsTransparentPixel
     }
 }
 
+// Unturned or flipped top to bottom at its own size, a sprite's rows are the
+// image's rows put as they are, copied or put transparent: widths that take
+// each loop of a row (the short ones, one of eight, the common widths of 8 to
+// 64, and between them), cut at the screen's edge, against the reference.
+TEST_F(SpriteTest, RowsPutAsTheyAreAgreeWithTheReference) {
+  std::mt19937 random(64);
+  for (const int32_t width : {3, 5, 8, 16, 21, 32, 64, 70})
+    for (const tTurn turn : {tTurn::kNone, tTurn::kFlipY})
+      for (const tPutMode mode : {tPutMode::kCopy, tPutMode::kTransparent}) {
+        tImage image;
+        image.Width = width;
+        image.Height = 9;
+        image.Transparent = 7;
+        for (int32_t i = 0; i < width * 9; ++i)
+          image.Pixels.push_back(random() % 3 == 0 ? image.Transparent : static_cast<g::tColor>(random()));
+        for (const g::tPoint at : {g::tPoint{30, 40}, g::tPoint{-2, 475}}) {
+          Reference().DrawPutSprite(at.x, at.y, image, {.Turn = turn, .Mode = mode});
+          g::DrawPutSprite(at.x, at.y, image, {.Turn = turn, .Mode = mode});
+          ASSERT_TRUE(AsReference()) << width << " wide, turn " << static_cast<int>(turn) << ", mode "
+                                     << static_cast<int>(mode) << ", at " << at.x << ", " << at.y;
+        }
+      }
+}
+
 // Random sprites of random made images, parts, turns, scales, modes and
 // angles, clipped and not, against the reference.
 TEST_F(SpriteTest, RandomSpritesAgreeWithTheReference) {

@@ -114,11 +114,13 @@ TEST_F(TileMapTest, AHugeMapCostsOnlyItsVisibleCells) {
 }
 
 // Tiles 16 pixels wide and more put transparent, sixteen pixels a step on
-// processors that can: cells cut by the screen's edges to any width, a
-// quarter of the pixels transparent, against the reference.
-TEST_F(TileMapTest, WideTilesPutTransparentAgreeWithTheReference) {
+// processors that can, and tiles of the common widths (8 to 64) copied or
+// put transparent, each width with its own loop in the browser build: cells
+// cut by the screen's edges to any width, a quarter of the pixels
+// transparent, against the reference.
+TEST_F(TileMapTest, TilesOfCommonWidthsCopiedOrPutTransparentAgreeWithTheReference) {
   std::mt19937 random(16);
-  for (const int32_t width : {16, 17, 31, 32, 40}) {
+  for (const int32_t width : {8, 16, 17, 31, 32, 40, 64}) {
     tImage sheet;
     sheet.Width = 3 * width;
     sheet.Height = 5;
@@ -128,11 +130,12 @@ TEST_F(TileMapTest, WideTilesPutTransparentAgreeWithTheReference) {
     const int32_t columns = 640 / width + 2;
     tTileMap map{.Columns = columns, .Rows = 3, .TileWidth = width, .TileHeight = 5, .Tiles = {}};
     for (int32_t i = 0; i < columns * 3; ++i) map.Tiles.push_back(i % 4 - 1);
-    for (const int32_t x : {0, -5, -width - 3, 7}) {
-      Reference().DrawPutTileMap(x, -2, sheet, map, tPutMode::kTransparent);
-      g::DrawPutTileMap(x, -2, sheet, map, tPutMode::kTransparent);
-      ASSERT_TRUE(AsReference()) << "tiles " << width << " wide at " << x;
-    }
+    for (const tPutMode mode : {tPutMode::kTransparent, tPutMode::kCopy})
+      for (const int32_t x : {0, -5, -width - 3, 7}) {
+        Reference().DrawPutTileMap(x, -2, sheet, map, mode);
+        g::DrawPutTileMap(x, -2, sheet, map, mode);
+        ASSERT_TRUE(AsReference()) << "tiles " << width << " wide at " << x << ", mode " << static_cast<int>(mode);
+      }
   }
 }
 
