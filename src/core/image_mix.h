@@ -78,16 +78,21 @@ namespace {
 using Lanes8 = uint16_t __attribute__((vector_size(16)));
 using Bytes8 = uint8_t __attribute__((vector_size(8)));
 
-// d[i] := combine(d[i], s[i]) for i < n, in blocks of eight pixels: a loop of
-// fixed length the compiler turns into a few vector instructions even where
-// it makes no vector code of a loop of unknown length (GCC at -O2).
-template <typename Combine>
-inline void combine_row(tColor* __restrict d, const tColor* __restrict s, size_t n, Combine combine) noexcept {
-  constexpr size_t kBlock = 8;
+// d[i] := Op::lanes(d[i], s[i]) for i < n, eight pixels a step in lanes and
+// the last few one by one: a loop left to the compiler to vectorise became
+// scalar code for short rows in the browser build.
+template <typename Op>
+inline void combine_row(tColor* __restrict d, const tColor* __restrict s, size_t n, Op) noexcept {
+  constexpr size_t kStep = sizeof(Lanes8) / sizeof(tColor);
   size_t i = 0;
-  for (; i + kBlock <= n; i += kBlock)
-    for (size_t k = 0; k < kBlock; ++k) d[i + k] = combine(d[i + k], s[i + k]);
-  for (; i < n; ++i) d[i] = combine(d[i], s[i]);
+  for (; i + kStep <= n; i += kStep) {
+    Lanes8 under, over;
+    std::memcpy(&under, d + i, sizeof under);
+    std::memcpy(&over, s + i, sizeof over);
+    const Lanes8 put = Op::lanes(under, over);
+    std::memcpy(d + i, &put, sizeof put);
+  }
+  for (; i < n; ++i) d[i] = Op::lanes(d[i], s[i]);
 }
 
 // d[i] := s[i] except where s[i] is transparent, i < n: as many pixels a
@@ -204,14 +209,18 @@ struct AddField {
     return static_cast<T>((sum > Top ? static_cast<T>(T{} + Top) : sum) << Shift);
   }
 };
-// Each field round(d * s / top) as (2 * d * s + top) / (2 * top): at most
-// 2 * 63 * 63 + 63, so 16 bits hold it, and the division by a constant
-// becomes a multiplication, in lanes too.
+// Each field round(d * s / top), top being 2^k - 1, without a division (a
+// vector target without a high multiply, WebAssembly's, would divide lane by
+// lane): for t = d * s + 2^(k - 1), at most 63 * 63 + 32, the identity
+// (t + (t >> k)) >> k, like div255's, checked for every pair of fields by
+// the tests.
 struct MultiplyField {
   template <int Shift, uint16_t Top, typename T>
   static T apply(T under, T over) noexcept {
-    const T product = static_cast<T>(2 * ((under >> Shift) & Top) * ((over >> Shift) & Top) + Top);
-    return static_cast<T>(static_cast<T>(product / (2 * Top)) << Shift);
+    constexpr int kBits = Top == 31 ? 5 : 6;
+    static_assert(Top == (1 << kBits) - 1);
+    const T t = static_cast<T>(((under >> Shift) & Top) * ((over >> Shift) & Top) + (1 << (kBits - 1)));
+    return static_cast<T>(static_cast<T>((t + (t >> kBits)) >> kBits) << Shift);
   }
 };
 using AddOp = FieldOp<AddField>;
@@ -351,9 +360,7 @@ void with_row_putter(tPutMode mode, tColor transparent, bool plane, uint32_t c, 
       body([transparent](tColor* d, const tColor* s, const uint8_t*, size_t n) { transparent_row(d, s, n, transparent); });
     } else {
       with_combine(mode, [&](auto op) {
-        body([](tColor* d, const tColor* s, const uint8_t*, size_t n) {
-          combine_row(d, s, n, [](tColor under, tColor over) { return decltype(op)::lanes(under, over); });
-        });
+        body([op](tColor* d, const tColor* s, const uint8_t*, size_t n) { combine_row(d, s, n, op); });
       });
     }
     return;
