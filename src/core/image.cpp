@@ -68,6 +68,13 @@ void detail::PutBlock(const MixedBlock& b, tPutMode mode, tColor transparent, ui
     put_mixed_rows<Mixer<Lanes8, Bytes8>>(b, mode, transparent, c);
     return;
   }
+#if RASTER_HAVE_WIDE_SPANS && defined(__wasm_simd128__)
+  // Opaque rows put transparent, in the browser build: four steps a turn.
+  if (mode == tPutMode::kTransparent) {
+    PutTransparentRowsWide(b, transparent);
+    return;
+  }
+#endif
   with_row_putter(mode, transparent, false, 255, [&](auto row) {
     tColor* d = b.d;
     const tColor* s = b.s;

@@ -5,7 +5,9 @@
 // 16-bit lanes, kept in a vector of GCC's and Clang's extension: image.cpp
 // compiles it for eight (SSE2 or NEON code), image_mix_avx2.cpp for sixteen
 // under AVX2, which the caller takes only where the processor has it
-// (use_wide_spans), so nothing of the AVX2 copy is shared with the rest.
+// (use_wide_spans), so nothing of the AVX2 copy is shared with the rest. The
+// browser build's rows of 16 pixels or more, mixed or put transparent, are
+// image_mix_simd128.cpp's.
 #pragma once
 
 #include <cstddef>
@@ -50,8 +52,14 @@ struct MixedBlock {
 void PutBlock(const MixedBlock& b, tPutMode mode, tColor transparent, uint32_t c) noexcept;
 
 #if RASTER_HAVE_WIDE_SPANS
-// put_mixed_rows in 16 lanes under AVX2 (image_mix_avx2.cpp).
+// put_mixed_rows in 16 lanes under AVX2 (image_mix_avx2.cpp), or in the
+// browser build in WebAssembly SIMD (image_mix_simd128.cpp).
 void PutMixedRowsWide(const MixedBlock& b, tPutMode mode, tColor transparent, uint32_t c) noexcept;
+#endif
+#if RASTER_HAVE_WIDE_SPANS && defined(__wasm_simd128__)
+// The rows of the block put transparent, opaque, in WebAssembly SIMD
+// (image_mix_simd128.cpp).
+void PutTransparentRowsWide(const MixedBlock& b, tColor transparent) noexcept;
 #endif
 
 // The visible part of one cell of a row of tile-map cells: where it starts
