@@ -209,12 +209,15 @@ struct FieldOp {
                           Field::template apply<0, 31>(under, over));
   }
 };
-// Each field min(d + s, top).
+// Each field min(d + s, top), top being 2^k - 1: the sum's bit k set makes
+// every bit below it set (fewer instructions than a compare and a select
+// in SSE2, which has no unsigned compare).
 struct AddField {
   template <int Shift, uint16_t Top, typename T>
   static T apply(T under, T over) noexcept {
+    constexpr int kBits = Top == 31 ? 5 : 6;
     const T sum = static_cast<T>(((under >> Shift) & Top) + ((over >> Shift) & Top));
-    return static_cast<T>((sum > Top ? static_cast<T>(T{} + Top) : sum) << Shift);
+    return static_cast<T>(static_cast<T>((sum | static_cast<T>(T{} - (sum >> kBits))) & Top) << Shift);
   }
 };
 // Each field round(d * s / top), top being 2^k - 1, without a division (a
