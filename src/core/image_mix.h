@@ -350,9 +350,13 @@ void put_mixed_rows(const MixedBlock& b, tPutMode mode, tColor transparent, uint
     tColor* d = b.d;
     const tColor* s = b.s;
     const uint8_t* alpha = b.alpha;
-    for (size_t k = 0; k < b.rows; ++k, d += kScreenWidth, s += b.stride) {
-      row(d, s, alpha, b.n);
-      if (alpha != nullptr) alpha += b.stride;
+    // Read once, as the stores through d could change them for all the
+    // compiler knows.
+    const size_t n = b.n, rows = b.rows;
+    const ptrdiff_t stride = b.stride;
+    for (size_t k = 0; k < rows; ++k, d += kScreenWidth, s += stride) {
+      row(d, s, alpha, n);
+      if (alpha != nullptr) alpha += stride;
     }
   });
 }

@@ -6,7 +6,7 @@
 // constants are made once a row and held, hidden from the compiler, which
 // would otherwise put them back at each use; and the loops do two or four
 // steps of eight pixels a turn, since each turn also pays the engine's check
-// for an interrupt at its back edge.
+// for an interrupt at its back edge, and a short row takes none.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -101,8 +101,11 @@ struct Simd128Mixer {
 };
 
 // d[i] := s[i] except where s[i] is transparent (key in every lane), i < n,
-// as transparent_row_in: eight pixels a step, four steps a turn, a last step
-// that may overlap the one before; a row shorter than one step pixel by pixel.
+// as transparent_row_in: eight pixels a step, a last step that may overlap
+// the one before, which is harmless since putting a pixel twice gives what
+// putting it once does. A row of up to four steps takes them without a loop
+// (a sprite's rows of 32 pixels took 1.3 times as long in one), a longer one
+// four steps a turn; a row shorter than one step goes pixel by pixel.
 void transparent_row_v128(tColor* __restrict d, const tColor* __restrict s, size_t n, tColor transparent,
                           v128_t key) noexcept {
   if (n < 8) {
@@ -110,29 +113,41 @@ void transparent_row_v128(tColor* __restrict d, const tColor* __restrict s, size
       if (s[k] != transparent) d[k] = s[k];
     return;
   }
-  const auto step = [&](size_t at) {
-    const v128_t over = wasm_v128_load(s + at);
-    wasm_v128_store(d + at, wasm_v128_bitselect(wasm_v128_load(d + at), over, wasm_i16x8_eq(over, key)));
+  const auto step = [key](tColor* to, const tColor* from) {
+    const v128_t over = wasm_v128_load(from);
+    wasm_v128_store(to, wasm_v128_bitselect(wasm_v128_load(to), over, wasm_i16x8_eq(over, key)));
   };
-  size_t k = 0;
-  for (; k + 32 <= n; k += 32) {
-    step(k);
-    step(k + 8);
-    step(k + 16);
-    step(k + 24);
+  tColor* const last = d + n - 8;
+  const tColor* const last_s = s + n - 8;
+  if (n <= 32) {
+    step(d, s);
+    if (n > 16) step(d + 8, s + 8);
+    if (n > 24) step(d + 16, s + 16);
+    if (n > 8) step(last, last_s);
+    return;
   }
-  for (; k + 8 <= n; k += 8) step(k);
-  if (k < n) step(n - 8);
+  for (; n >= 32; n -= 32, d += 32, s += 32) {
+    step(d, s);
+    step(d + 8, s + 8);
+    step(d + 16, s + 16);
+    step(d + 24, s + 24);
+  }
+  for (; n >= 8; n -= 8, d += 8, s += 8) step(d, s);
+  if (n > 0) step(last, last_s);
 }
 
 }  // namespace
 
+// The block's sizes are read once: the compiler cannot tell that the stores
+// through d leave them alone, and read them again every row, a fifth of a
+// sprite's time.
 void PutTransparentRowsWide(const MixedBlock& b, tColor transparent) noexcept {
   const v128_t key = wasm_i16x8_splat(static_cast<int16_t>(transparent));
   tColor* d = b.d;
   const tColor* s = b.s;
-  for (size_t k = 0; k < b.rows; ++k, d += kScreenWidth, s += b.stride)
-    transparent_row_v128(d, s, b.n, transparent, key);
+  const size_t n = b.n, rows = b.rows;
+  const ptrdiff_t stride = b.stride;
+  for (size_t k = 0; k < rows; ++k, d += kScreenWidth, s += stride) transparent_row_v128(d, s, n, transparent, key);
 }
 
 void PutMixedRowsWide(const MixedBlock& b, tPutMode mode, tColor transparent, uint32_t c) noexcept {
