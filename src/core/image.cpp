@@ -78,7 +78,11 @@ void detail::PutBlock(const MixedBlock& b, tPutMode mode, tColor transparent, ui
   with_row_putter(mode, transparent, false, 255, [&](auto row) {
     tColor* d = b.d;
     const tColor* s = b.s;
-    for (size_t k = 0; k < b.rows; ++k, s += b.stride, d += kScreenWidth) row(d, s, nullptr, b.n);
+    // Read once, as the stores through d could change them for all the
+    // compiler knows.
+    const size_t n = b.n, rows = b.rows;
+    const ptrdiff_t stride = b.stride;
+    for (size_t k = 0; k < rows; ++k, s += stride, d += kScreenWidth) row(d, s, nullptr, n);
   });
 }
 

@@ -209,15 +209,20 @@ struct FieldOp {
                           Field::template apply<0, 31>(under, over));
   }
 };
-// Each field min(d + s, top), top being 2^k - 1: the sum's bit k set makes
-// every bit below it set (fewer instructions than a compare and a select
-// in SSE2, which has no unsigned compare).
+// Each field min(d + s, top), top being 2^k - 1. WebAssembly has an
+// unsigned 16-bit minimum, which the compare and select become; SSE2 has
+// neither, and there the sum's bit k set makes every bit below it set, in
+// fewer instructions.
 struct AddField {
   template <int Shift, uint16_t Top, typename T>
   static T apply(T under, T over) noexcept {
-    constexpr int kBits = Top == 31 ? 5 : 6;
     const T sum = static_cast<T>(((under >> Shift) & Top) + ((over >> Shift) & Top));
+#ifdef __wasm_simd128__
+    return static_cast<T>((sum > Top ? static_cast<T>(T{} + Top) : sum) << Shift);
+#else
+    constexpr int kBits = Top == 31 ? 5 : 6;
     return static_cast<T>(static_cast<T>((sum | static_cast<T>(T{} - (sum >> kBits))) & Top) << Shift);
+#endif
   }
 };
 // Each field round(d * s / top), top being 2^k - 1, without a division (a
