@@ -68,10 +68,21 @@ void detail::PutBlock(const MixedBlock& b, tPutMode mode, tColor transparent, ui
     put_mixed_rows<Mixer<Lanes8, Bytes8>>(b, mode, transparent, c);
     return;
   }
+#if RASTER_HAVE_WIDE_SPANS && defined(__wasm_simd128__)
+  // Opaque rows put transparent, in the browser build: four steps a turn.
+  if (mode == tPutMode::kTransparent) {
+    PutTransparentRowsWide(b, transparent);
+    return;
+  }
+#endif
   with_row_putter(mode, transparent, false, 255, [&](auto row) {
     tColor* d = b.d;
     const tColor* s = b.s;
-    for (size_t k = 0; k < b.rows; ++k, s += b.stride, d += kScreenWidth) row(d, s, nullptr, b.n);
+    // Read once, as the stores through d could change them for all the
+    // compiler knows.
+    const size_t n = b.n, rows = b.rows;
+    const ptrdiff_t stride = b.stride;
+    for (size_t k = 0; k < rows; ++k, s += stride, d += kScreenWidth) row(d, s, nullptr, n);
   });
 }
 

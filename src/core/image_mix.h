@@ -5,7 +5,9 @@
 // 16-bit lanes, kept in a vector of GCC's and Clang's extension: image.cpp
 // compiles it for eight (SSE2 or NEON code), image_mix_avx2.cpp for sixteen
 // under AVX2, which the caller takes only where the processor has it
-// (use_wide_spans), so nothing of the AVX2 copy is shared with the rest.
+// (use_wide_spans), so nothing of the AVX2 copy is shared with the rest. The
+// browser build's rows of 16 pixels or more, mixed or put transparent, are
+// image_mix_simd128.cpp's.
 #pragma once
 
 #include <cstddef>
@@ -50,8 +52,14 @@ struct MixedBlock {
 void PutBlock(const MixedBlock& b, tPutMode mode, tColor transparent, uint32_t c) noexcept;
 
 #if RASTER_HAVE_WIDE_SPANS
-// put_mixed_rows in 16 lanes under AVX2 (image_mix_avx2.cpp).
+// put_mixed_rows in 16 lanes under AVX2 (image_mix_avx2.cpp), or in the
+// browser build in WebAssembly SIMD (image_mix_simd128.cpp).
 void PutMixedRowsWide(const MixedBlock& b, tPutMode mode, tColor transparent, uint32_t c) noexcept;
+#endif
+#if RASTER_HAVE_WIDE_SPANS && defined(__wasm_simd128__)
+// The rows of the block put transparent, opaque, in WebAssembly SIMD
+// (image_mix_simd128.cpp).
+void PutTransparentRowsWide(const MixedBlock& b, tColor transparent) noexcept;
 #endif
 
 // The visible part of one cell of a row of tile-map cells: where it starts
@@ -78,16 +86,21 @@ namespace {
 using Lanes8 = uint16_t __attribute__((vector_size(16)));
 using Bytes8 = uint8_t __attribute__((vector_size(8)));
 
-// d[i] := combine(d[i], s[i]) for i < n, in blocks of eight pixels: a loop of
-// fixed length the compiler turns into a few vector instructions even where
-// it makes no vector code of a loop of unknown length (GCC at -O2).
-template <typename Combine>
-inline void combine_row(tColor* __restrict d, const tColor* __restrict s, size_t n, Combine combine) noexcept {
-  constexpr size_t kBlock = 8;
+// d[i] := Op::lanes(d[i], s[i]) for i < n, eight pixels a step in lanes and
+// the last few one by one: a loop left to the compiler to vectorise became
+// scalar code for short rows in the browser build.
+template <typename Op>
+inline void combine_row(tColor* __restrict d, const tColor* __restrict s, size_t n, Op) noexcept {
+  constexpr size_t kStep = sizeof(Lanes8) / sizeof(tColor);
   size_t i = 0;
-  for (; i + kBlock <= n; i += kBlock)
-    for (size_t k = 0; k < kBlock; ++k) d[i + k] = combine(d[i + k], s[i + k]);
-  for (; i < n; ++i) d[i] = combine(d[i], s[i]);
+  for (; i + kStep <= n; i += kStep) {
+    Lanes8 under, over;
+    std::memcpy(&under, d + i, sizeof under);
+    std::memcpy(&over, s + i, sizeof over);
+    const Lanes8 put = Op::lanes(under, over);
+    std::memcpy(d + i, &put, sizeof put);
+  }
+  for (; i < n; ++i) d[i] = Op::lanes(d[i], s[i]);
 }
 
 // d[i] := s[i] except where s[i] is transparent, i < n: as many pixels a
@@ -196,22 +209,34 @@ struct FieldOp {
                           Field::template apply<0, 31>(under, over));
   }
 };
-// Each field min(d + s, top).
+// Each field min(d + s, top), top being 2^k - 1. WebAssembly has an
+// unsigned 16-bit minimum, which the compare and select become; SSE2 has
+// neither, and there the sum's bit k set makes every bit below it set, in
+// fewer instructions.
 struct AddField {
   template <int Shift, uint16_t Top, typename T>
   static T apply(T under, T over) noexcept {
     const T sum = static_cast<T>(((under >> Shift) & Top) + ((over >> Shift) & Top));
+#ifdef __wasm_simd128__
     return static_cast<T>((sum > Top ? static_cast<T>(T{} + Top) : sum) << Shift);
+#else
+    constexpr int kBits = Top == 31 ? 5 : 6;
+    return static_cast<T>(static_cast<T>((sum | static_cast<T>(T{} - (sum >> kBits))) & Top) << Shift);
+#endif
   }
 };
-// Each field round(d * s / top) as (2 * d * s + top) / (2 * top): at most
-// 2 * 63 * 63 + 63, so 16 bits hold it, and the division by a constant
-// becomes a multiplication, in lanes too.
+// Each field round(d * s / top), top being 2^k - 1, without a division (a
+// vector target without a high multiply, WebAssembly's, would divide lane by
+// lane): for t = d * s + 2^(k - 1), at most 63 * 63 + 32, the identity
+// (t + (t >> k)) >> k, like div255's, checked for every pair of fields by
+// the tests.
 struct MultiplyField {
   template <int Shift, uint16_t Top, typename T>
   static T apply(T under, T over) noexcept {
-    const T product = static_cast<T>(2 * ((under >> Shift) & Top) * ((over >> Shift) & Top) + Top);
-    return static_cast<T>(static_cast<T>(product / (2 * Top)) << Shift);
+    constexpr int kBits = Top == 31 ? 5 : 6;
+    static_assert(Top == (1 << kBits) - 1);
+    const T t = static_cast<T>(((under >> Shift) & Top) * ((over >> Shift) & Top) + (1 << (kBits - 1)));
+    return static_cast<T>(static_cast<T>((t + (t >> kBits)) >> kBits) << Shift);
   }
 };
 using AddOp = FieldOp<AddField>;
@@ -330,9 +355,13 @@ void put_mixed_rows(const MixedBlock& b, tPutMode mode, tColor transparent, uint
     tColor* d = b.d;
     const tColor* s = b.s;
     const uint8_t* alpha = b.alpha;
-    for (size_t k = 0; k < b.rows; ++k, d += kScreenWidth, s += b.stride) {
-      row(d, s, alpha, b.n);
-      if (alpha != nullptr) alpha += b.stride;
+    // Read once, as the stores through d could change them for all the
+    // compiler knows.
+    const size_t n = b.n, rows = b.rows;
+    const ptrdiff_t stride = b.stride;
+    for (size_t k = 0; k < rows; ++k, d += kScreenWidth, s += stride) {
+      row(d, s, alpha, n);
+      if (alpha != nullptr) alpha += stride;
     }
   });
 }
@@ -351,9 +380,7 @@ void with_row_putter(tPutMode mode, tColor transparent, bool plane, uint32_t c, 
       body([transparent](tColor* d, const tColor* s, const uint8_t*, size_t n) { transparent_row(d, s, n, transparent); });
     } else {
       with_combine(mode, [&](auto op) {
-        body([](tColor* d, const tColor* s, const uint8_t*, size_t n) {
-          combine_row(d, s, n, [](tColor under, tColor over) { return decltype(op)::lanes(under, over); });
-        });
+        body([op](tColor* d, const tColor* s, const uint8_t*, size_t n) { combine_row(d, s, n, op); });
       });
     }
     return;

@@ -1,9 +1,10 @@
 // The mixed rows of PutImage, and the transparent rows of a tile map, sixteen
 // pixels at a time in 32-byte AVX2 lanes, for processors that have them; the
-// caller checks. Every header is included before the switch to AVX2, so that
-// only this file's own code (the mixer's and the rows', of internal linkage)
-// is compiled for it and nothing shared with the rest of the program picks
-// up AVX2 instructions.
+// caller checks. The browser build takes only the tile rows from here, its
+// mixed rows being image_mix_simd128.cpp's. Every header is included before
+// the switch to AVX2, so that only this file's own code (the mixer's and the
+// rows', of internal linkage) is compiled for it and nothing shared with the
+// rest of the program picks up AVX2 instructions.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -29,9 +30,11 @@ using Lanes16 = uint16_t __attribute__((vector_size(32)));
 using Bytes16 = uint8_t __attribute__((vector_size(16)));
 }  // namespace
 
+#ifndef __wasm_simd128__
 void PutMixedRowsWide(const MixedBlock& b, tPutMode mode, tColor transparent, uint32_t c) noexcept {
   put_mixed_rows<Mixer<Lanes16, Bytes16>>(b, mode, transparent, c);
 }
+#endif
 
 void TransparentCellsWide(tColor* d, const tColor* pixels, const Cell* cells, size_t count, size_t down,
                           tColor transparent) noexcept {

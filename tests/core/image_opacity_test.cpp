@@ -37,7 +37,8 @@ tImage Image(int32_t width, int32_t height, std::vector<g::tColor> pixels, std::
 constexpr g::tColor Word(uint32_t r, uint32_t g6, uint32_t b) { return static_cast<g::tColor>(r << 11 | g6 << 5 | b); }
 
 // Each test runs on every mixing loop there is: the portable one, and the
-// AVX2 one where the processor has it (which rows of 16 pixels or more take).
+// wide one (AVX2 where the processor has it, WebAssembly SIMD in the browser
+// build), which rows of 16 pixels or more take.
 class OpacityTest : public shapes_test::ShapesTest, public ::testing::WithParamInterface<bool> {
  protected:
   void SetUp() override {
@@ -77,6 +78,30 @@ TEST_P(OpacityTest, EveryOpacityMixesEveryPairOfChannelValuesByTheRule) {
   }
   EXPECT_EQ(wrong, 0u);
   EXPECT_EQ(wrong_mix_color, 0u);
+}
+
+// The same image and frame put in the channel modes, opaque and mixed: every
+// pair of field values added and multiplied as the reference works them in
+// plain division.
+TEST_P(OpacityTest, ChannelModesCombineEveryPairOfChannelValuesByTheRule) {
+  tImage image = Image(64, 64, std::vector<g::tColor>(64 * 64));
+  for (uint32_t j = 0; j < 64; ++j)
+    for (uint32_t i = 0; i < 64; ++i) image.Pixels[j * 64 + i] = Word(i % 32, i, 31 - i % 32);
+  for (const tPutMode mode : {tPutMode::kAdd, tPutMode::kMultiply})
+    for (const int32_t a : {255, 128}) {
+      for (uint32_t j = 0; j < 64; ++j)
+        for (uint32_t i = 0; i < 64; ++i) g::Buf[j][i] = Word(j % 32, j, 31 - j % 32);
+      const g::tBuf before = g::Buf;
+      g::DrawPutImage(0, 0, image, mode, a);
+      size_t wrong = 0;
+      for (size_t j = 0; j < 64; ++j)
+        for (size_t i = 0; i < 64; ++i) {
+          g::tColor r = 0;
+          ASSERT_TRUE(reference::Graphics::Combine(mode, before[j][i], image.Pixels[j * 64 + i], r));
+          wrong += g::Buf[j][i] != reference::Graphics::Mix(before[j][i], r, a) ? 1u : 0u;
+        }
+      EXPECT_EQ(wrong, 0u) << "mode " << static_cast<int>(mode) << ", alpha " << a;
+    }
 }
 
 TEST_P(OpacityTest, WorkedCasesOfTheChannelModesAndOfOpacity) {
