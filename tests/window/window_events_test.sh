@@ -52,6 +52,20 @@ expect_output "clicks in the queue" "down 30 40 2 up 30 40 2 down 600 400 1 up 6
 finish_probe "events"
 echo "clicks in the queue at the places they were"
 
+# The click that comes with the focus, in the same call of xdotool, is the
+# program's, and so is its release: SDL drops a press within 10 ms of the
+# focus unless told not to. The focus goes to the root window first.
+if [ ${#launcher[@]} -eq 0 ]; then
+  root=$(xwininfo -root | awk '/Window id:/ { print $4 }')
+  start_probe events 2
+  wait_until "the root window did not take the focus" xdotool windowfocus --sync "$root"
+  xdotool windowfocus --sync "$window" mousemove --window "$window" 30 40 click 3
+  wait_for_lines 2
+  expect_output "the click with the focus" "down 30 40 2 up 30 40 2 "
+  finish_probe "the click with the focus"
+  echo "the click that came with the focus is in the queue"
+fi
+
 # The wheel: three notches towards the user (button 5), one away (button 4).
 start_probe wheel 4
 wait_for_lines 2

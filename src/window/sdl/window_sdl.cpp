@@ -143,6 +143,10 @@ class SdlWindow final : public Display {
     }
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+    // Every click in the window is the emulated mouse's, the one that gives
+    // the window the focus too (as in the Win32 window): SDL would drop a
+    // press that comes within 10 ms of the focus, and with it its release.
+    SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
 #ifdef SDL_HINT_WINDOWS_DPI_AWARENESS
     SDL_SetHint(SDL_HINT_WINDOWS_DPI_AWARENESS, "permonitorv2");
 #endif
