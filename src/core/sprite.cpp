@@ -460,9 +460,12 @@ class Unscaled {
   }
 
   // The rows of r, each narrowed to the pixels in the picture, skipping the
-  // transparent colour when Skips.
+  // transparent colour when Skips. Out of line and on a 64-byte line, so that
+  // its loops keep their place in the instruction fetch whatever code comes
+  // before: moved by a change elsewhere, a screen-sized picture took 8 %
+  // longer.
   template <bool Skips>
-  void put_rows(const Rect& r, Span along_u, Span along_v, tColor transparent) const noexcept {
+  [[gnu::noinline, gnu::aligned(64)]] void put_rows(const Rect& r, Span along_u, Span along_v, tColor transparent) const noexcept {
     uint64_t at_row = at0_ + static_cast<uint64_t>(r.top) * down_;
     for (int64_t py = r.top; py <= r.bottom; ++py, along_u.step(), along_v.step(), at_row += down_) {
       int64_t first = r.left, last = r.right;
