@@ -440,8 +440,11 @@ inline void draw_tiny_line(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32
 }  // namespace
 
 // Short lines on the screen are drawn here and the others handed on, so that
-// a short line pays only for its own few instructions.
-void DrawLine(int32_t x1, int32_t y1, int32_t x2, int32_t y2) noexcept {
+// a short line pays only for its own few instructions. It starts on a 64-byte
+// line, so that the short lines' loops within it keep their place in the
+// instruction fetch whatever code comes before it in a program: 16 bytes
+// further on, steep lines of 4 to 8 pixels took 10 to 18 % longer.
+[[gnu::aligned(64)]] void DrawLine(int32_t x1, int32_t y1, int32_t x2, int32_t y2) noexcept {
   const tColor color = CC;
   if (!OnScreen(x1, y1) || !OnScreen(x2, y2)) {
     draw_cut_line(x1, y1, x2, y2, color);

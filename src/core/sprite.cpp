@@ -13,6 +13,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <numbers>
+#include <tuple>
+#include <utility>
 
 #include "core/clip_rect.h"
 #include "core/image_mix.h"
@@ -353,14 +355,11 @@ bool turn_of(double angle, int64_t& c, int64_t& s) noexcept {
 }
 
 // The least and the most of k1 * a + k2 * b + f0 over the rectangle: at its
-// corners.
+// corners, each term at its least and most.
 void bounds(int64_t k1, int64_t k2, int64_t f0, const Rect& r, int64_t& least, int64_t& most) noexcept {
-  least = most = k1 * r.left + k2 * r.top + f0;
-  for (const int64_t a : {r.left, r.right})
-    for (const int64_t b : {r.top, r.bottom}) {
-      least = std::min(least, k1 * a + k2 * b + f0);
-      most = std::max(most, k1 * a + k2 * b + f0);
-    }
+  const int64_t a0 = k1 * r.left, a1 = k1 * r.right, b0 = k2 * r.top, b1 = k2 * r.bottom;
+  least = f0 + std::min(a0, a1) + std::min(b0, b1);
+  most = f0 + std::max(a0, a1) + std::max(b0, b1);
 }
 
 // The rotated picture's bounding box, a pixel wider all round than its
@@ -426,6 +425,90 @@ struct Walk {
 // a quarter turn of the screen's 640 + 480 pixels, with room to spare.
 constexpr int64_t kMostReached = 1280;
 
+// The picture columns u_low .. u_high and rows v_low .. v_high that a call
+// reaches, each fewer than kMostReached.
+struct Reached {
+  int64_t u_low, u_high, v_low, v_high;
+};
+
+// A picture drawn at its part's own size, copied or put transparent, with U
+// and V below 2^32: there picture pixel (u, v) is the image pixel (x, y)
+// with x and y u, v, W - 1 - u or H - 1 - v as the turn says, so only the
+// image rows' offsets are looked up. X and Y are U and V, or U' = 131072 * W
+// - 1 - U (whose floor / 131072 is W - 1 - u, exactly), as the turn takes
+// them, stepped as one word, Y in the high half and X in the low: the word
+// Y * 2^32 + X is a linear function of the screen pixel (px, py) modulo
+// 2^64, exact wherever U and V lie in the picture, as X and Y then lie in
+// 0 .. 2^32 - 1.
+class Unscaled {
+ public:
+  // U = 2c * px + 2s * py + u0 and V = 2c * py - 2s * px + v0.
+  Unscaled(const Picture& p, const tColor* pixels, int64_t c, int64_t s, int64_t u0, int64_t v0,
+           const Reached& reached) noexcept {
+    constexpr int64_t kUnit = 131072;
+    // Unswapped, the image column is u (or W - 1 - u when mirrored across)
+    // and the image row v (or H - 1 - v); swapped, the image row is u and
+    // the column v.
+    const bool flip_y = p.swap ? p.flip_x : p.flip_y, flip_x = p.swap ? p.flip_y : p.flip_x;
+    const int64_t y_size = p.swap ? p.w : p.h, x_size = p.swap ? p.h : p.w;
+    // Y = y0 + y_sign * (V, or U when swapped), X likewise from the other.
+    const int64_t y0 = flip_y ? kUnit * y_size - 1 : 0, y_sign = flip_y ? -1 : 1;
+    const int64_t x0 = flip_x ? kUnit * x_size - 1 : 0, x_sign = flip_x ? -1 : 1;
+    const auto word = [](int64_t y, int64_t x) {
+      return static_cast<uint64_t>(y) * (uint64_t{1} << 32) + static_cast<uint64_t>(x);
+    };
+    const auto y_of = [&](int64_t of_u, int64_t of_v) { return y_sign * (p.swap ? of_u : of_v); };
+    const auto x_of = [&](int64_t of_u, int64_t of_v) { return x_sign * (p.swap ? of_v : of_u); };
+    along_ = word(y_of(2 * c, -2 * s), x_of(2 * c, -2 * s));
+    down_ = word(y_of(2 * s, 2 * c), x_of(2 * s, 2 * c));
+    at0_ = word(y0 + y_of(u0, v0), x0 + x_of(u0, v0));
+    // The offsets of the image rows that the reached columns or rows show.
+    int64_t low = p.swap ? reached.u_low : reached.v_low, high = p.swap ? reached.u_high : reached.v_high;
+    if (flip_y) std::tie(low, high) = std::pair{y_size - 1 - high, y_size - 1 - low};
+    const auto stride = static_cast<int64_t>(p.stride);
+    for (int64_t y = low; y <= high; ++y) offsets_[static_cast<size_t>(y - low)] = static_cast<size_t>(y * stride);
+    rows_ = offsets_.data() - low;
+    origin_ = pixels + p.top * stride + p.left;
+  }
+
+  // The rows of r, each narrowed to the pixels in the picture, skipping the
+  // transparent colour when Skips. Out of line and on a 64-byte line, so that
+  // its loops keep their place in the instruction fetch whatever code comes
+  // before: moved by a change elsewhere, a screen-sized picture took 8 %
+  // longer.
+  template <bool Skips>
+  [[gnu::noinline, gnu::aligned(64)]] void put_rows(const Rect& r, Span along_u, Span along_v, tColor transparent) const noexcept {
+    uint64_t at_row = at0_ + static_cast<uint64_t>(r.top) * down_;
+    for (int64_t py = r.top; py <= r.bottom; ++py, along_u.step(), along_v.step(), at_row += down_) {
+      int64_t first = r.left, last = r.right;
+      along_u.narrow(first, last);
+      along_v.narrow(first, last);
+      if (first <= last)
+        put<Skips>(detail::PixelAt(first, py), at_row + static_cast<uint64_t>(first) * along_,
+                   static_cast<size_t>(last - first + 1), transparent);
+    }
+  }
+
+ private:
+  // The row of n pixels onto d whose first pixel has the word at.
+  template <bool Skips>
+  void put(tColor* __restrict d, uint64_t at, size_t n, tColor transparent) const noexcept {
+    const tColor* __restrict from = origin_;
+    const size_t* __restrict offsets = rows_;
+    const uint64_t step = along_;
+#pragma GCC unroll 4
+    for (size_t k = 0; k < n; ++k, at += step) {
+      const tColor p = from[offsets[at >> 49] + (static_cast<uint32_t>(at) >> 17)];
+      if (!Skips || p != transparent) d[k] = p;
+    }
+  }
+
+  uint64_t along_, down_, at0_;  // the word's steps in px and py, and its value at (0, 0)
+  const tColor* origin_;         // the part's top-left pixel
+  const size_t* rows_;           // y * the image's width, indexed by the image row y
+  std::array<size_t, kMostReached> offsets_;
+};
+
 void rotate_sprite(int64_t cx, int64_t cy, const tImage& image, const tSprite& sprite, double angle,
                    const Rect& clip) noexcept {
   Picture p;
@@ -450,16 +533,22 @@ void rotate_sprite(int64_t cx, int64_t cy, const tImage& image, const tSprite& s
   v_low = std::max<int64_t>(floor_div(v_low, kUnit), 0);
   v_high = std::min<int64_t>(floor_div(v_high, kUnit), p.h - 1);
   if (u_low > u_high || v_low > v_high || u_high - u_low >= kMostReached || v_high - v_low >= kMostReached) return;
-  std::array<size_t, kMostReached> columns, rows;
-  Sampler across(p, true, u_low), down(p, false, v_low);
-  for (int64_t u = u_low; u <= u_high; ++u) columns[static_cast<size_t>(u - u_low)] = across.next();
-  for (int64_t v = v_low; v <= v_high; ++v) rows[static_cast<size_t>(v - v_low)] = down.next();
   const tColor* pixels = image.Pixels.data();
   const uint8_t* alpha = image.Alpha.empty() ? nullptr : image.Alpha.data();
   Span along_u(2 * c, 2 * s, u0, kUnit * p.w, r.top), along_v(-2 * s, 2 * c, v0, kUnit * p.h, r.top);
   const bool direct = alpha == nullptr && put.c == 255 &&
                       (sprite.Mode == tPutMode::kCopy || sprite.Mode == tPutMode::kTransparent);
   const bool packed = std::max(p.w, p.h) <= (int64_t{1} << 32) / kUnit;  // U and V below 2^32
+  if (direct && packed && p.w == p.turned_w && p.h == p.turned_h) {
+    const Unscaled unscaled(p, pixels, c, s, u0, v0, {u_low, u_high, v_low, v_high});
+    sprite.Mode == tPutMode::kCopy ? unscaled.put_rows<false>(r, along_u, along_v, image.Transparent)
+                                   : unscaled.put_rows<true>(r, along_u, along_v, image.Transparent);
+    return;
+  }
+  std::array<size_t, kMostReached> columns, rows;
+  Sampler across(p, true, u_low), down(p, false, v_low);
+  for (int64_t u = u_low; u <= u_high; ++u) columns[static_cast<size_t>(u - u_low)] = across.next();
+  for (int64_t v = v_low; v <= v_high; ++v) rows[static_cast<size_t>(v - v_low)] = down.next();
   Row row;
   for (int64_t py = r.top; py <= r.bottom; ++py, along_u.step(), along_v.step()) {
     int64_t first = r.left, last = r.right;

@@ -236,6 +236,39 @@ TEST_F(SpriteTest, CentresOnThePicturesEdgesFollowTheFloorRule) {
     }
 }
 
+// A part drawn at its own size, copied or put transparent, is read from the
+// image without tables: each flip and turn of parts narrower than the image,
+// at angles that put pixel centres on the part's edges (the quarter turns,
+// where the width and height differ by an odd number) and others, partly off
+// the screen or not, against the reference.
+TEST_F(SpriteTest, EveryTurnRotatedAtItsOwnSizeAgreesWithTheReference) {
+  tImage image;
+  image.Width = 11;
+  image.Height = 9;
+  for (int32_t k = 0; k < image.Width * image.Height; ++k)
+    image.Pixels.push_back(k % 7 == 3 ? image.Transparent : static_cast<g::tColor>(k + 1));
+  const tSprite parts[] = {{.Left = 2, .Top = 1, .Width = 5, .Height = 7},
+                           {.Left = 4, .Top = 3, .Width = 6, .Height = 2},
+                           {.Left = 7, .Top = 2, .Width = 1, .Height = 3},
+                           {.Left = 1, .Top = 5, .Width = 3, .Height = 1},
+                           {.Left = 0, .Top = 0, .Width = 4, .Height = 3},
+                           {.Left = 9, .Top = 4, .Width = 2, .Height = 5}};
+  for (const tSprite& part : parts)
+    for (uint8_t turn = 0; turn < 8; ++turn)
+      for (const tPutMode mode : {tPutMode::kCopy, tPutMode::kTransparent})
+        for (const double angle : {0.0, 17.0, 60.0, 90.0, 128.5, 200.0, 240.0, 301.25}) {
+          tSprite sprite = part;
+          sprite.Turn = static_cast<tTurn>(turn);
+          sprite.Mode = mode;
+          const int32_t x = turn % 2 == 0 ? 40 : 2, y = turn % 2 == 0 ? 30 : 477;
+          Reference().DrawRotateSprite(x, y, image, sprite, angle);
+          g::DrawRotateSprite(x, y, image, sprite, angle);
+          ASSERT_TRUE(AsReference()) << "part " << part.Width << " x " << part.Height << ", turn "
+                                     << static_cast<int>(turn) << ", mode " << static_cast<int>(mode) << ", angle "
+                                     << angle << " at " << x << ", " << y;
+        }
+}
+
 // Found by the fuzzer: a sprite mirrored left to right at its own width read
 // its pixels backwards but its Alpha through a table it had not filled.
 TEST_F(SpriteTest, AMirroredSpriteMixesEachPixelByItsOwnAlpha) {
