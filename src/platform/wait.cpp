@@ -122,6 +122,19 @@ int poll_timeout(WaitClock::duration left) {
 // field (web/page.html.in) that the program has not read.
 EM_JS(int, page_input_waiting, (), { return Module.rasterStdinBytes && Module.rasterStdinBytes.length > 0 ? 1 : 0; });
 
+// Whether the page's text field has bytes the program has not read, waiting
+// up to timeout_ms for a line (the field wakes the sleep when it has one).
+bool page_input_ready(int timeout_ms) {
+  const WaitClock::time_point deadline =
+      timeout_ms < 0 ? WaitClock::time_point::max() : WaitClock::now() + std::chrono::milliseconds(timeout_ms);
+  while (page_input_waiting() == 0) {
+    const WaitClock::time_point now = WaitClock::now();
+    if (now >= deadline) return false;
+    SleepUntilWoken(deadline - now);
+  }
+  return true;
+}
+
 #endif
 
 // True when a read of standard input would not block: a byte, the end, an
@@ -131,17 +144,16 @@ bool standard_input_ready(int timeout_ms) {
   if (StandardInputGivenToDisplay()) return false;
 #ifdef __EMSCRIPTEN__
   // The browser would ask for standard input in a dialog: a page reads its
-  // text field instead, which has no end.
+  // text field instead, which has no end. Its answers are recorded, and
+  // replayed from the file, as the host's are, so that a record made in a
+  // window or headless replays on a page and the other way round.
   if (in_web_page()) {
-    const WaitClock::time_point deadline =
-        timeout_ms < 0 ? WaitClock::time_point::max() : WaitClock::now() + std::chrono::milliseconds(timeout_ms);
-    // The field wakes the sleep when it has a line.
-    while (page_input_waiting() == 0) {
-      const WaitClock::time_point now = WaitClock::now();
-      if (now >= deadline) return false;
-      SleepUntilWoken(deadline - now);
+    switch (CurrentRecordMode()) {
+      case RecordMode::kOff: return page_input_ready(timeout_ms);
+      case RecordMode::kRecord: return HostAnswer(RecordKind::kReady, page_input_ready(timeout_ms));
+      case RecordMode::kReplay:
+      case RecordMode::kReplayVirtual: return StandardInputReady(timeout_ms);
     }
-    return true;
   }
 #endif
   return StandardInputReady(timeout_ms);

@@ -466,8 +466,9 @@ test('a project of one\'s own: the sprite put into its page is on the canvas', a
 // own audio snapshot of the same run: from the tone's first tapped frame,
 // the offset found by cross-correlation, every frame of the tone the same
 // 16-bit values, both sides. Where the page's node was late Web Audio may
-// play silence in between, or go on past frames it missed: the frames that
-// follow may sit at a later offset, never an earlier one.
+// play silence in between, go on past frames it missed, or play a buffer
+// again: the frames that follow sit at another offset, and most of the
+// tone must have been heard.
 test('the page plays its audio snapshot: the frames an AudioWorklet taps are the snapshot\'s', async () => {
   const page = await browser.newPage({viewport: {width: 800, height: 700}});
   const errors = [];
@@ -558,22 +559,28 @@ test('the page plays its audio snapshot: the frames an AudioWorklet taps are the
       const t = f + shift;
       assert.ok(t < frames(tapped), `the tap ended at snapshot frame ${f} of ${first} to ${last}`);
       if (tapped[2 * t] == snapshot[2 * f] && tapped[2 * t + 1] == snapshot[2 * f + 1]) continue;
-      // A difference: silence put in, or frames left out, before the next matching frames.
+      // A difference: silence put in, frames left out, or frames played again
+      // (a late node's buffer that Web Audio played once more), before the
+      // next frames that match: after any silence, the tapped frames are the
+      // snapshot's again from some frame of the tone, later or earlier.
       // 64 frames: 16 values of the noise, found in one place only.
       const matchesAt = (tf, sf) => Array.from({length: 64}, (_, k) => k).every(
           (k) => tapped[2 * (tf + k)] == snapshot[2 * (sf + k)] && tapped[2 * (tf + k) + 1] == snapshot[2 * (sf + k) + 1]);
-      let found = null;
-      for (let skip = 1; found == null && t + skip + 64 <= frames(tapped) && skip < 48000; ++skip)
-        if (tapped.slice(2 * t, 2 * (t + skip)).every((v) => v == 0) && matchesAt(t + skip, f)) found = shift + skip;
-      for (let skip = 1; found == null && f + skip + 64 <= frames(snapshot) && skip < 48000; ++skip)
-        if (matchesAt(t, f + skip)) [found, f, skipped] = [shift - skip, f + skip, skipped + skip];
-      assert.ok(found != null, `snapshot frame ${f} differs from tapped frame ${t}: ` +
+      let resume = t;
+      while (resume < frames(tapped) && tapped[2 * resume] == 0 && tapped[2 * resume + 1] == 0) ++resume;
+      let again = null;
+      for (let d = 0; again == null && d <= last - first; ++d)
+        for (const sf of d == 0 ? [f] : [f + d, f - d])
+          if (again == null && sf >= first && sf + 64 <= frames(snapshot) && resume + 64 <= frames(tapped) && matchesAt(resume, sf))
+            again = sf;
+      assert.ok(again != null, `snapshot frame ${f} differs from tapped frame ${t}: ` +
                 `${tapped[2 * t]},${tapped[2 * t + 1]}, not ${snapshot[2 * f]},${snapshot[2 * f + 1]}`);
+      if (again > f) skipped += again - f;
       ++gaps;
-      shift = found;
-      --f;  // the frame again, at the new offset
+      shift = resume - again;
+      f = again - 1;  // the loop goes on from that frame, at the new offset
     }
-    // Most of the tone was heard, in order.
+    // Most of the tone was heard.
     assert.ok(skipped <= (last - first + 1) / 2, `${skipped} of the tone's frames left out, in ${gaps} gaps`);
     assert.deepEqual(errors, []);
   } finally {
@@ -684,6 +691,25 @@ test('a page records a run of keys and the mouse, and a page replays the record 
     assert.deepEqual(again.errors, []);
   } finally {
     await again.page.close();
+  }
+});
+
+// The record of a run of the paint example in the SDL window under a virtual
+// X server (the one its program test replays headless) replayed on a page:
+// the page's looks at its text field are read from the record as the
+// window's looks at standard input were, and the snapshot is that run's.
+test('a record made in a native window replays on a page to the same picture', async () => {
+  fs.copyFileSync(path.join(source, 'tests/programs/paint_window_record.txt'), path.join(replays, 'window.txt'));
+  const {page, errors, downloads} = await open('examples/raster-paint',
+                                               '&RASTER_REPLAY=../replays/window.txt&RASTER_REPLAY_SPEED=max&RASTER_SNAPSHOT=shot.png');
+  try {
+    await ended(page);
+    const replayed = await downloads(1);
+    await assertSame(page, replayed['shot.png'], fs.readFileSync(path.join(source, 'tests/programs/paint_window_record.png')),
+                     'the page\'s replay of the window\'s record differs from its picture');
+    assert.deepEqual(errors, []);
+  } finally {
+    await page.close();
   }
 });
 
