@@ -343,6 +343,33 @@ test('a line typed into the field under the canvas is standard input that ReadLi
   }
 });
 
+// A line typed into the field while the page records is in the record, and
+// a page that replays the record reads it without the field.
+test('a line typed into the field is recorded, and the replay reads it', async () => {
+  const {page, errors, downloads} = await open('tests/raster-input-page', '&RASTER_TEST_INPUT=line&RASTER_RECORD=line.txt');
+  let recorded;
+  try {
+    await page.waitForFunction(() => (window.Module.rasterPictures || 0) >= 1);
+    await page.locator('#stdin').fill('hello, record');
+    await page.locator('#stdin').press('Enter');
+    await ended(page);
+    recorded = await downloads(1);
+    assert.match(recorded['line.txt'].toString(), /^\d+ read "hello, record\\n"$/m);
+    assert.deepEqual(errors, []);
+  } finally {
+    await page.close();
+  }
+  fs.writeFileSync(path.join(replays, 'line.txt'), recorded['line.txt']);
+  const again = await open('tests/raster-input-page', '&RASTER_TEST_INPUT=line&RASTER_REPLAY=../replays/line.txt');
+  try {
+    await ended(again.page);
+    assert.deepEqual(await lines(again.page), ['line hello, record']);
+    assert.deepEqual(again.errors, []);
+  } finally {
+    await again.page.close();
+  }
+});
+
 // 3 s of WaitEvent that nothing wakes sleep: the page's wait slept on a
 // timer a handful of times (looking every 10 ms, it slept about 500 times,
 // the page's timers ending 4 ms early), the page's main thread busy for what
