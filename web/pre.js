@@ -19,6 +19,26 @@
 // Module.exceptionText(thrown) says what an error that ended the program
 // was: a C++ exception that no catch took arrives as a bare number, which
 // the library names by its type and what() (src/platform/web).
+// Under node the program's standard output and error are written through
+// at once, waiting while a pipe is full: node's own streams queue what a
+// full pipe does not take, and the program's exit dropped the queue (a
+// reader slower than the program lost all but the first 64 KiB). A write
+// that fails is the program's failed write (the file system's EIO).
+if (typeof process == 'object' && process.versions && process.versions.node && typeof window != 'object') {
+  var writeThrough = function (fd, text) {
+    var bytes = Buffer.from(text + '\n');
+    for (var at = 0; at < bytes.length;) {
+      try {
+        at += require('fs').writeSync(fd, bytes, at, bytes.length - at);
+      } catch (e) {
+        if (e.code != 'EAGAIN') throw e;
+      }
+    }
+  };
+  if (!Module['print']) Module['print'] = function (text) { writeThrough(1, text); };
+  if (!Module['printErr']) Module['printErr'] = function (text) { writeThrough(2, text); };
+}
+
 Module['preRun'] = [].concat(Module['preRun'] || [], function () {
   if (typeof process == 'object' && process.env) {
     for (var name in process.env)
