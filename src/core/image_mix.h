@@ -71,10 +71,11 @@ struct Cell {
 };
 inline constexpr size_t kNoCell = SIZE_MAX;
 
-#if RASTER_HAVE_WIDE_SPANS
+#if RASTER_HAVE_WIDE_SPANS && !defined(__wasm_simd128__)
 // One screen row d of count cells put transparent from the sheet's pixels,
 // down pixels below each cell's start, in 16 lanes under AVX2
-// (image_mix_avx2.cpp).
+// (image_mix_avx2.cpp); the browser build has its own cell rows
+// (tile_rows_simd128.h).
 void TransparentCellsWide(tColor* d, const tColor* pixels, const Cell* cells, size_t count, size_t down,
                           tColor transparent) noexcept;
 #endif

@@ -24,17 +24,17 @@
 
 #include "core/image_mix.h"
 
+// The browser build has its own of both (image_mix_simd128.cpp, tile_rows_simd128.cpp).
+#ifndef __wasm_simd128__
 namespace graphics::detail {
 namespace {
 using Lanes16 = uint16_t __attribute__((vector_size(32)));
 using Bytes16 = uint8_t __attribute__((vector_size(16)));
 }  // namespace
 
-#ifndef __wasm_simd128__
 void PutMixedRowsWide(const MixedBlock& b, tPutMode mode, tColor transparent, uint32_t c) noexcept {
   put_mixed_rows<Mixer<Lanes16, Bytes16>>(b, mode, transparent, c);
 }
-#endif
 
 void TransparentCellsWide(tColor* d, const tColor* pixels, const Cell* cells, size_t count, size_t down,
                           tColor transparent) noexcept {
@@ -46,6 +46,7 @@ void TransparentCellsWide(tColor* d, const tColor* pixels, const Cell* cells, si
 }
 
 }  // namespace graphics::detail
+#endif
 
 #if defined(__x86_64__) && defined(__clang__)
 #pragma clang attribute pop

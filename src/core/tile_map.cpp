@@ -81,8 +81,7 @@ void put_tile_map(int64_t x, int64_t y, const tImage& sheet, const tTileMap& map
     });
     return;
   }
-#endif
-#if RASTER_HAVE_WIDE_SPANS
+#elif RASTER_HAVE_WIDE_SPANS
   // Put transparent with no mixing, cells 16 pixels wide or more go through
   // 16-lane rows where the processor has them.
   if (detail::use_wide_spans && mode == tPutMode::kTransparent && opacity == nullptr && c == 255 && tw >= 16) {
